@@ -1,0 +1,115 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace chtets {
+
+class MainForm;
+class SpeechLink;
+class ProgramStarter;
+class Clock;
+
+// A flag of the reader: true is -1 (all bits set), false is 0.
+using Flag = int16_t;
+inline constexpr Flag kTrue = -1;
+inline constexpr Flag kFalse = 0;
+
+// Highest index of the line store; index 0 always holds the empty line.
+inline constexpr int32_t kMaxLineIndex = 100000;
+// Lines a text file may fill; the rest of a longer file is not read.
+inline constexpr int32_t kMaxFileLines = 99998;
+// Slots of the replacement table (pairs 1 to 1000; slot 0 is unused).
+inline constexpr int16_t kMaxReplacements = 1000;
+// Entries of the list of texts opened last (numbered 1 to 20).
+inline constexpr int kHistorySize = 20;
+
+// TextEncoding values.
+inline constexpr int16_t kEncodingDetect = 1;
+inline constexpr int16_t kEncodingDos = 2;
+inline constexpr int16_t kEncodingWin = 3;
+
+// The one state of the reader, shared by every procedure of the program.
+//
+// Texts are CP1251 bytes, one character per byte; they become Unicode only at
+// the edges (the text box, the clipboard, JSON, file names on disk). Widths
+// are those the stored files and the timing rely on: line indices 32-bit,
+// caret positions and most counts 16-bit, timing values 32-bit floats.
+// Every field starts at zero, except Stopped, which starts true.
+struct ReaderState {
+  // The loaded text.
+  std::vector<std::string> Lines = std::vector<std::string>(kMaxLineIndex + 1);
+  int32_t LineCount = 0;
+  std::string TextPath;
+  int16_t TextEncoding = 0;
+
+  // The reading position.
+  int32_t CurLine = 0;   // where the next page begins
+  int32_t PageLine = 0;  // where the shown page begins
+  int16_t CaretPos = 0;  // caret in the shown page where speech began
+
+  // The page now shown.
+  std::string PageText;
+  int32_t PageLen = 0;
+  int16_t PageSize = 0;
+  float PageStartTime = 0;
+  float PageSeconds = 0;
+  float CaretSpeed = 0;
+
+  // Timing coefficients, seconds.
+  float SecPerLetter = 0;
+  float SecPerDigit = 0;
+  float SecPerPunct = 0;
+  float SecPerSpace = 0;
+  float PageMul = 0;
+  float PageAdd = 0;
+  float SecPerLine = 0;  // 0 = not yet computed for this text
+
+  // Reading flags.
+  Flag Stopped = kTrue;
+  Flag TextEnded = kFalse;
+  int16_t AutosaveTicks = 0;
+  Flag ReplacementsStale = kFalse;
+  Flag TextStale = kFalse;
+
+  // Options mirrored from the check boxes and the settings dialog.
+  Flag NoSave = kFalse;
+  uint8_t NoCursor = 0;  // 0 or 1, as the check box holds it
+  uint8_t NoHyphen = 0;  // 0 or 1, as the check box holds it
+  Flag EnToRus = kFalse;
+  Flag AutoStart = kFalse;
+  Flag Quiet = kFalse;
+  uint8_t FontSize = 0;
+  int16_t WinTop = 0;
+  int16_t WinLeft = 0;
+  uint8_t SettingsSpare = 0;
+
+  // The replacement table: pair k (1 <= k <= ReplaceCount) in slot k.
+  std::vector<std::string> ReplaceFrom = std::vector<std::string>(kMaxReplacements + 1);
+  std::vector<std::string> ReplaceTo = std::vector<std::string>(kMaxReplacements + 1);
+  int16_t ReplaceCount = 0;
+
+  // Texts opened last, entry 1 the most recent; History[0] is unused.
+  std::array<std::string, kHistorySize + 1> History;
+
+  // The program's folder, always ending in '/'.
+  std::string AppDir;
+
+  Flag BlackScreen = kFalse;
+  Flag Activated = kFalse;
+  Flag OpenBusy = kFalse;
+
+  // The main window and the outside world, set once at start-up. Procedures
+  // reach them only through these small interfaces.
+  chtets::MainForm* MainForm = nullptr;
+  chtets::SpeechLink* Speech = nullptr;
+  chtets::ProgramStarter* Starter = nullptr;
+  chtets::Clock* Clock = nullptr;
+};
+
+// True when v fits a 16-bit signed integer.
+inline bool FitsInt16(long long v) { return v >= INT16_MIN && v <= INT16_MAX; }
+
+}  // namespace chtets

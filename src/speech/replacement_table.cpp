@@ -1,0 +1,1 @@
+#include "speech/replacement_table.h"

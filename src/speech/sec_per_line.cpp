@@ -1,0 +1,1 @@
+#include "speech/sec_per_line.h"

@@ -1,0 +1,1 @@
+#include "speech/speak_page_text.h"

@@ -1,0 +1,1 @@
+#include "speech/text_time.h"

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+#include "core/reader_state.h"
+
+namespace chtets {
+
+// The three boxes of the time-of-text window, shown while counting.
+class TextTimeBoxes {
+ public:
+  virtual ~TextTimeBoxes() = default;
+  // Box 1 is the total, 2 the time left (or the progress), 3 the share read.
+  virtual void SetBox(int box, const std::string& cp1251) = 0;
+  // Paints the boxes at once, in the middle of the count.
+  virtual void Repaint() = 0;
+};
+
+// What one count found.
+struct TextTime {
+  float total_seconds = 0;
+  float left_seconds = 0;
+  int read_percent = 0;
+};
+
+// Counts every line of the text, sets SecPerLine to the exact average,
+// fills the boxes, refreshes Label5 when a page is shown, and while stopped
+// speaks the share read through the speech link.
+TextTime ComputeTextTime(ReaderState& st, TextTimeBoxes& boxes);
+
+}  // namespace chtets

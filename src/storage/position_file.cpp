@@ -1,0 +1,1 @@
+#include "storage/position_file.h"

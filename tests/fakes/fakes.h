@@ -1,0 +1,123 @@
+#pragma once
+
+// Recording fakes of the reader's outside world, for tests without a screen.
+
+#include <string>
+#include <vector>
+
+#include "core/memory_form.h"
+#include "core/reader_state.h"
+#include "platform/clipboard.h"
+#include "platform/clock.h"
+#include "platform/key_presser.h"
+#include "platform/program_starter.h"
+#include "speech/speech_link.h"
+
+namespace chtets::testing {
+
+// The main window in memory, remembering what the procedures did to it.
+class RecordingForm : public MemoryForm {
+ public:
+  int text1_focus_count = 0;
+  std::vector<Check> focused_checks;
+  std::vector<int32_t> caret_moves;  // every SetCaretPosition, as asked
+  int shown_texts = 0;
+
+  void FocusText1() override { ++text1_focus_count; }
+  void FocusCheck(Check which) override { focused_checks.push_back(which); }
+  void SetCaretPosition(int32_t pos) override {
+    caret_moves.push_back(pos);
+    MemoryForm::SetCaretPosition(pos);
+  }
+  void ShowText(const std::string& text) override {
+    ++shown_texts;
+    MemoryForm::ShowText(text);
+  }
+};
+
+// A clipboard that keeps what it was given and can be made to refuse.
+class FakeClipboard : public Clipboard {
+ public:
+  std::string text;
+  std::vector<std::string> history;
+  bool refuse = false;
+
+  bool SetText(const std::string& t) override {
+    if (refuse) return false;
+    text = t;
+    history.push_back(t);
+    return true;
+  }
+  std::string Text() override { return text; }
+};
+
+// Counts Scroll Lock presses and what the clipboard held at each.
+class FakeKeys : public KeyPresser {
+ public:
+  explicit FakeKeys(const FakeClipboard* clipboard = nullptr) : clipboard_(clipboard) {}
+  int presses = 0;
+  std::vector<std::string> heard;  // the clipboard text at every press
+
+  void PressScrollLock() override {
+    ++presses;
+    if (clipboard_ != nullptr) heard.push_back(clipboard_->text);
+  }
+
+ private:
+  const FakeClipboard* clipboard_;
+};
+
+// A clock the test sets.
+class FakeClock : public Clock {
+ public:
+  float now = 0;
+  float SecondsSinceMidnight() override { return now; }
+};
+
+// Remembers the programs it was asked to start.
+class FakeStarter : public ProgramStarter {
+ public:
+  struct Started {
+    std::string program;
+    std::vector<std::string> args;
+    WindowState state;
+    bool take_focus;
+  };
+  std::vector<Started> started;
+  std::vector<std::string> edited;
+  bool fail = false;
+
+  bool Start(const std::string& program, const std::vector<std::string>& args, WindowState state,
+             bool take_focus) override {
+    if (fail) return false;
+    started.push_back({program, args, state, take_focus});
+    return true;
+  }
+  bool OpenInEditor(const std::string& path) override {
+    if (fail) return false;
+    edited.push_back(path);
+    return true;
+  }
+};
+
+// A reader state wired to all the fakes above.
+struct FakeWorld {
+  ReaderState st;
+  RecordingForm form;
+  FakeClipboard clipboard;
+  FakeKeys keys{&clipboard};
+  SpeechLink speech{clipboard, keys};
+  FakeClock clock;
+  FakeStarter starter;
+
+  FakeWorld() {
+    st.MainForm = &form;
+    st.Speech = &speech;
+    st.Clock = &clock;
+    st.Starter = &starter;
+  }
+  FakeWorld(const FakeWorld&) = delete;
+  FakeWorld& operator=(const FakeWorld&) = delete;
+};
+
+}  // namespace chtets::testing
