@@ -1,0 +1,1 @@
+#include "core/sec_per_line.h"

@@ -1,1 +1,0 @@
-#include "speech/sec_per_line.h"
