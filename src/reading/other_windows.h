@@ -1,0 +1,23 @@
+#pragma once
+
+namespace chtets {
+
+// The windows beyond the main one, as the main window's commands open them.
+// The Qt windows implement it; tests use a recording fake.
+class OtherWindows {
+ public:
+  virtual ~OtherWindows() = default;
+  // The open dialog, shown without blocking; the main window is already
+  // disabled and enables itself again when the dialog finishes or closes.
+  virtual void ShowOpenDialog() = 0;
+  // The reading settings dialog, likewise.
+  virtual void ShowSettingsDialog() = 0;
+  // The time-of-text window; the main window stays usable.
+  virtual void ShowTextTime() = 0;
+  // Space: black-screen mode on, or off when it is on.
+  virtual void SwitchBlackScreen() = 0;
+  // Esc: black-screen mode off, when it is on.
+  virtual void LeaveBlackScreen() = 0;
+};
+
+}  // namespace chtets

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/reader_state.h"
+#include "platform/clipboard.h"
+#include "reading/other_windows.h"
+
+namespace chtets {
+
+// What the reading commands work on: the one reader state, and what belongs
+// to the main window beyond it.
+struct Reader {
+  ReaderState& st;
+  // Read by "From Clip", written by the double-click on a word.
+  Clipboard& clipboard;
+  // The other windows; null where there are none (tests, chtets-cli).
+  OtherWindows* windows = nullptr;
+  // The caret position the reading clock last computed for the shown page.
+  int16_t CaretMark = 0;
+};
+
+}  // namespace chtets
