@@ -1,1 +1,230 @@
 #include "core/page_assembly.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "core/main_form.h"
+#include "core/speech_program.h"
+
+namespace chtets {
+
+// "{wait 10}.Поздравляю. Вы закончили текст."
+const char* const kClosingMessage =
+    "{wait 10}.\xCF\xEE\xE7\xE4\xF0\xE0\xE2\xEB\xFF\xFE. \xC2\xFB "
+    "\xE7\xE0\xEA\xEE\xED\xF7\xE8\xEB\xE8 \xF2\xE5\xEA\xF1\xF2.";
+
+namespace {
+
+constexpr const char* kStartCaption = "\xCF\xF3\xF1\xEA";  // "Пуск"
+constexpr const char* kEndCaption = "\xCA\xCE\xCD\xC5\xD6";  // "КОНЕЦ"
+constexpr const char* kHours = " \xF7\xE0\xF1 ";             // " час "
+constexpr const char* kMinutes = " \xEC\xE8\xED";            // " мин"
+constexpr const char* kPoetryPause = " {wait 1}";
+constexpr const char* kLineSeparator = " \r\n";
+
+// Latin letters that look like Cyrillic ones, mapped to those (CP1251);
+// every other code maps to itself.
+constexpr std::array<unsigned char, 256> MakeLookAlikes() {
+  std::array<unsigned char, 256> map{};
+  for (int c = 0; c < 256; ++c) map[c] = static_cast<unsigned char>(c);
+  constexpr std::pair<char, unsigned char> kPairs[] = {
+      {'E', 197}, {'e', 229}, {'H', 205}, {'h', 239}, {'K', 202}, {'k', 234},
+      {'Y', 211}, {'y', 243}, {'P', 208}, {'p', 240}, {'C', 209}, {'c', 241},
+      {'B', 194}, {'b', 252}, {'X', 213}, {'x', 245}, {'U', 200}, {'u', 232},
+  };
+  for (const auto& [latin, cyrillic] : kPairs) map[static_cast<unsigned char>(latin)] = cyrillic;
+  return map;
+}
+constexpr std::array<unsigned char, 256> kLookAlikes = MakeLookAlikes();
+
+bool IsBlank(const std::string& line) { return line.find_first_not_of(' ') == std::string::npos; }
+
+// The last character of line that is not a space, CR or LF ends a sentence.
+bool EndsSentence(const std::string& line) {
+  size_t k = line.find_last_not_of(" \r\n");
+  if (k == std::string::npos) return false;
+  char c = line[k];
+  return c == '.' || c == '?' || c == '!';
+}
+
+// Position in line of a hyphen that only spaces follow, or npos.
+size_t TrailingHyphen(const std::string& line) {
+  size_t k = line.find_last_not_of(' ');
+  return k != std::string::npos && line[k] == '-' ? k : std::string::npos;
+}
+
+// The page is full once its count passes PageSize and either passes twice
+// PageSize or the line ends a sentence. When twice PageSize does not fit 16
+// bits the comparison fails, and a failed test counts as passed.
+bool EndsPage(int16_t count, int16_t page_size, const std::string& line) {
+  if (count <= page_size) return false;
+  const int twice = 2 * page_size;
+  if (!FitsInt16(twice) || count > twice) return true;
+  return EndsSentence(line);
+}
+
+// A whole number of hours or minutes; a value that does not fit 32 bits (or
+// is not a number) cannot be written and shows as 0.
+long long WholePart(double v) {
+  double f = std::floor(v);
+  return std::isfinite(f) && f >= INT32_MIN && f <= INT32_MAX ? static_cast<long long>(f) : 0;
+}
+
+// Joins lines from CurLine into PageText until the page is full or the lines
+// run out. Leaves CurLine on the last line taken when the page filled up, or
+// on LineCount + 1 when the lines ran out.
+void BuildPage(ReaderState& st) {
+  const bool poetry = st.MainForm->CheckValue(Check::Check7) == 1;
+  const int32_t last = std::min(st.LineCount, kMaxLineIndex);
+  int16_t count = 0;
+  st.PageLine = st.CurLine;
+  st.PageText.clear();
+  st.TextEnded = kFalse;
+  if (st.CurLine < 0) st.CurLine = 0;
+  while (st.CurLine <= last) {
+    const std::string& line = st.Lines[st.CurLine];
+    const size_t line_start = st.PageText.size();
+    st.PageText += line;
+    if (poetry) st.PageText += kPoetryPause;
+    if (!IsBlank(line)) {
+      // An addition past 32767 is skipped and the count keeps its value.
+      if (FitsInt16(static_cast<long long>(count) + static_cast<long long>(line.size()))) {
+        count = static_cast<int16_t>(count + line.size());
+      }
+      if (EndsPage(count, st.PageSize, line)) return;
+      if (st.NoHyphen == 1) {
+        size_t hyphen = TrailingHyphen(line);
+        if (hyphen != std::string::npos) {
+          // Drop the hyphen, what follows it, and the pause of the line, so
+          // that the next line goes on with the word.
+          st.PageText.resize(line_start + hyphen);
+          ++st.CurLine;
+          continue;
+        }
+      }
+    }
+    st.PageText += kLineSeparator;
+    ++st.CurLine;
+  }
+}
+
+void ReportEnd(ReaderState& st) {
+  MainForm& form = *st.MainForm;
+  st.Stopped = kTrue;
+  form.SetTimerEnabled(Timer::Timer1, false);
+  form.SetCaption(Caption::Command2, kStartCaption);
+  st.PageLine = st.CurLine;
+  form.SetCaption(Caption::Label1, "");
+  st.TextEnded = kTrue;
+}
+
+void ShowTimeLeft(ReaderState& st) {
+  const long long rest = std::max<long long>(0, static_cast<long long>(st.LineCount) - st.CurLine);
+  const double h = static_cast<double>(st.SecPerLine) * static_cast<double>(rest) / 3600.0;
+  const long long hours = WholePart(h);
+  const long long minutes = WholePart(60.0 * (h - static_cast<double>(hours)));
+  st.MainForm->SetCaption(Caption::Label5, " " + std::to_string(hours) + kHours +
+                                               std::to_string(minutes) + kMinutes);
+}
+
+void ShowPercentage(ReaderState& st) {
+  std::string text;
+  if (st.CurLine != 0 && st.LineCount != 0) {
+    const double p = static_cast<double>(st.CurLine) / st.LineCount * 100.0;
+    text = " " + std::to_string(WholePart(p)) + " %";
+  }
+  st.MainForm->SetCaption(Caption::Label7, text);
+}
+
+// Shows the rebuilt page and puts the caret back at CaretPos, in view.
+void ShowPageAtCaret(ReaderState& st) {
+  MainForm& form = *st.MainForm;
+  form.ShowText(st.PageText);
+  form.FocusText1();
+  form.SetCaretPosition(form.TextLength());
+  form.SetCaretPosition(st.CaretPos);
+}
+
+// Rebuilds the shown page with the caret of Text1 as the new CaretPos.
+void RebuildAtTextCaret(ReaderState& st) {
+  const int32_t caret = st.MainForm->CaretPosition();
+  st.CurLine = st.PageLine;
+  AssemblePage(st);
+  // A caret past 16 bits cannot be kept; CaretPos then stays 0.
+  if (FitsInt16(caret)) st.CaretPos = static_cast<int16_t>(caret);
+  ShowPageAtCaret(st);
+}
+
+// Rebuilds the shown page keeping CaretPos.
+void RebuildKeepingCaretPos(ReaderState& st) {
+  const int16_t caret = st.CaretPos;
+  st.CurLine = st.PageLine;
+  AssemblePage(st);
+  st.CaretPos = caret;
+  ShowPageAtCaret(st);
+}
+
+}  // namespace
+
+void AssemblePage(ReaderState& st) {
+  const bool build = st.LineCount > st.PageLine;
+  if (build) {
+    BuildPage(st);
+  } else {
+    ReportEnd(st);
+  }
+  if (st.CurLine < INT32_MAX) ++st.CurLine;
+  st.CaretPos = 0;
+  ShowTimeLeft(st);
+  if (st.TextEnded != kFalse) st.MainForm->SetCaption(Caption::Label5, kEndCaption);
+  ShowPercentage(st);
+  st.PageLen = static_cast<int32_t>(st.PageText.size());
+  if (st.EnToRus != kFalse) {
+    for (char& c : st.PageText) c = static_cast<char>(kLookAlikes[static_cast<unsigned char>(c)]);
+  }
+  if (build && st.CurLine >= st.LineCount) st.PageText += kClosingMessage;
+}
+
+void RefreshCaret(ReaderState& st) {
+  MainForm& form = *st.MainForm;
+  form.FocusText1();
+  form.SetCaretPosition(form.TextLength());
+  form.SetCaretPosition(st.CaretPos);
+  form.FocusText1();
+}
+
+void OnEnToRusClick(ReaderState& st) {
+  st.EnToRus = st.MainForm->CheckValue(Check::Check6) != 0 ? kTrue : kFalse;
+  RebuildAtTextCaret(st);
+}
+
+void OnPoetryClick(ReaderState& st) { RebuildKeepingCaretPos(st); }
+
+void OnNoHyphenClick(ReaderState& st) {
+  const uint8_t value = st.MainForm->CheckValue(Check::Check4);
+  // The position loader ticks the box for a text already read this way.
+  if (value == 1 && st.NoHyphen == 1) return;
+  st.NoHyphen = value;
+  RebuildKeepingCaretPos(st);
+}
+
+void OnMainWindowActivate(ReaderState& st) {
+  RefreshCaret(st);
+  if (st.Activated == kFalse) {
+    st.Activated = kTrue;
+    if (st.AutoStart != kFalse) StartSpeechProgram(st, WindowState::Normal, false);
+  }
+  // Setting the box runs its click handler when the value changes, which
+  // rebuilds the page once already; the rebuild below is the second one.
+  if (st.EnToRus != kFalse) {
+    st.MainForm->SetCheckValue(Check::Check6, 1);
+    RebuildAtTextCaret(st);
+  } else {
+    st.MainForm->SetCheckValue(Check::Check6, 0);
+  }
+}
+
+}  // namespace chtets

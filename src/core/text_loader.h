@@ -16,22 +16,43 @@ struct PathParts {
 };
 PathParts SplitPath(const std::string& path);
 
-// Loads the text file at path into the line store: at most 99998 lines, a long
-// LF-only first line split at its LFs, the code page detected when
-// TextEncoding is 1 and a DOS text converted; then assembles and shows the
-// first page from CurLine, keeping CaretPos. Sets Label2 and Label6.
+// Loads the text file at path into the line store and shows its first page.
+//
+// The file is read whole. A line ends at a CR, an LF right after the CR
+// belonging to the line end; a lone LF stays inside the line, and a line end
+// at the very end of the file starts no further line. At most 99998 lines are
+// taken. A first line longer than 20000 characters (a file with LF line ends)
+// is cut at its LFs instead, and then the rest of the file is not part of the
+// text; the pieces fill the store up to index 100000. A text cut short at
+// either limit ends with one more line, the warning
+// "{wait 10}.Attention! Text is not completed?" (index 99999 or 100000).
+//
+// When TextEncoding is 1 the code page is detected: more letters "о" of
+// CP866 (174) than of CP1251 (238) in the first 100 lines, the last
+// character of each line left out, make a DOS text (2), anything else a
+// Windows text (3). Any other value is kept. A DOS text is converted to
+// CP1251. Then LineCount, the page fields and Stopped are reset, SecPerLine
+// is estimated when it is 0, and the page from CurLine is assembled and shown
+// in Text1, CaretPos keeping its value. Sets Label2 and Label6. Lines above
+// the new LineCount keep what they held.
+//
 // Returns false at the first step that fails; the steps before it keep their
-// effect (a name shorter than three characters changes nothing; a file that
-// cannot be opened leaves the text and the page as they were).
+// effect: a file name shorter than three characters changes nothing, and a
+// file that cannot be read leaves everything but Label2 as it was.
+// Requires st.MainForm.
 bool LoadText(ReaderState& st, const std::string& path);
 
 // A click on Label6: switches the shown text between DOS and Windows code
-// pages and rebuilds the shown page.
+// pages and rebuilds the shown page, the caret of Text1 staying where it was
+// while CaretPos is left at 0. To Windows the lines are read again from
+// TextPath (LineCount stays); to DOS lines 1 to LineCount are converted
+// again. Failures are skipped step by step.
 void SwitchCodePage(ReaderState& st);
 
-// "ReLoad" (Command17): reads the text file again and rebuilds the shown page,
-// the caret staying where it was. Returns false when the load failed (then
-// TextStale stays set).
+// "ReLoad" (Command17): reads TextPath again, with the code page already
+// known, and rebuilds the shown page from PageLine, the caret of Text1
+// becoming CaretPos and staying where it was. Clears TextStale. Returns false
+// when the load failed; then TextStale stays set.
 bool ReLoad(ReaderState& st);
 
 }  // namespace chtets
