@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/reader_state.h"
 #include "platform/clipboard.h"
@@ -18,6 +19,10 @@ struct Reader {
   OtherWindows* windows = nullptr;
   // The caret position the reading clock last computed for the shown page.
   int16_t CaretMark = 0;
+  // Label1 as the reading clock last wrote it, empty when the label was
+  // written otherwise since; a tick writes the label only when its text
+  // changes, so a tick allocates nothing.
+  std::string Label1Text;
 };
 
 }  // namespace chtets

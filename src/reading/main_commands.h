@@ -1,0 +1,55 @@
+#pragma once
+
+#include "reading/reader.h"
+
+namespace chtets {
+
+// The main window's own switches and buttons. Failing steps are skipped.
+
+// Check1 "NoSave" clicked: NoSave := ticked; Text1 focused.
+void OnNoSaveClick(Reader& r);
+// Check2 "NoCurs" clicked: NoCursor := the box's value; Text1 focused when
+// the box is clear (a ticked box keeps the focus).
+void OnNoCursClick(Reader& r);
+// Check3 "NoKeep" clicked: Text1 focused.
+void OnNoKeepClick(Reader& r);
+
+// "F+" (Command16) and "F-" (Command20): FontSize one point up or down within
+// 8 to 20; the font of Text1 set to it, Text1 focused.
+void FontUp(Reader& r);
+void FontDown(Reader& r);
+
+// "Save Pos" (Command8): CaretPos from the caret, then the position file and
+// the settings file written even while "NoSave" is on (NoSave is put back
+// afterwards); Text1 focused.
+void SavePos(Reader& r);
+
+// Leaving the shown text: while reading, the caret goes back to CaretMark,
+// reading stops, the speech program is silenced and the position saved; then
+// CaretPos := the caret and the position is saved again.
+void LeaveText(Reader& r);
+
+// "NewText" (Command9): LeaveText, then the main window disabled and the open
+// dialog shown (r.windows).
+void NewText(Reader& r);
+
+// "Servis" (Command10): reading stopped and the speech program silenced
+// (nothing saved), CaretPos from the caret, then the main window disabled
+// and the reading settings dialog shown (r.windows).
+void Servis(Reader& r);
+
+// "EditText" (Command6): TextStale := true and the text file opened in the
+// desktop's editor (as one argument, whatever its name holds), so the next
+// start reads it again. The main window stays usable when no editor opens.
+void EditText(Reader& r);
+
+// "Zamena" (Command13): ReplacementsStale := true and AppDir + "Zamena.txt"
+// opened in the editor, so the next start reads the table again.
+void Zamena(Reader& r);
+
+// "Halvo" (Command7): the speech program started minimised without the
+// focus; then the main window focused and restored. Ends silently when the
+// program does not start.
+void Halvo(Reader& r);
+
+}  // namespace chtets

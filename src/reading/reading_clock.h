@@ -1,0 +1,32 @@
+#pragma once
+
+#include "reading/reader.h"
+
+namespace chtets {
+
+// The start/stop command (Command2, and Enter): stops reading when it is on
+// (Stopped false) and starts it otherwise.
+//
+// Stop: Timer1 and Timer2 off, "Пуск", the speech program silenced, CaretPos
+// taken from the caret of Text1, the position saved, Text1 focused.
+// Start: a stale replacement table and a stale text are read again first;
+// speech begins just after the nearest space or period left of the caret (or
+// at the page's start), Timer1 and Timer2 on, "Стоп", Label5 and Label7
+// refreshed, Timer3 and Timer5 restarted. With the caret at the very end of
+// the page it runs Jump, so the next tick turns the page.
+void StartStop(Reader& r);
+
+// One tick of Timer1 (every 50 ms while reading). Turns the page once the
+// time since PageStartTime (across midnight too) passes PageSeconds, showing
+// and speaking the next page; at the end of the text it puts the caret at the
+// end and deletes the text's position file unless "NoSave" is ticked. Then
+// writes Label1 (seconds left) and moves the caret to CaretMark unless
+// "NoCurs" is ticked. A tick that turns no page allocates nothing and touches
+// no file.
+void ReadingTick(Reader& r);
+
+// One tick of Timer2 (every 60 s). While Timer1 runs, every 30th tick saves
+// the position (TextPath, PageLine, CaretPos).
+void AutosaveTick(Reader& r);
+
+}  // namespace chtets
