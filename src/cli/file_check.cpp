@@ -1,0 +1,41 @@
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "cli/commands.h"
+#include "platform/files.h"
+
+namespace chtets::cli {
+
+int PrintJson(const std::string& json) {
+  std::fwrite(json.data(), 1, json.size(), stdout);
+  std::fputc('\n', stdout);
+  return 0;
+}
+
+int FileError(const std::string& path, const std::string& reason) {
+  std::fprintf(stderr, "chtets-cli: %s: %s\n", path.c_str(), reason.c_str());
+  return 1;
+}
+
+bool CheckReadable(const std::string& path) {
+  // Paths on the command line are the system's own (UTF-8); the reader
+  // holds them in CP1251, so check the file the reader will open.
+  const std::string native = NativePath(ReaderPath(path));
+  FILE* f = std::fopen(native.c_str(), "rb");
+  if (f == nullptr) {
+    FileError(path, std::strerror(errno));
+    return false;
+  }
+  struct stat st {};
+  const bool known = ::fstat(::fileno(f), &st) == 0;
+  std::fclose(f);
+  if (known && S_ISREG(st.st_mode)) return true;
+  FileError(path, !known ? "cannot be examined" : S_ISDIR(st.st_mode) ? "is a folder"
+                                                                      : "not an ordinary file");
+  return false;
+}
+
+}  // namespace chtets::cli
