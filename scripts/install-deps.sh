@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs the Debian packages chtets needs to build, test and run; only the
+# missing ones, and only when some are missing. Uses sudo when not root.
+set -euo pipefail
+
+packages=(
+  # build
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
+  libx11-dev libxtst-dev
+  libspeechd-dev libespeak-ng-dev espeak-ng-data
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth xdotool xclip openbox fonts-dejavu-core
+)
+if [ "${1:-}" = "--run" ]; then
+  # the speech service the listener hears the books through
+  packages+=(speech-dispatcher speech-dispatcher-espeak-ng)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
