@@ -1,0 +1,55 @@
+#include "book.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+#include "core/cp1251.h"
+
+namespace chtets::bench {
+namespace {
+
+// CP1251 to CP866 for the Cyrillic letters the made-up words use.
+char ToCp866(unsigned char c) {
+  if (c >= 0xC0 && c <= 0xEF) return static_cast<char>(c - 0xC0 + 0x80);  // А..п
+  if (c >= 0xF0) return static_cast<char>(c - 0xF0 + 0xE0);                // р..я
+  return static_cast<char>(c);
+}
+
+}  // namespace
+
+std::string MakeCp866Book(int lines) {
+  static const char* const kWords[] = {
+      "он", "она", "сказал", "было", "когда", "который", "глаза", "время", "дом", "рука",
+      "говорил", "человек", "теперь", "только", "опять", "вдруг", "думала", "знаю", "жизнь",
+      "слово", "день", "ночь", "дорога", "хорошо", "нельзя", "может", "себя", "потом", "весь"};
+  std::minstd_rand gen;
+  std::string book;
+  book.reserve(static_cast<size_t>(lines) * 64);
+  for (int i = 0; i < lines; ++i) {
+    std::string line;
+    while (line.size() < 55) {
+      if (!line.empty()) line += ' ';
+      line += kWords[gen() % (sizeof kWords / sizeof kWords[0])];
+      if (gen() % 7 == 0) line += ',';
+    }
+    line += (i % 4 == 3) ? "." : "";
+    for (char c : Utf8ToCp1251(line)) book += ToCp866(static_cast<unsigned char>(c));
+    book += "\r\n";
+  }
+  return book;
+}
+
+std::string WriteBook(const std::string& name, const std::string& bytes) {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string path = std::string(tmp != nullptr ? tmp : "/tmp") + "/" + name;
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (f != nullptr) {
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  return path;
+}
+
+}  // namespace chtets::bench

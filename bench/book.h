@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace chtets::bench {
+
+// A made-up Russian book of `lines` lines in CP866 with CR LF line ends:
+// sentences of common-looking words, about 60 characters a line, a sentence
+// end every few lines. The same book every time.
+std::string MakeCp866Book(int lines);
+
+// Writes the book to a file in the temporary folder and returns its path.
+std::string WriteBook(const std::string& name, const std::string& bytes);
+
+}  // namespace chtets::bench

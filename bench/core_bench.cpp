@@ -1,0 +1,150 @@
+// Loading a book, turning a page and timing a whole book, each beside a
+// baseline that does the least work the same input allows.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "book.h"
+#include "core/cp1251.h"
+#include "core/memory_form.h"
+#include "core/page_assembly.h"
+#include "core/text_loader.h"
+#include "platform/clipboard.h"
+#include "platform/key_presser.h"
+#include "ratio_reporter.h"
+#include "speech/speak_page_text.h"
+#include "speech/speech_link.h"
+#include "speech/text_time.h"
+#include "storage/settings_file.h"
+
+namespace chtets::bench {
+namespace {
+
+constexpr int kBookLines = 99998;
+
+const std::string& BookPath() {
+  static const std::string path = WriteBook("chtets-bench-book.txt", MakeCp866Book(kBookLines));
+  return path;
+}
+
+struct NullClipboard : Clipboard {
+  bool SetText(const std::string&) override { return true; }
+  std::string Text() override { return {}; }
+};
+struct NullKeys : KeyPresser {
+  void PressScrollLock() override {}
+};
+struct NullBoxes : TextTimeBoxes {
+  void SetBox(int, const std::string&) override {}
+  void Repaint() override {}
+};
+
+// A reader with a form in memory and a speech link that goes nowhere.
+struct Bench {
+  ReaderState st;
+  MemoryForm form;
+  NullClipboard clipboard;
+  NullKeys keys;
+  SpeechLink speech{clipboard, keys};
+  Bench() {
+    st.MainForm = &form;
+    st.Speech = &speech;
+    DefaultTimings(st);
+  }
+};
+
+// Baseline of loading: the file into memory, its CR bytes counted.
+void BM_ReadAndCountCR(benchmark::State& state) {
+  const std::string& path = BookPath();
+  for (auto _ : state) {
+    std::string bytes;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    char buf[1 << 16];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+    std::fclose(f);
+    benchmark::DoNotOptimize(std::count(bytes.begin(), bytes.end(), '\r'));
+  }
+}
+BENCHMARK(BM_ReadAndCountCR)->Unit(benchmark::kMillisecond);
+
+void BM_LoadText(benchmark::State& state) {
+  Bench b;
+  b.st.TextPath = BookPath();
+  for (auto _ : state) {
+    b.st.TextEncoding = kEncodingDetect;
+    b.st.SecPerLine = 0;
+    b.st.CurLine = b.st.PageLine = 0;
+    LoadText(b.st, b.st.TextPath);
+    benchmark::DoNotOptimize(b.st.LineCount);
+  }
+}
+BENCHMARK(BM_LoadText)->Unit(benchmark::kMillisecond);
+
+// A page of more than 8000 letters (no sentence end until twice the page
+// size) spoken with a table of 1000 pairs, a few of which match.
+void BM_PageTurn(benchmark::State& state) {
+  Bench b;
+  const std::string line = Utf8ToCp1251("слово за словом идет медленно и верно т.е. дальше");
+  b.st.LineCount = 1000;
+  for (int i = 1; i <= b.st.LineCount; ++i) b.st.Lines[i] = line;
+  for (int k = 1; k <= kMaxReplacements; ++k) {
+    b.st.ReplaceFrom[k] = Utf8ToCp1251(" замена" + std::to_string(k) + " ");
+    b.st.ReplaceTo[k] = Utf8ToCp1251(" вот ");
+  }
+  b.st.ReplaceFrom[1] = Utf8ToCp1251(" т . е . ");
+  b.st.ReplaceTo[1] = Utf8ToCp1251(" то есть ");
+  b.st.ReplaceCount = kMaxReplacements;
+  for (auto _ : state) {
+    b.st.CurLine = b.st.PageLine = 1;
+    AssemblePage(b.st);
+    SpeakPageText(b.st, b.st.PageText);
+  }
+  state.counters["page_chars"] = static_cast<double>(b.st.PageLen);
+}
+BENCHMARK(BM_PageTurn)->Unit(benchmark::kMillisecond);
+
+// Baseline of timing: one table value added per byte of the book's lines.
+void BM_TableSumPerByte(benchmark::State& state) {
+  Bench b;
+  b.st.TextPath = BookPath();
+  b.st.TextEncoding = kEncodingDetect;
+  LoadText(b.st, b.st.TextPath);
+  float table[256];
+  for (int c = 0; c < 256; ++c) table[c] = static_cast<float>(c % 7) * 0.01f;
+  for (auto _ : state) {
+    float sum = 0;
+    for (int i = 1; i <= b.st.LineCount; ++i) {
+      for (char c : b.st.Lines[i]) sum += table[static_cast<unsigned char>(c)];
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_TableSumPerByte)->Unit(benchmark::kMillisecond);
+
+void BM_ComputeTextTime(benchmark::State& state) {
+  Bench b;
+  b.st.TextPath = BookPath();
+  b.st.TextEncoding = kEncodingDetect;
+  LoadText(b.st, b.st.TextPath);
+  b.st.Stopped = kFalse;  // reading: nothing is spoken
+  NullBoxes boxes;
+  for (auto _ : state) benchmark::DoNotOptimize(ComputeTextTime(b.st, boxes));
+}
+BENCHMARK(BM_ComputeTextTime)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace chtets::bench
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  chtets::bench::RatioReporter reporter;
+  reporter.Compare("BM_LoadText", "BM_ReadAndCountCR");
+  reporter.Compare("BM_ComputeTextTime", "BM_TableSumPerByte");
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

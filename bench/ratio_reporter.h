@@ -1,0 +1,29 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace chtets::bench {
+
+// Prints the usual table, then each measured figure beside its baseline
+// measured in the same run, as "name: X ms = R x baseline".
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  // figure and baseline are benchmark names as registered.
+  void Compare(std::string figure, std::string baseline) {
+    pairs_.emplace_back(std::move(figure), std::move(baseline));
+  }
+
+  void ReportRuns(const std::vector<Run>& runs) override;
+  void Finalize() override;
+
+ private:
+  std::map<std::string, double> ms_;
+  std::vector<std::pair<std::string, std::string>> pairs_;
+};
+
+}  // namespace chtets::bench
