@@ -121,6 +121,9 @@ std::string Utf8ToCp1251(std::string_view utf8) {
       ok = (cont & 0xC0) == 0x80;
       c = (c << 6) | (cont & 0x3F);
     }
+    // An overlong form is malformed too: "\xC0\xAF" must not become '/'.
+    static constexpr char32_t kShortest[] = {0, 0x80, 0x800, 0x10000};
+    if (ok && c < kShortest[extra]) ok = false;
     if (!ok) {
       out += '?';
       ++i;
