@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,9 @@ namespace chtets {
 // Files as the reader sees them: paths are CP1251 texts, and names are
 // matched without regard to letter case, so "Kiv.ini" and "kiv.ini" are one
 // file and "*.sp" finds "WAR.SP". On disk, names are UTF-8.
+//
+// Nothing here blocks on a pipe or a device that happens to carry a file's
+// name: only ordinary files are read or written.
 
 // The native (UTF-8) path of the file a CP1251 path names. Each part of the
 // path that does not exist as written is looked up in its folder without
@@ -18,10 +22,45 @@ std::string NativePath(const std::string& path);
 // The native path converted back to a CP1251 path.
 std::string ReaderPath(const std::string& native);
 
-// Reads the whole file; false when it cannot be opened or read.
+// Reads the whole file; false when it cannot be opened or read, or is not an
+// ordinary file.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
 
 // Replaces the file with bytes; false when it cannot be written.
 bool WriteWholeFile(const std::string& path, const std::string& bytes);
+
+// Opens path for reading and writing, creating it empty when it is missing,
+// and reads at most size bytes from offset (>= 0) into bytes (fewer when the file
+// ends sooner). A file that cannot be opened for writing (a read-only medium,
+// a folder without write rights) is only read, and a missing one is then not
+// created. False, with bytes empty, when nothing could be read: no such file,
+// not an ordinary file, or a read error.
+bool ReadFileAt(const std::string& path, int64_t offset, size_t size, std::string& bytes);
+
+// Writes bytes at offset (>= 0) in place, creating the file when it is missing.
+// The file is never shortened: what lies after the bytes written stays as it
+// was. False when the file cannot be opened for writing, is not an ordinary
+// file, or not every byte was written.
+bool WriteFileAt(const std::string& path, int64_t offset, const std::string& bytes);
+
+// Deletes the file (never a folder); false when it cannot be deleted.
+bool RemoveFile(const std::string& path);
+
+// The names (CP1251, without folder) of the ordinary files in folder that
+// match pattern without regard to case, hidden files included, in no
+// particular order. The pattern knows '*' (any run of characters) and '?'
+// (any one character). An empty folder name, or one that cannot be listed,
+// gives no names.
+std::vector<std::string> ListFiles(const std::string& folder, const std::string& pattern);
+
+// True when the folder of path holds an ordinary file of its name, in any
+// letter case, that is not hidden. Folders, devices and hidden files do not
+// count; on Linux a name beginning with '.' is the hidden one.
+bool IsOrdinaryFile(const std::string& path);
+
+// Gives the file the hidden attribute, or clears it. Linux file systems have
+// no such attribute, so this leaves the file as it is there; the file keeps
+// its name, so other programs find it where they expect it.
+void SetHiddenAttribute(const std::string& path, bool hidden);
 
 }  // namespace chtets

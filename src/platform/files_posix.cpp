@@ -1,7 +1,10 @@
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <cstdio>
+#include <cerrno>
+#include <functional>
 #include <memory>
 
 #include "core/cp1251.h"
@@ -10,9 +13,73 @@
 namespace chtets {
 namespace {
 
+// A descriptor closed when it goes out of scope.
+class ScopedFd {
+ public:
+  explicit ScopedFd(int fd) : fd_(fd) {}
+  ScopedFd(const ScopedFd&) = delete;
+  ScopedFd& operator=(const ScopedFd&) = delete;
+  ~ScopedFd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
+// Opens native with flags, or gives -1 unless it is an ordinary file.
+// O_NONBLOCK keeps a pipe that carries the name from hanging the open; it
+// changes nothing for ordinary files.
+int OpenOrdinary(const std::string& native, int flags) {
+  int fd = ::open(native.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Reads up to size bytes at offset; false on a read error.
+bool ReadUpTo(int fd, int64_t offset, size_t size, std::string& bytes) {
+  bytes.resize(size);
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::pread(fd, bytes.data() + done, size - done, offset + done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      bytes.clear();
+      return false;
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  bytes.resize(done);
+  return true;
+}
+
+bool WriteAll(int fd, int64_t offset, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, offset + done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
 bool Exists(const std::string& native) {
   struct stat st;
   return ::lstat(native.c_str(), &st) == 0;
+}
+
+bool IsRegular(const std::string& native) {
+  struct stat st;
+  return ::stat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 std::string Folded(const std::string& cp1251) {
@@ -21,19 +88,62 @@ std::string Folded(const std::string& cp1251) {
   return s;
 }
 
-// The entry of folder whose name equals name without regard to case.
-std::string FindInFolder(const std::string& folder, const std::string& name) {
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "." : folder.c_str()),
-                                          ::closedir);
-  if (!dir) return {};
-  const std::string wanted = Folded(Utf8ToCp1251(name));
+// Calls visit with the native name of every entry of folder but "." and
+// "..", until visit returns false.
+void ForEachEntry(const std::string& native_folder,
+                  const std::function<bool(const std::string&)>& visit) {
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(
+      ::opendir(native_folder.empty() ? "." : native_folder.c_str()), ::closedir);
+  if (!dir) return;
   while (dirent* e = ::readdir(dir.get())) {
     std::string entry = e->d_name;
     if (entry == "." || entry == "..") continue;
-    if (Folded(Utf8ToCp1251(entry)) == wanted) return entry;
+    if (!visit(entry)) return;
   }
-  return {};
 }
+
+// The entry of folder whose name equals name without regard to case.
+std::string FindInFolder(const std::string& folder, const std::string& name) {
+  const std::string wanted = Folded(Utf8ToCp1251(name));
+  std::string found;
+  ForEachEntry(folder, [&](const std::string& entry) {
+    if (Folded(Utf8ToCp1251(entry)) != wanted) return true;
+    found = entry;
+    return false;
+  });
+  return found;
+}
+
+// folder + '/' + name, without doubling a slash the folder already ends in.
+std::string Join(const std::string& folder, const std::string& name) {
+  if (folder.empty() || folder.back() == '/') return folder + name;
+  return folder + '/' + name;
+}
+
+// Both sides already folded. '*' matches any run, '?' any one character.
+bool MatchesPattern(const std::string& name, const std::string& pattern) {
+  size_t n = 0, p = 0;
+  size_t star = std::string::npos, resume = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
+      ++n;
+      ++p;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      resume = n;
+    } else if (star != std::string::npos) {
+      // Let the last star swallow one more character and try again.
+      p = star + 1;
+      n = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+bool IsHiddenName(const std::string& name) { return !name.empty() && name[0] == '.'; }
 
 }  // namespace
 
@@ -49,8 +159,8 @@ std::string NativePath(const std::string& path) {
   }
   while (start <= native.size()) {
     size_t slash = native.find('/', start);
-    std::string part = native.substr(start, slash == std::string::npos ? std::string::npos
-                                                                         : slash - start);
+    std::string part =
+        native.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
     if (!part.empty()) {
       std::string candidate = done + part;
       if (!Exists(candidate)) {
@@ -69,22 +179,80 @@ std::string NativePath(const std::string& path) {
 std::string ReaderPath(const std::string& native) { return Utf8ToCp1251(native); }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
-  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(NativePath(path).c_str(), "rb"), std::fclose);
-  if (!f) return false;
+  ScopedFd fd(OpenOrdinary(NativePath(path), O_RDONLY));
+  if (!fd.valid()) return false;
   struct stat st;
-  if (::fstat(::fileno(f.get()), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (::fstat(fd.get(), &st) != 0) return false;
   bytes.clear();
+  bytes.reserve(static_cast<size_t>(st.st_size));
   char buf[1 << 16];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) bytes.append(buf, n);
-  return !std::ferror(f.get());
+  while (true) {
+    ssize_t n = ::read(fd.get(), buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    bytes.append(buf, static_cast<size_t>(n));
+  }
 }
 
 bool WriteWholeFile(const std::string& path, const std::string& bytes) {
-  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(NativePath(path).c_str(), "wb"), std::fclose);
-  if (!f) return false;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size()) return false;
-  return std::fflush(f.get()) == 0;
+  ScopedFd fd(OpenOrdinary(NativePath(path), O_WRONLY | O_CREAT));
+  if (!fd.valid()) return false;
+  return ::ftruncate(fd.get(), 0) == 0 && WriteAll(fd.get(), 0, bytes);
 }
+
+bool ReadFileAt(const std::string& path, int64_t offset, size_t size, std::string& bytes) {
+  bytes.clear();
+  if (offset < 0) return false;
+  const std::string native = NativePath(path);
+  int fd = OpenOrdinary(native, O_RDWR | O_CREAT);
+  if (fd < 0) fd = OpenOrdinary(native, O_RDONLY);
+  ScopedFd file(fd);
+  return file.valid() && ReadUpTo(file.get(), offset, size, bytes);
+}
+
+bool WriteFileAt(const std::string& path, int64_t offset, const std::string& bytes) {
+  if (offset < 0) return false;
+  ScopedFd fd(OpenOrdinary(NativePath(path), O_WRONLY | O_CREAT));
+  return fd.valid() && WriteAll(fd.get(), offset, bytes);
+}
+
+bool RemoveFile(const std::string& path) { return ::unlink(NativePath(path).c_str()) == 0; }
+
+std::vector<std::string> ListFiles(const std::string& folder, const std::string& pattern) {
+  std::vector<std::string> names;
+  if (folder.empty()) return names;
+  const std::string native_folder = NativePath(folder);
+  const std::string wanted = Folded(pattern);
+  ForEachEntry(native_folder, [&](const std::string& entry) {
+    std::string name = Utf8ToCp1251(entry);
+    if (MatchesPattern(Folded(name), wanted) && IsRegular(Join(native_folder, entry))) {
+      names.push_back(name);
+    }
+    return true;
+  });
+  return names;
+}
+
+bool IsOrdinaryFile(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name.empty() || IsHiddenName(name)) return false;
+  const std::string native_folder = NativePath(folder);
+  const std::string as_written = Join(native_folder, Cp1251ToUtf8(name));
+  if (IsRegular(as_written)) return true;
+  // Another entry may carry the name in other letters, and more than one
+  // may: any ordinary file among them counts.
+  const std::string wanted = Folded(name);
+  bool found = false;
+  ForEachEntry(native_folder, [&](const std::string& entry) {
+    found = Folded(Utf8ToCp1251(entry)) == wanted && IsRegular(Join(native_folder, entry));
+    return !found;
+  });
+  return found;
+}
+
+void SetHiddenAttribute(const std::string& /*path*/, bool /*hidden*/) {}
 
 }  // namespace chtets

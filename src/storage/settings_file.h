@@ -1,19 +1,44 @@
 #pragma once
 
+#include <string_view>
+
 #include "core/reader_state.h"
 
 namespace chtets {
 
-// The settings file beside the program.
+// The settings file beside the program. It is read under this name and
+// written under "kiv.ini"; names match without regard to case, so both are
+// the one file.
 inline constexpr const char* kSettingsFileName = "Kiv.ini";
+inline constexpr const char* kSettingsSaveName = "kiv.ini";
+
+// The font size of a settings file that holds none.
+inline constexpr uint8_t kDefaultFontSize = 10;
 
 // Reads the replacement table, then AppDir + "Kiv.ini" into TextPath,
 // PageSize, the coefficients, the history and the options; the built-in
 // timings when the file holds no text path; FontSize 10 when it holds 0.
+// A missing file is created empty. A file that cannot be read at all (a
+// folder where it should be, a folder without rights) reads as an empty one:
+// the values of a first start.
 void LoadSettings(ReaderState& st);
 
+// Takes the settings from file, the bytes of a settings file, as LoadSettings
+// does: every field of the record table, the built-in timings when it holds
+// no text path, FontSize 10 for 0. Records the file lacks read as zero, and
+// so do damaged ones (a wrong tag, a length past its record, a NaN); a flag
+// or check box value other than its "on" value reads as off.
+void DecodeSettings(std::string_view file, ReaderState& st);
+
 // Writes every record of the settings file from the state, in place, unless
-// NoSave is on. Writes nothing when the file cannot be opened.
+// NoSave is on. The file is created when missing and never shortened; bytes
+// after the last record stay as they were. Writes nothing when the file
+// cannot be opened for writing.
+//
+// A path longer than its record holds is never cut: a TextPath that does not
+// fit is stored as the default text's path (so the next start keeps the
+// timings and opens a text that is there), or as no path when that does not
+// fit either; a History entry that does not fit is stored as a free slot.
 void SaveSettings(ReaderState& st);
 
 // The built-in page size and timing coefficients, as the exact decimal
@@ -28,7 +53,8 @@ struct DefaultTimingValues {
   double SecPerSpace = 0.0087;
 };
 
-// Sets the page size and the six coefficients of st to the built-in values.
+// Sets the page size and the six coefficients of st to the built-in values,
+// each the float nearest to its decimal value.
 void DefaultTimings(ReaderState& st);
 
 }  // namespace chtets
