@@ -10,7 +10,9 @@ inline constexpr const char* kHoursSuffix = "\x20\xf7\xe0\xf1";     // " час"
 inline constexpr const char* kMinutesSuffix = "\x20\xec\xe8\xed";   // " мин"
 inline constexpr const char* kEndCaption = "\xca\xce\xcd\xc5\xd6";  // "КОНЕЦ"
 // "Чтение ClipBoard", the name shown while the clipboard is read.
-inline constexpr const char* kClipboardTextName = "\xd7\xf2\xe5\xed\xe8\xe5" " ClipBoard";
+inline constexpr const char* kClipboardTextName =
+    "\xd7\xf2\xe5\xed\xe8\xe5"
+    " ClipBoard";
 // ". Загружено.", appended to a text's name when it is announced.
 inline constexpr const char* kLoadedSuffix = ". \xc7\xe0\xe3\xf0\xf3\xe6\xe5\xed\xee.";
 

@@ -4,10 +4,11 @@
 
 #include "core/main_form.h"
 #include "core/reader_state.h"
+#include "reading/reader.h"
 
 namespace chtets {
 
-// Within the reading commands.
+// Steps several reading commands share.
 
 // Reading off: Stopped true, Timer1 and Timer2 disabled, Command2 "Пуск".
 void HaltReading(ReaderState& st);
@@ -15,6 +16,13 @@ void HaltReading(ReaderState& st);
 // HaltReading, then the speech program silenced through SpeakPageText (Text1
 // takes the focus unless "NoKeep" is ticked).
 void HaltAndHush(ReaderState& st);
+
+// CaretPos := the caret of Text1. False, CaretPos unchanged, when the caret
+// lies beyond what a 16-bit position holds.
+bool TakeCaretPos(ReaderState& st);
+
+// CaretMark := the caret of Text1, unless it lies beyond 16 bits.
+void TakeCaretMark(Reader& r);
 
 // The caret to the end of Text1 and back to pos, which scrolls the text box
 // so that the caret's line is the top line in view.

@@ -1,0 +1,95 @@
+#include "reading/clipboard_reading.h"
+
+#include <string>
+
+#include "core/page_assembly.h"
+#include "core/sec_per_line.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "reading/captions.h"
+#include "reading/shared_steps.h"
+#include "reading/status_labels.h"
+#include "speech/speak_page_text.h"
+#include "storage/position_file.h"
+
+namespace chtets {
+
+const char* const kTextCutWarning = "{wait 10}.Attention! Text is not completed?";
+
+namespace {
+
+// Reads bytes into Lines from index 1: a line ends at CR, an LF right after
+// it belongs to the line end, a lone LF stays in the line, and a line end at
+// the very end starts no further line. When the store is too small, the lines
+// up to index 99999 are kept and the warning takes index 100000. Returns the
+// number of lines stored.
+int32_t StoreLines(ReaderState& st, const std::string& bytes) {
+  int32_t n = 0;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    if (n == kMaxLineIndex) {
+      st.Lines[kMaxLineIndex] = kTextCutWarning;
+      return n;
+    }
+    size_t cr = bytes.find('\r', start);
+    if (cr == std::string::npos) cr = bytes.size();
+    st.Lines[++n].assign(bytes, start, cr - start);
+    start = cr + 1;
+    if (start < bytes.size() && bytes[start] == '\n') ++start;
+  }
+  return n;
+}
+
+}  // namespace
+
+// Any failing step ends the command; the steps before it stay done.
+bool FromClip(Reader& r) {
+  ReaderState& st = r.st;
+  MainForm& form = *st.MainForm;
+  if (st.Stopped == kFalse) {
+    form.SetCaretPosition(r.CaretMark);
+    HaltAndHush(st);
+  }
+  if (!TakeCaretPos(st)) return false;
+  SavePosition(st, st.TextPath, st.PageLine, st.CaretPos);
+  form.FocusText1();
+
+  const std::string text = r.clipboard.Text();
+  if (text.empty()) return false;
+  st.CurLine = 0;
+  st.CaretPos = 0;
+  st.PageLine = 0;
+  form.SetCaption(Caption::Label2, kClipboardTextName);
+  st.TextPath = st.AppDir + kClipFileName;
+  std::string bytes;
+  if (!WriteWholeFile(st.TextPath, text + "\r\n") || !ReadWholeFile(st.TextPath, bytes)) {
+    return false;
+  }
+  st.LineCount = StoreLines(st, bytes);
+
+  st.PageText.clear();
+  st.PageSeconds = 0;
+  st.PageStartTime = 0;
+  st.Stopped = kTrue;
+  if (st.LineCount > 0) EstimateSecPerLine(st);
+  AssemblePage(st);
+  form.ShowText(st.PageText);
+
+  form.SetTimerEnabled(Timer::Timer2, true);
+  st.AutosaveTicks = 0;
+  st.Stopped = kFalse;
+  r.Label1Text.clear();
+  if (!st.PageText.empty()) {
+    SpeakPageText(st, st.PageText.substr(static_cast<size_t>(st.CaretPos)));
+    st.PageStartTime = st.Clock->SecondsSinceMidnight();
+  }
+  form.SetTimerEnabled(Timer::Timer1, true);
+  form.SetCaption(Caption::Command2, kStopCaption);
+  CaretLineToTop(form, st.CaretPos);
+  form.SetTimerEnabled(Timer::Timer3, false);
+  form.SetTimerEnabled(Timer::Timer3, true);
+  ShowStartLabels(st, true);
+  return true;
+}
+
+}  // namespace chtets

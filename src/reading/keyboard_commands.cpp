@@ -1,0 +1,177 @@
+#include "reading/keyboard_commands.h"
+
+#include <string>
+
+#include "core/text_loader.h"
+#include "reading/captions.h"
+#include "reading/clipboard_reading.h"
+#include "reading/main_commands.h"
+#include "reading/open_text.h"
+#include "reading/page_navigation.h"
+#include "reading/reading_clock.h"
+#include "reading/shared_steps.h"
+#include "speech/speech_link.h"
+
+namespace chtets {
+namespace {
+
+constexpr int kWindowStep = 100;  // twips
+
+void Speak(ReaderState& st, const std::string& text) { st.Speech->Speak(text); }
+
+// The name of a text as it is announced: the file name less its last three
+// characters (the extension; the dot stays), empty when it is shorter.
+std::string Announcement(const std::string& path) {
+  const std::string name = SplitPath(path).name;
+  return name.size() < 3 ? std::string() : name.substr(0, name.size() - 3);
+}
+
+// A digit key: announces history entry k; with Ctrl, opens it as the open
+// dialog would, leaving the shown text stopped and saved first.
+void HistoryKey(Reader& r, int k, int modifiers) {
+  ReaderState& st = r.st;
+  const std::string entry = st.History[k];
+  if (modifiers == 0) {
+    Speak(st, Announcement(entry));
+  } else if (modifiers == kCtrl) {
+    if (entry.empty()) {
+      Speak(st, kLoadedSuffix);
+      return;
+    }
+    LeaveText(r);
+    Speak(st, Announcement(entry) + kLoadedSuffix);
+    OpenText(r, entry);
+  }
+}
+
+void RecordWindowPlace(ReaderState& st) {
+  const int32_t top = st.MainForm->WindowTop();
+  const int32_t left = st.MainForm->WindowLeft();
+  if (FitsInt16(top)) st.WinTop = static_cast<int16_t>(top);
+  if (FitsInt16(left)) st.WinLeft = static_cast<int16_t>(left);
+}
+
+void MoveWindowBy(MainForm& form, int key) {
+  int32_t top = form.WindowTop();
+  int32_t left = form.WindowLeft();
+  if (key == kKeyLeft) left -= kWindowStep;
+  if (key == kKeyUp) top -= kWindowStep;
+  if (key == kKeyRight) left += kWindowStep;
+  if (key == kKeyDown) top += kWindowStep;
+  form.MoveWindow(top, left);
+}
+
+void TrimSpaces(std::string& s) {
+  const size_t first = s.find_first_not_of(' ');
+  if (first == std::string::npos) {
+    s.clear();
+    return;
+  }
+  s = s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace
+
+// Failing steps are skipped. The key goes on to the focused control whatever
+// happens here.
+void OnKeyDown(Reader& r, int key, int modifiers) {
+  ReaderState& st = r.st;
+  RecordWindowPlace(st);
+  const bool ctrl = modifiers == kCtrl;
+  switch (key) {
+    case kKey0:
+      Speak(st, st.MainForm->CaptionOf(Caption::Label2) + kLoadedSuffix);
+      break;
+    case kKey0 + 1:
+    case kKey0 + 2:
+    case kKey0 + 3:
+    case kKey0 + 4:
+    case kKey0 + 5:
+    case kKey0 + 6:
+    case kKey0 + 7:
+    case kKey0 + 8:
+    case kKey0 + 9:
+      HistoryKey(r, key - kKey0, modifiers);
+      break;
+    case kKeyN:
+      NewText(r);
+      break;
+    case kKeyT:
+      if (r.windows != nullptr) r.windows->ShowTextTime();
+      break;
+    case kKeyLeft:
+    case kKeyUp:
+    case kKeyRight:
+    case kKeyDown:
+      if (modifiers == kAlt) MoveWindowBy(*st.MainForm, key);
+      break;
+    case kKeyO:
+      Servis(r);
+      break;
+    case kKeyAdd:
+      if (ctrl) FontUp(r);
+      break;
+    case kKeySubtract:
+      if (ctrl) FontDown(r);
+      break;
+    case kKeyInsert:
+      if (modifiers == kShift) FromClip(r);
+      break;
+    case kKeyV:
+      if (ctrl) FromClip(r);
+      break;
+    case kKeyEsc:
+      if (r.windows != nullptr) r.windows->LeaveBlackScreen();
+      break;
+    case kKeySpace:
+      if (r.windows != nullptr) r.windows->SwitchBlackScreen();
+      break;
+    case kKeyEnter:
+      if (ctrl) {
+        Jump(r);
+      } else {
+        StartStop(r);
+      }
+      break;
+    case kKeyHome:
+      if (ctrl && st.Stopped != kFalse) ToStart(r);
+      break;
+    case kKeyEnd:
+      if (ctrl && st.Stopped != kFalse) NearEnd(r);
+      break;
+    case kKeyPageUp:
+      TakeCaretMark(r);
+      if (ctrl) PageBack(r);
+      break;
+    case kKeyPageDown:
+      TakeCaretMark(r);
+      if (ctrl) PageForward(r);
+      break;
+    case kKeyS:
+      Halvo(r);
+      break;
+    default:
+      break;
+  }
+}
+
+void OnText1Click(Reader& r) {
+  if (r.st.Stopped != kFalse) TakeCaretPos(r.st);
+}
+
+void OnText1DoubleClick(Reader& r) {
+  if (r.st.Stopped == kFalse) return;
+  std::string word = r.st.MainForm->SelectedText();
+  TrimSpaces(word);
+  r.clipboard.SetText(" " + word);
+  Zamena(r);
+}
+
+void OnText1KeyDown(Reader& r, int key, int modifiers) {
+  if (modifiers != kCtrl) return;
+  MainForm& form = *r.st.MainForm;
+  if (key == kKeyUp) form.SetCaretPosition(1);
+  if (key == kKeyDown) form.SetCaretPosition(form.TextLength());
+}
+
+}  // namespace chtets

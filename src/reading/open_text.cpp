@@ -1,0 +1,37 @@
+#include "reading/open_text.h"
+
+#include <utility>
+
+#include "core/main_form.h"
+#include "core/text_loader.h"
+#include "storage/position_file.h"
+#include "storage/settings_file.h"
+
+namespace chtets {
+
+void PutOnTopOfHistory(ReaderState& st, const std::string& path) {
+  auto& h = st.History;
+  for (int k = 1; k <= kHistorySize; ++k) {
+    if (h[k] != path) continue;
+    for (int j = k; j < kHistorySize; ++j) h[j] = std::move(h[j + 1]);
+    h[kHistorySize].clear();
+    break;
+  }
+  for (int k = kHistorySize; k > 1; --k) h[k] = std::move(h[k - 1]);
+  h[1] = path;
+}
+
+bool OpenText(Reader& r, const std::string& path) {
+  ReaderState& st = r.st;
+  st.TextPath = path;
+  st.TextEnded = kFalse;
+  PutOnTopOfHistory(st, st.TextPath);
+  st.CurLine = 0;
+  st.MainForm->SetWindowEnabled(true);
+  SaveSettings(st);
+  LoadPosition(st);
+  st.PageLine = st.CurLine;
+  return LoadText(st, st.TextPath);
+}
+
+}  // namespace chtets

@@ -1,0 +1,37 @@
+#include "reading/shared_steps.h"
+
+#include "reading/captions.h"
+#include "speech/speak_page_text.h"
+
+namespace chtets {
+
+void HaltReading(ReaderState& st) {
+  st.Stopped = kTrue;
+  st.MainForm->SetTimerEnabled(Timer::Timer1, false);
+  st.MainForm->SetTimerEnabled(Timer::Timer2, false);
+  st.MainForm->SetCaption(Caption::Command2, kStartCaption);
+}
+
+void HaltAndHush(ReaderState& st) {
+  HaltReading(st);
+  SpeakPageText(st, " ");
+}
+
+bool TakeCaretPos(ReaderState& st) {
+  const int32_t caret = st.MainForm->CaretPosition();
+  if (!FitsInt16(caret)) return false;
+  st.CaretPos = static_cast<int16_t>(caret);
+  return true;
+}
+
+void TakeCaretMark(Reader& r) {
+  const int32_t caret = r.st.MainForm->CaretPosition();
+  if (FitsInt16(caret)) r.CaretMark = static_cast<int16_t>(caret);
+}
+
+void CaretLineToTop(MainForm& form, int32_t pos) {
+  form.SetCaretPosition(form.TextLength());
+  form.SetCaretPosition(pos);
+}
+
+}  // namespace chtets
