@@ -1,1 +1,78 @@
 #include "core/sec_per_line.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "core/cp1251.h"
+#include "core/main_form.h"
+
+namespace chtets {
+namespace {
+
+// A whole number written with one leading space when it is not negative, the
+// place of a sign. Printed from the double itself: the number of hours of a
+// huge SecPerLine does not fit any integer.
+std::string WithSignPlace(double whole) {
+  char buf[400];
+  whole += 0.0;  // -0 is written as 0
+  std::snprintf(buf, sizeof buf, "%s%.0f", whole >= 0 ? " " : "", whole);
+  return buf;
+}
+
+}  // namespace
+
+TimingCoefficients CoefficientsOf(const ReaderState& st) {
+  return {st.SecPerLetter, st.SecPerDigit, st.SecPerPunct,
+          st.SecPerSpace,  st.PageMul,     st.PageAdd};
+}
+
+CharSeconds::CharSeconds(const TimingCoefficients& k) : k_(k) {
+  for (int c = 0; c < 256; ++c) {
+    float cost = 0;
+    if (c >= 192 || c == 184 || c == 168 || (c >= 65 && c <= 122)) {
+      cost = k.SecPerLetter;
+    } else if (c >= '0' && c <= '9') {
+      cost = k.SecPerDigit;
+    } else if (c == ':' || c == ';' || c == '(' || c == ')' || c == 133 /* … */) {
+      cost = k.SecPerPunct;
+    } else if (c == '%') {
+      cost = 9 * k.SecPerLetter + k.SecPerSpace;  // "процентов" and a space
+    }
+    table_[c] = cost;  // space, ".", "!" and "?" are decided by Cost itself
+  }
+}
+
+std::string TimeLeftCaption(const ReaderState& st) {
+  static const std::string kHours = Utf8ToCp1251(" час");
+  static const std::string kMinutes = Utf8ToCp1251(" мин");
+  double h = static_cast<double>(st.SecPerLine) * (static_cast<double>(st.LineCount) - st.CurLine) /
+             3600;
+  double hours = std::floor(h);
+  double minutes = std::floor(60 * (h - hours));
+  return " " + WithSignPlace(hours) + kHours + " " + WithSignPlace(minutes) + kMinutes;
+}
+
+void EstimateSecPerLine(ReaderState& st) {
+  int32_t first = st.LineCount / 3 + 1;
+  int32_t count = st.LineCount / 10;
+  if (st.LineCount < 100) {
+    count = st.LineCount;
+    first = 1;
+  }
+  count = std::min(count, 100);
+  first = std::min(first, 100);
+  if (count <= 0) return;  // no lines to average over
+
+  CharSeconds seconds(CoefficientsOf(st));
+  float sum = 0;
+  const int32_t last = std::min(first + count - 1, kMaxLineIndex);
+  for (int32_t i = first; i <= last; ++i) {
+    for (char c : st.Lines[i]) sum += seconds.Cost(static_cast<unsigned char>(c));
+  }
+  st.SecPerLine = static_cast<float>(
+      (static_cast<double>(sum) * st.PageMul + static_cast<double>(st.PageAdd)) / count);
+  if (st.MainForm != nullptr) st.MainForm->SetCaption(Caption::Label5, TimeLeftCaption(st));
+}
+
+}  // namespace chtets

@@ -17,10 +17,19 @@ struct SpeechText {
 // as spaces or sentence ends, "%" spoken, spaced-out words joined, the
 // replacement table applied) and its speaking time, without sending it and
 // without touching the state.
+//
+// The time is the sum of SecPerLetter, SecPerDigit, SecPerPunct and
+// SecPerSpace over the speech text, added up in a float, times PageMul plus
+// PageAdd, plus 2 seconds when CurLine is less than 50 lines from LineCount.
+// A text with nothing to speak gives the text " " (silence). A text of any
+// length is handled whole; only the replacement table is held back from
+// making the speech text longer than kMaxSpeechLength.
 SpeechText MakeSpeechText(const ReaderState& st, const std::string& text);
 
 // Sends the speech text of text to the speech program and sets PageSeconds
-// and CaretSpeed from it. An empty text sends nothing and changes nothing.
+// and CaretSpeed from it: CaretSpeed is the length of text over PageSeconds,
+// left as it was when PageSeconds is 0. An empty text sends nothing and
+// changes nothing.
 // Text1 takes the focus before the key unless Check3 ("NoKeep") is ticked.
 void SpeakPageText(ReaderState& st, const std::string& text);
 

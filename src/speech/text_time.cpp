@@ -1,1 +1,105 @@
 #include "speech/text_time.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+#include "core/cp1251.h"
+#include "core/main_form.h"
+#include "core/sec_per_line.h"
+#include "speech/speech_link.h"
+
+namespace chtets {
+namespace {
+
+// ⌊x⌋ written plainly. Printed from the double: hours of a huge SecPerLine
+// fit no integer.
+std::string Whole(double x) {
+  char buf[400];
+  std::snprintf(buf, sizeof buf, "%.0f", std::floor(x) + 0.0);
+  return buf;
+}
+
+// ⌊x⌋ as an int; 0 when it is no number or out of range.
+int WholeInt(double x) {
+  const double f = std::floor(x);
+  return f >= INT32_MIN && f <= INT32_MAX ? static_cast<int>(f) : 0;
+}
+
+// An hour value as " H час M мин".
+std::string HoursAndMinutes(float hours) {
+  static const std::string kHours = Utf8ToCp1251(" час");
+  static const std::string kMinutes = Utf8ToCp1251(" мин");
+  const double h = std::floor(hours);
+  return " " + Whole(h) + kHours + " " + Whole(60 * (hours - h)) + kMinutes;
+}
+
+// PageMul x sum + PageAdd, rounded once.
+float PageTime(const ReaderState& st, float sum) {
+  return static_cast<float>(static_cast<double>(st.PageMul) * sum + st.PageAdd);
+}
+
+void ShowProgress(const ReaderState& st, TextTimeBoxes& boxes, int percent, float sum) {
+  boxes.SetBox(2, std::to_string(percent) + " % ...");
+  boxes.SetBox(1, HoursAndMinutes(PageTime(st, sum) / 3600));
+  boxes.Repaint();
+}
+
+}  // namespace
+
+TextTime ComputeTextTime(ReaderState& st, TextTimeBoxes& boxes) {
+  const int32_t count = std::clamp(st.LineCount, 0, kMaxLineIndex);
+  // Lines up to CurLine are read; past the end of the text that is all of them.
+  const int32_t read_end = std::min(std::max(st.CurLine, 1), count);
+
+  CharSeconds seconds(CoefficientsOf(st));
+  float sum = 0;
+  float read_sum = 0;
+  int shown = 0;
+  for (int32_t i = 1; i <= count; ++i) {
+    const int percent = WholeInt(static_cast<double>(i) / count * 100);
+    if (percent > shown) {
+      shown = percent;
+      ShowProgress(st, boxes, percent, sum);
+    }
+    for (char c : st.Lines[i]) sum += seconds.Cost(static_cast<unsigned char>(c));
+    if (i == read_end) read_sum = sum;
+  }
+
+  TextTime t;
+  t.total_seconds = PageTime(st, sum);
+  t.left_seconds = PageTime(st, sum - read_sum);
+  boxes.SetBox(1, HoursAndMinutes(t.total_seconds / 3600));
+  boxes.SetBox(2, HoursAndMinutes(t.left_seconds / 3600));
+  if (count > 0) st.SecPerLine = static_cast<float>(static_cast<double>(t.total_seconds) / count);
+
+  if (count == 0) {
+    t.read_percent = 0;
+  } else if (t.total_seconds == 0) {
+    // Time tells nothing when all of it is zero; the lines still do.
+    t.read_percent = WholeInt(static_cast<double>(read_end) / count * 100);
+  } else {
+    t.read_percent = WholeInt((static_cast<double>(t.total_seconds) - t.left_seconds) /
+                              t.total_seconds * 100);
+  }
+  static const std::string kRead = Utf8ToCp1251("Прочитано: ");
+  static const std::string kOf = Utf8ToCp1251(" из ");
+  static const std::string kLines = Utf8ToCp1251(" строк");
+  const std::string read = kRead + std::to_string(t.read_percent) + " % ";
+  boxes.SetBox(3, read + kOf + std::to_string(st.LineCount) + kLines);
+
+  if (st.CurLine != st.PageLine && st.MainForm != nullptr) {
+    static const std::string kHours = Utf8ToCp1251(" час ");
+    static const std::string kMinutes = Utf8ToCp1251(" мин");
+    const double h = static_cast<double>(st.SecPerLine) *
+                     (static_cast<double>(st.LineCount) - st.CurLine) / 3600;
+    st.MainForm->SetCaption(Caption::Label5,
+                            " " + Whole(h) + kHours + Whole(60 * (h - std::floor(h))) + kMinutes);
+  }
+
+  if (st.Stopped != kFalse && st.Speech != nullptr) st.Speech->Speak(read);
+  return t;
+}
+
+}  // namespace chtets

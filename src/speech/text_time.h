@@ -26,6 +26,13 @@ struct TextTime {
 // Counts every line of the text, sets SecPerLine to the exact average,
 // fills the boxes, refreshes Label5 when a page is shown, and while stopped
 // speaks the share read through the speech link.
+//
+// Lines 1 to CurLine (line 1 when CurLine is 0) count as read, the rest as
+// left; PageAdd enters both the total and the time left once. While counting,
+// box 2 shows the whole percentage of lines counted, repainted at most 100
+// times. Box 3 reads "Прочитано: R %  из N строк". With no lines nothing is
+// read (R is 0) and SecPerLine stays as it was; when the total is 0 seconds,
+// R is the share of the lines read instead.
 TextTime ComputeTextTime(ReaderState& st, TextTimeBoxes& boxes);
 
 }  // namespace chtets
