@@ -1,0 +1,98 @@
+// chtets-cli run as a listener's script would run it: golden outputs for
+// small books, and the errors it reports.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "run_cli.h"
+
+namespace chtets::testing {
+namespace {
+
+const std::string kCli = std::string(CHTETS_BIN_DIR) + "/chtets-cli";
+const std::string kData = std::string(CHTETS_TEST_DATA) + "/cli/";
+
+struct GoldenCase {
+  std::vector<std::string> args;  // FILE names are relative to the data folder
+  std::string golden;
+};
+
+std::vector<std::string> WithDataPaths(std::vector<std::string> args) {
+  for (std::string& a : args) {
+    if (a.find(".txt") != std::string::npos) a = kData + a;
+  }
+  return args;
+}
+
+// Set CHTETS_UPDATE_GOLDEN=1 to write the outputs as the new golden files
+// (then read the diff before committing it).
+TEST(CliGolden, OutputsMatchTheirGoldenFiles) {
+  const std::vector<GoldenCase> cases = {
+      {{"pages", "small_win.txt", "--page-size", "150"}, "small_win.pages.json"},
+      {{"pages", "small_dos.txt", "--page-size", "150", "--poetry"}, "small_dos.poetry.json"},
+      {{"pages", "small_win.txt", "--from", "3", "--no-hyphen", "--en-to-rus"},
+       "small_win.from3.json"},
+      {{"speech", "worked.txt", "--lines-left", "10", "--replacements", "zamena.txt"},
+       "worked.speech.json"},
+      {{"time", "small_win.txt", "--cur-line", "4"}, "small_win.time.json"},
+  };
+  const bool update = std::getenv("CHTETS_UPDATE_GOLDEN") != nullptr;
+  for (const GoldenCase& c : cases) {
+    SCOPED_TRACE(c.golden);
+    RunResult r = RunProgram(kCli, WithDataPaths(c.args));
+    ASSERT_EQ(r.status, 0) << r.err;
+    if (update) std::ofstream(kData + c.golden, std::ios::binary) << r.out;
+    EXPECT_EQ(r.out, FileText(kData + c.golden));
+  }
+}
+
+TEST(CliSpeech, WorkedExampleGivesItsSpeechText) {
+  RunResult r = RunProgram(kCli, {"speech", kData + "worked.txt"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\"sent\":true"), std::string::npos);
+  EXPECT_NE(r.out.find("\"speech\":\" глава 1. он сказал: да это я. и ушёл. было 50 процентов \""),
+            std::string::npos)
+      << r.out;
+}
+
+TEST(CliSpeech, EmptyTextIsNotSent) {
+  RunResult r = RunProgram(kCli, {"speech", kData + "empty.txt"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "{\"sent\":false}\n");
+}
+
+TEST(CliErrors, UnreadableFilesAndWrongArguments) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err_has;
+  };
+  const std::vector<Case> cases = {
+      {{"pages", "/nonexistent/book.txt"}, 1, "/nonexistent/book.txt: "},
+      {{"time", kData}, 1, "is a folder"},
+      {{"speech", kData + "worked.txt", "--replacements", "/nonexistent/z.txt"}, 1,
+       "/nonexistent/z.txt"},
+      {{"pages"}, 2, "usage: chtets-cli pages"},
+      {{"pages", "a.txt", "b.txt"}, 2, "usage:"},
+      {{"pages", kData + "small_win.txt", "--page-size", "40000"}, 2, "usage:"},
+      {{"speech", kData + "worked.txt", "--letter", "x"}, 2, "usage:"},
+      {{"nosuch"}, 2, "usage:"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : ""));
+    RunResult r = RunProgram(kCli, c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    EXPECT_NE(r.err.find(c.err_has), std::string::npos) << r.err;
+    if (c.status == 1) {
+      EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace chtets::testing
