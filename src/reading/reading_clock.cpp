@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <string_view>
 
 #include "core/page_assembly.h"
@@ -94,8 +93,10 @@ void StartReading(Reader& r) {
 
 // The text has been read to its end: it needs no position any more.
 void ForgetPosition(const ReaderState& st) {
-  if (Ticked(st, Check::Check1) || st.TextPath.size() < 3) return;
-  std::remove(NativePath(PositionPathOf(st.TextPath)).c_str());
+  const std::string path = PositionPathOf(st.TextPath);
+  if (Ticked(st, Check::Check1) || path.empty()) return;
+  SetHiddenAttribute(path, false);
+  RemoveFile(path);
 }
 
 // Turns to the next page; false when the text has ended instead.
