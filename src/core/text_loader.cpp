@@ -73,17 +73,20 @@ int32_t SplitFirstLine(std::string_view line, std::vector<std::string>& lines, b
 // Stores the lines of a file's bytes as lines 1 to n and returns n. A line
 // ends at a CR, an LF right after it belonging to the line end; a lone LF
 // stays in the line. At most kMaxFileLines lines are taken, unless the first
-// line is split (a file with LF line ends); the rest of the file is then not
-// part of the text. A text cut short gets a warning line after its last one.
+// line is long and holds LFs (a file with LF line ends): it is split, and the
+// rest of the file is not part of the text. A text cut short gets a warning
+// line after its last one.
 int32_t StoreLines(std::string_view bytes, std::vector<std::string>& lines) {
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
   bool cut = false;
   int32_t n = 0;
   const char* first_end = static_cast<const char*>(std::memchr(p, '\r', end - p));
-  if (first_end == nullptr) first_end = end;
-  if (static_cast<size_t>(first_end - p) > kSplitLength) {
-    n = SplitFirstLine(std::string_view(p, first_end - p), lines, cut);
+  const std::string_view first(p, (first_end == nullptr ? end : first_end) - p);
+  // A long first line without any LF has nothing to split; taking it as
+  // split would drop every line after it.
+  if (first.size() > kSplitLength && first.find('\n') != std::string_view::npos) {
+    n = SplitFirstLine(first, lines, cut);
   } else {
     while (p < end) {
       if (n == kMaxFileLines) {

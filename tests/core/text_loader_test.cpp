@@ -1,0 +1,476 @@
+#include "core/text_loader.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/cp1251.h"
+#include "core/main_form.h"
+#include "core/page_assembly.h"
+#include "core/win_text.h"
+#include "fakes/fakes.h"
+#include "platform/files.h"
+
+namespace chtets {
+namespace {
+
+using testing::FakeWorld;
+using testing::Win;
+
+const std::string kSep = " \r\n";
+const std::string kNotCompleted = "{wait 10}.Attention! Text is not completed?";
+
+std::string ReadFixture(const std::string& name) {
+  std::string bytes;
+  EXPECT_TRUE(ReadWholeFile(std::string(CHTETS_TEST_DATA) + "/core/" + name, bytes)) << name;
+  return bytes;
+}
+
+// The CR LF lines of a fixture, without their line ends.
+std::vector<std::string> FixtureLines(const std::string& name) {
+  const std::string bytes = ReadFixture(name);
+  std::vector<std::string> lines;
+  for (size_t start = 0, end; (end = bytes.find("\r\n", start)) != std::string::npos;
+       start = end + 2) {
+    lines.push_back(bytes.substr(start, end - start));
+  }
+  return lines;
+}
+
+// Lines joined with CR LF, each line ending with it.
+std::string CrLfText(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+class TextLoaderTest : public ::testing::Test {
+ protected:
+  TextLoaderTest() {
+    char pattern[] = "/tmp/chtets-core-XXXXXX";
+    dir_ = mkdtemp(pattern);
+    st.PageSize = 4000;
+    st.SecPerLine = 1;  // known, so no estimate runs
+    st.TextEncoding = kEncodingDetect;
+  }
+  ~TextLoaderTest() override { std::filesystem::remove_all(dir_); }
+
+  // Writes a file in the test's folder and returns its (CP1251) path.
+  std::string Write(const std::string& name, const std::string& bytes) {
+    const std::string path = dir_ + "/" + name;
+    EXPECT_TRUE(WriteWholeFile(path, bytes)) << path;
+    return path;
+  }
+
+  // Loads bytes from a file as a new text from its start.
+  bool Load(const std::string& bytes, const std::string& name = "book.txt") {
+    st.TextPath = Write(name, bytes);
+    st.CurLine = st.PageLine = 0;
+    return LoadText(st, st.TextPath);
+  }
+
+  std::vector<std::string> Loaded() const {
+    return std::vector<std::string>(st.Lines.begin() + 1, st.Lines.begin() + 1 + st.LineCount);
+  }
+
+  std::string dir_;
+  FakeWorld w;
+  ReaderState& st = w.st;
+};
+
+TEST(SplitPathTest, CutsAtTheLastSlash) {
+  const struct {
+    const char* path;
+    const char* drive;
+    const char* folder;
+    const char* name;
+  } kCases[] = {
+      {"/home/u/book.txt", "/", "/home/u/", "book.txt"},
+      {"book.txt", "b", "", "book.txt"},
+      {"/home/u/", "/", "/home/u/", ""},
+      {"   ", "/", "/", ""},
+      {"", "/", "/", ""},
+      {" /a b/c d ", " ", " /a b/", "c d "},
+  };
+  for (const auto& c : kCases) {
+    const PathParts p = SplitPath(c.path);
+    EXPECT_EQ(p.drive, c.drive) << '"' << c.path << '"';
+    EXPECT_EQ(p.folder, c.folder) << '"' << c.path << '"';
+    EXPECT_EQ(p.name, c.name) << '"' << c.path << '"';
+  }
+}
+
+TEST_F(TextLoaderTest, Label2ShowsTheNameLessItsLastThreeCharacters) {
+  const struct {
+    std::string name;
+    std::string label;
+  } kCases[] = {
+      {"book.txt", " book."},
+      {"abc", " "},
+      {Win("Война и мир.TXT"), " " + Win("Война и мир.")},
+  };
+  for (const auto& c : kCases) {
+    ASSERT_TRUE(Load("a\r\n", c.name)) << c.name;
+    EXPECT_EQ(w.form.CaptionOf(Caption::Label2), c.label);
+  }
+}
+
+TEST_F(TextLoaderTest, NameShorterThanThreeCharactersChangesNothing) {
+  ASSERT_TRUE(Load("one\r\ntwo\r\n"));
+  const std::string page = st.PageText;
+  w.form.shown_texts = 0;
+  for (const std::string& path : {dir_ + "/ab", std::string()}) {
+    if (!path.empty()) Write("ab", "x\r\n");
+    EXPECT_FALSE(LoadText(st, path)) << path;
+    EXPECT_EQ(w.form.CaptionOf(Caption::Label2), " book.");
+    EXPECT_EQ(st.LineCount, 2);
+    EXPECT_EQ(st.PageText, page);
+    EXPECT_EQ(w.form.shown_texts, 0);
+  }
+}
+
+TEST_F(TextLoaderTest, FileThatCannotBeReadChangesOnlyLabel2) {
+  ASSERT_TRUE(Load("one\r\ntwo\r\n"));
+  const std::string page = st.PageText;
+  w.form.shown_texts = 0;
+  std::filesystem::create_directory(dir_ + "/folder.txt");
+  for (const std::string name : {"missing.txt", "folder.txt"}) {
+    st.Stopped = kFalse;
+    EXPECT_FALSE(LoadText(st, dir_ + "/" + name)) << name;
+    EXPECT_EQ(w.form.CaptionOf(Caption::Label2), " " + name.substr(0, name.size() - 3));
+    EXPECT_EQ(Loaded(), (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(st.PageText, page);
+    EXPECT_EQ(st.Stopped, kFalse);
+    EXPECT_EQ(w.form.shown_texts, 0);
+  }
+}
+
+TEST_F(TextLoaderTest, LinesEndAtCrWithAnLfAfterItBelongingToTheLineEnd) {
+  const struct {
+    std::string bytes;
+    std::vector<std::string> lines;
+  } kCases[] = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\rb", {"a", "b"}},
+      {"a\nb\r\n", {"a\nb"}},
+      {"a\r\n\r\n", {"a", ""}},
+      {"\r\n", {""}},
+      {"\r", {""}},
+      {"a\r\r\nb", {"a", "", "b"}},
+      {"a\n\rb\n", {"a\n", "b\n"}},
+      {"\n", {"\n"}},
+      {std::string("a\0b\r\n\xFF", 6), {std::string("a\0b", 3), "\xFF"}},
+  };
+  for (const auto& c : kCases) {
+    ASSERT_TRUE(Load(c.bytes));
+    EXPECT_EQ(Loaded(), c.lines) << ::testing::PrintToString(c.bytes);
+  }
+}
+
+TEST_F(TextLoaderTest, LongFirstLineIsSplitAtItsLfs) {
+  const std::string a19999(19999, 'a');
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> lines;
+  } kCases[] = {
+      {"20000 characters stay one line", a19999 + "\n", {a19999 + "\n"}},
+      {"20001 characters are split", a19999 + "\nb", {a19999, "b"}},
+      {"a final LF gives an empty last line", a19999 + "a\n", {a19999 + "a", ""}},
+      {"lines after a split first line are not part of the text",
+       a19999 + "\n\nc\r\nnot part of the text\r\n",
+       {a19999, "", "c"}},
+      {"only the first line is split",
+       "x\r\n" + a19999 + "\nb\r\n",
+       {"x", a19999 + "\nb"}},
+      {"a long line without LF is one line", a19999 + "aa", {a19999 + "aa"}},
+      {"and keeps the lines after it",
+       a19999 + "aa\r\nnext\r\n",
+       {a19999 + "aa", "next"}},
+  };
+  for (const auto& c : kCases) {
+    ASSERT_TRUE(Load(c.bytes));
+    EXPECT_EQ(Loaded(), c.lines) << c.what;
+  }
+}
+
+// Numbered lines "1" to "count", each followed by end.
+std::string Numbered(int count, const std::string& end) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += std::to_string(i) + end;
+  return text;
+}
+
+TEST_F(TextLoaderTest, TextCutAtALimitEndsWithAWarningInsideTheStore) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    int32_t line_count;
+    std::string last_line;
+    std::string line_before;
+  } kCases[] = {
+      {"99998 lines fit", Numbered(99998, "\r\n"), 99998, "99998", "99997"},
+      {"100000 lines are cut", Numbered(100000, "\r\n"), 99999, kNotCompleted, "99998"},
+      {"100000 LF pieces fit", Numbered(99999, "\n") + "last", 100000, "last", "99999"},
+      {"100001 LF pieces are cut", Numbered(100000, "\n") + "last", 100000, kNotCompleted,
+       "99999"},
+      {"far too many LF pieces", Numbered(150000, "\n"), 100000, kNotCompleted, "99999"},
+  };
+  for (const auto& c : kCases) {
+    ASSERT_TRUE(Load(c.bytes)) << c.what;
+    EXPECT_EQ(st.LineCount, c.line_count) << c.what;
+    EXPECT_EQ(st.Lines[st.LineCount], c.last_line) << c.what;
+    EXPECT_EQ(st.Lines[st.LineCount - 1], c.line_before) << c.what;
+  }
+}
+
+TEST_F(TextLoaderTest, CodePageIsToldByTheLetterOInAllButTheLastCharacterOfALine) {
+  const std::string hundred_plain = CrLfText(std::vector<std::string>(100, "x"));
+  const struct {
+    const char* what;
+    std::string bytes;
+    int16_t encoding;
+  } kCases[] = {
+      {"more DOS", "\xAE\xAE\xEEx\r\n", kEncodingDos},
+      {"more Windows", "\xAE\xEE\xEEx\r\n", kEncodingWin},
+      {"a tie is Windows", "\xAE\xEEx\r\n", kEncodingWin},
+      {"none is Windows", "plain\r\n", kEncodingWin},
+      {"last character not counted", "x\xAE\r\n\xAE\r\n", kEncodingWin},
+      {"last character not counted, tie", "\xAE\xAE\r\nx\xEEx\r\n", kEncodingWin},
+      {"counted across lines", "\xAEx\r\n\xAEx\r\n\xEEx\r\n", kEncodingDos},
+      {"line 101 not looked at", hundred_plain + "\xAE\xAE\xAE\r\n", kEncodingWin},
+      {"line 100 looked at", CrLfText(std::vector<std::string>(99, "x")) + "\xAE\xAEx\r\n",
+       kEncodingDos},
+  };
+  for (const auto& c : kCases) {
+    st.TextEncoding = kEncodingDetect;
+    ASSERT_TRUE(Load(c.bytes)) << c.what;
+    EXPECT_EQ(st.TextEncoding, c.encoding) << c.what;
+    EXPECT_EQ(w.form.CaptionOf(Caption::Label6),
+              c.encoding == kEncodingDos ? "DOS (ASCII)" : "Win (ANSI)")
+        << c.what;
+  }
+}
+
+TEST_F(TextLoaderTest, DosTextIsShownConvertedAndWindowsTextAsItIs) {
+  const std::vector<std::string> win = FixtureLines("onegin_cp1251.txt");
+  ASSERT_EQ(win.size(), 15u);
+  const struct {
+    const char* fixture;
+    int16_t encoding;
+    const char* label;
+  } kCases[] = {
+      {"onegin_cp866.txt", kEncodingDos, "DOS (ASCII)"},
+      {"onegin_cp1251.txt", kEncodingWin, "Win (ANSI)"},
+  };
+  for (const auto& c : kCases) {
+    st.TextEncoding = kEncodingDetect;
+    ASSERT_TRUE(Load(ReadFixture(c.fixture)));
+    EXPECT_EQ(st.TextEncoding, c.encoding) << c.fixture;
+    EXPECT_EQ(w.form.CaptionOf(Caption::Label6), c.label);
+    EXPECT_EQ(Loaded(), win) << c.fixture;
+    EXPECT_EQ(w.form.text(), st.PageText);
+    EXPECT_EQ(st.PageText.substr(0, 3 + win[0].size()), kSep + win[0]);
+  }
+}
+
+TEST_F(TextLoaderTest, KnownCodePageIsNotDetectedAgain) {
+  const std::string dos = ReadFixture("onegin_cp866.txt");
+  st.TextEncoding = kEncodingWin;
+  ASSERT_TRUE(Load(dos));
+  EXPECT_EQ(st.TextEncoding, kEncodingWin);
+  EXPECT_EQ(Loaded(), FixtureLines("onegin_cp866.txt"));
+
+  st.TextEncoding = kEncodingDos;
+  ASSERT_TRUE(Load(ReadFixture("onegin_cp1251.txt")));
+  EXPECT_EQ(st.TextEncoding, kEncodingDos);
+  EXPECT_EQ(st.Lines[1], OemToAnsi(FixtureLines("onegin_cp1251.txt")[0]));
+}
+
+TEST_F(TextLoaderTest, LoadResetsThePageAndKeepsCaretPos) {
+  st.PageSeconds = 12;
+  st.PageStartTime = 100;
+  st.Stopped = kFalse;
+  st.TextEnded = kTrue;
+  st.CaretPos = 7;
+  st.TextPath = Write("book.txt", "first\r\nsecond\r\nthird.\r\nfourth\r\n");
+  st.CurLine = st.PageLine = 1;
+  ASSERT_TRUE(LoadText(st, st.TextPath));
+  EXPECT_EQ(st.LineCount, 4);
+  EXPECT_EQ(st.PageSeconds, 0);
+  EXPECT_EQ(st.PageStartTime, 0);
+  EXPECT_EQ(st.Stopped, kTrue);
+  EXPECT_EQ(st.TextEnded, kFalse);
+  EXPECT_EQ(st.CaretPos, 7);
+  EXPECT_EQ(st.PageText, "first" + kSep + "second" + kSep + "third." + kSep + "fourth" + kSep +
+                             kClosingMessage);
+  EXPECT_EQ(w.form.text(), st.PageText);
+  EXPECT_EQ(w.form.shown_texts, 1);
+  EXPECT_EQ(st.CurLine, 6);
+}
+
+TEST_F(TextLoaderTest, SecondsPerLineAreEstimatedOnlyWhenUnknown) {
+  st.SecPerLetter = 0.0328f;
+  st.SecPerDigit = 0.25f;
+  st.SecPerPunct = 0.1595f;
+  st.SecPerSpace = 0.0087f;
+  st.PageMul = 1.034f;
+  st.PageAdd = 0.5f;
+  const std::string text = Win("Мой дядя самых честных правил,\r\nКогда не в шутку занемог\r\n");
+  st.SecPerLine = 5;
+  ASSERT_TRUE(Load(text));
+  EXPECT_EQ(st.SecPerLine, 5);
+  st.SecPerLine = 0;
+  ASSERT_TRUE(Load(text));
+  EXPECT_GT(st.SecPerLine, 0);
+  st.SecPerLine = 0;
+  ASSERT_TRUE(Load(""));
+  EXPECT_EQ(st.SecPerLine, 0);
+}
+
+TEST_F(TextLoaderTest, EmptyFileLoadsNoLinesAndReportsTheEnd) {
+  ASSERT_TRUE(Load(""));
+  EXPECT_EQ(st.LineCount, 0);
+  EXPECT_EQ(st.TextEnded, kTrue);
+  EXPECT_EQ(st.PageText, "");
+  EXPECT_EQ(w.form.text(), "");
+  EXPECT_EQ(w.form.shown_texts, 1);
+  EXPECT_EQ(w.form.CaptionOf(Caption::Label5), Win("КОНЕЦ"));
+  EXPECT_EQ(w.form.CaptionOf(Caption::Label7), "");
+}
+
+// A stale first line of an earlier text must not come back as the new text.
+TEST_F(TextLoaderTest, EmptyFileAfterALongLineLoadsNoLines) {
+  ASSERT_TRUE(Load(std::string(30000, 'a')));
+  ASSERT_EQ(st.LineCount, 1);
+  ASSERT_TRUE(Load(""));
+  EXPECT_EQ(st.LineCount, 0);
+}
+
+TEST_F(TextLoaderTest, ShorterTextLeavesTheHigherLinesAlone) {
+  ASSERT_TRUE(Load("1\r\n2\r\n3\r\n4\r\n"));
+  ASSERT_TRUE(Load("a\r\nb\r\n"));
+  EXPECT_EQ(Loaded(), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(st.Lines[3], "3");
+  EXPECT_EQ(st.Lines[0], "");
+  EXPECT_EQ(st.PageText, kSep + "a" + kSep + "b" + kSep + kClosingMessage);
+}
+
+TEST_F(TextLoaderTest, BinaryAndHugeLinesLoadWithoutHarm) {
+  std::string binary;
+  for (int rep = 0; rep < 200; ++rep) {
+    for (int b = 0; b < 256; ++b) binary += static_cast<char>(b);
+  }
+  ASSERT_TRUE(Load(binary));
+  EXPECT_EQ(st.LineCount, 201);  // 200 CRs and the bytes after the last one
+
+  ASSERT_TRUE(Load(std::string(40000, 'a') + "\r\n" + std::string(70000, 'b')));
+  EXPECT_EQ(st.LineCount, 2);
+  EXPECT_EQ(st.PageLen, 3 + 40003 + 70003);
+}
+
+// The code-page switch and ReLoad.
+
+class CodePageTest : public TextLoaderTest {
+ protected:
+  CodePageTest() : dos_(FixtureLines("onegin_cp866.txt")), win_(FixtureLines("onegin_cp1251.txt")) {
+    st.TextPath = Write("onegin.txt", ReadFixture("onegin_cp866.txt"));
+    st.CurLine = st.PageLine = 0;
+    EXPECT_TRUE(LoadText(st, st.TextPath));
+    EXPECT_EQ(st.TextEncoding, kEncodingDos);
+  }
+
+  // A page shown from line `line` with the caret of Text1 at caret.
+  void ShowPageAt(int32_t line, int32_t caret) {
+    st.CurLine = st.PageLine = line;
+    AssemblePage(st);
+    w.form.ShowText(st.PageText);
+    w.form.SetCaretPosition(caret);
+  }
+
+  const std::vector<std::string> dos_;
+  const std::vector<std::string> win_;
+};
+
+TEST_F(CodePageTest, SwitchShowsTheFileUnconvertedAndConvertsItAgain) {
+  const struct {
+    int16_t encoding;
+    const char* label;
+    const std::vector<std::string>& lines;
+  } kSwitches[] = {
+      {kEncodingWin, "Win (ANSI)", dos_},
+      {kEncodingDos, "DOS (ASCII)", win_},
+      {kEncodingWin, "Win (ANSI)", dos_},
+  };
+  for (const auto& s : kSwitches) {
+    ShowPageAt(3, 5);
+    st.CaretPos = 4;
+    SwitchCodePage(st);
+    EXPECT_EQ(st.TextEncoding, s.encoding);
+    EXPECT_EQ(w.form.CaptionOf(Caption::Label6), s.label);
+    EXPECT_EQ(Loaded(), s.lines);
+    EXPECT_EQ(st.PageText.substr(0, s.lines[2].size()), s.lines[2]);  // rebuilt from PageLine
+    EXPECT_EQ(w.form.text(), st.PageText);
+    EXPECT_EQ(w.form.CaretPosition(), 5);
+    EXPECT_EQ(st.CaretPos, 0);
+  }
+}
+
+TEST_F(CodePageTest, SwitchOfAWindowsTextConvertsWhatWasNotDos) {
+  st.TextEncoding = kEncodingWin;
+  st.TextPath = Write("win.txt", ReadFixture("onegin_cp1251.txt"));
+  ASSERT_TRUE(LoadText(st, st.TextPath));
+  SwitchCodePage(st);
+  EXPECT_EQ(st.TextEncoding, kEncodingDos);
+  ASSERT_EQ(st.LineCount, 15);
+  EXPECT_EQ(st.Lines[1], OemToAnsi(win_[0]));
+}
+
+TEST_F(CodePageTest, SwitchWithTheFileGoneKeepsTheLinesConverted) {
+  std::filesystem::remove(NativePath(st.TextPath));
+  SwitchCodePage(st);
+  EXPECT_EQ(st.TextEncoding, kEncodingWin);
+  EXPECT_EQ(w.form.CaptionOf(Caption::Label6), "Win (ANSI)");
+  EXPECT_EQ(Loaded(), win_);
+}
+
+TEST_F(CodePageTest, ReLoadRebuildsTheShownPageFromTheEditedFileWithoutDetection) {
+  // The edited text has no DOS "о" left: a new detection would say Windows.
+  std::vector<std::string> edited = dos_;
+  edited[2] = "EDITED";
+  for (std::string& line : edited) std::replace(line.begin(), line.end(), '\xAE', 'o');
+  Write("onegin.txt", CrLfText(edited));
+  ShowPageAt(3, 6);
+  st.TextStale = kTrue;
+  ASSERT_TRUE(ReLoad(st));
+  EXPECT_EQ(st.TextEncoding, kEncodingDos);
+  EXPECT_EQ(st.Lines[1], OemToAnsi(edited[0]));
+  EXPECT_EQ(st.PageText.substr(0, 6), "EDITED");
+  EXPECT_EQ(st.PageLine, 3);
+  EXPECT_EQ(st.TextStale, kFalse);
+  EXPECT_EQ(st.CaretPos, 6);
+  EXPECT_EQ(w.form.CaretPosition(), 6);
+}
+
+TEST_F(CodePageTest, FailedReLoadLeavesTextStaleAndTheCaret) {
+  std::filesystem::remove(NativePath(st.TextPath));
+  ShowPageAt(2, 6);
+  const std::string page = w.form.text();
+  w.form.caret_moves.clear();
+  st.TextStale = kTrue;
+  EXPECT_FALSE(ReLoad(st));
+  EXPECT_EQ(st.TextStale, kTrue);
+  EXPECT_EQ(st.CaretPos, 6);
+  EXPECT_EQ(w.form.text(), page);
+  EXPECT_TRUE(w.form.caret_moves.empty());
+  EXPECT_EQ(Loaded(), win_);
+}
+
+}  // namespace
+}  // namespace chtets
