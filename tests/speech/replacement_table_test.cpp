@@ -1,0 +1,193 @@
+#include "speech/replacement_table.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/cp1251.h"
+#include "platform/files.h"
+#include "speech/cp1251_text.h"
+
+namespace chtets {
+namespace {
+
+using testing::W;
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+// A program folder of its own for every test.
+class ReplacementFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string templ = (std::filesystem::temp_directory_path() / "chtets-speech-XXXXXX").string();
+    ASSERT_NE(mkdtemp(templ.data()), nullptr);
+    dir_ = templ;
+    st_.AppDir = dir_ + "/";
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  void WriteTable(const std::string& name, const std::string& utf8) {
+    ASSERT_TRUE(WriteWholeFile(st_.AppDir + name, W(utf8)));
+  }
+
+  // The pairs in use, in UTF-8.
+  Pairs Loaded() const {
+    Pairs pairs;
+    for (int k = 1; k <= st_.ReplaceCount; ++k) {
+      pairs.emplace_back(Cp1251ToUtf8(st_.ReplaceFrom[k]), Cp1251ToUtf8(st_.ReplaceTo[k]));
+    }
+    return pairs;
+  }
+
+  std::string dir_;
+  ReaderState st_;
+};
+
+TEST_F(ReplacementFileTest, FileLinesBecomePairs) {
+  struct Case {
+    const char* file;
+    Pairs pairs;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"\r\n a \r\n", {}},
+      {" ДА \r\n Нет \r\n", {{" да ", " нет "}}},
+      // A last empty line is no pair; an empty line in the middle ends the table.
+      {" да \r\n нет \r\n\r\n", {{" да ", " нет "}}},
+      {" да \r\n нет \r\n\r\n б \r\n в \r\n", {{" да ", " нет "}}},
+      // An empty replacement deletes, also when the file ends after the find line.
+      {" x \r\n\r\n y \r\n z \r\n", {{" x ", ""}, {" y ", " z "}}},
+      {" да \r\n нет \r\n x \r\n", {{" да ", " нет "}, {" x ", ""}}},
+      {" да \r\n нет \r\n x ", {{" да ", " нет "}, {" x ", ""}}},
+      // A line ends at CR; a lone LF stays in the line; nothing is trimmed.
+      {"a\nb\r\nc\rd", {{"a\nb", "c"}, {"d", ""}}},
+      {"  Пробелы  \r\n  \r\n", {{"  пробелы  ", "  "}}},
+  };
+  for (const Case& c : cases) {
+    st_.ReplaceTo[2] = "stale";
+    WriteTable(kReplacementFileName, c.file);
+    LoadReplacementTable(st_);
+    EXPECT_EQ(Loaded(), c.pairs) << c.file;
+  }
+}
+
+TEST_F(ReplacementFileTest, MissingFileGivesAnEmptyTable) {
+  st_.ReplaceCount = 5;
+  LoadReplacementTable(st_);
+  EXPECT_EQ(st_.ReplaceCount, 0);
+}
+
+TEST_F(ReplacementFileTest, FileNameMatchesWithoutCase) {
+  WriteTable("zamena.TXT", " ДА \r\n Нет \r\n");
+  LoadReplacementTable(st_);
+  EXPECT_EQ(Loaded(), (Pairs{{" да ", " нет "}}));
+}
+
+TEST_F(ReplacementFileTest, PairsAfterTheThousandthAreIgnored) {
+  std::string file;
+  for (int k = 1; k <= 1005; ++k) file += "f" + std::to_string(k) + "\r\nt\r\n";
+  WriteTable(kReplacementFileName, file);
+  LoadReplacementTable(st_);
+  EXPECT_EQ(st_.ReplaceCount, 1000);
+  EXPECT_EQ(st_.ReplaceFrom[1000], "f1000");
+}
+
+std::string Apply(const Pairs& pairs, std::string text) {
+  ReaderState st;
+  for (const auto& [from, to] : pairs) {
+    ++st.ReplaceCount;
+    st.ReplaceFrom[st.ReplaceCount] = W(from);
+    st.ReplaceTo[st.ReplaceCount] = W(to);
+  }
+  text = W(text);
+  ApplyReplacementTable(st, text);
+  return Cp1251ToUtf8(text);
+}
+
+TEST(ApplyReplacementTableTest, EveryOccurrenceLeftToRight) {
+  struct Case {
+    Pairs pairs;
+    const char* text;
+    const char* result;
+  };
+  const Case cases[] = {
+      {{}, " да да ", " да да "},
+      {{{" очень длинное ", " x "}}, " да ", " да "},
+      {{{" да ", " да "}}, " да да ", " да да "},
+      // The closing space of one replacement opens the next match.
+      {{{" да ", " нет "}}, " да да да ", " нет нет нет "},
+      // The scan goes on from the last character put in, or from the one
+      // before a deletion, so the result can match again.
+      {{{"aba", "a"}}, "ababa", "a"},
+      {{{"ab", ""}}, "aabb", ""},
+      // Later pairs see what earlier ones made, earlier ones never see later ones.
+      {{{"a", "b"}, {"b", "c"}}, "ab", "cc"},
+      {{{"b", "c"}, {"a", "b"}}, "ab", "bc"},
+      // One character that ends its own replacement is replaced once per
+      // occurrence instead of for ever.
+      {{{"а", "а"}}, " мама ", " мама "},
+      {{{"а", "аа"}}, " мама ", " маамаа "},
+      {{{"a", "ba"}, {" ", " "}}, "aa a", "baba ba"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Apply(c.pairs, c.text), c.result) << c.text;
+}
+
+TEST(ApplyReplacementTableTest, GrowthStopsAtTheLengthLimit) {
+  const Pairs doubling(30, {"a", "aa"});
+  EXPECT_EQ(Apply(doubling, std::string(100, 'a')).size(), kMaxSpeechLength);
+
+  // A text already past the limit takes no growing replacement, but others.
+  const std::string long_text = std::string(40000, 'b') + " да да ";
+  EXPECT_EQ(Apply({{" да ", " нет "}}, long_text), long_text);
+  EXPECT_EQ(Apply({{" да ", " "}}, long_text), std::string(40000, 'b') + " ");
+}
+
+// The scan done the slow way, position by position, 1-based as documented.
+std::string ScanSlowly(std::string s, const std::string& from, const std::string& to) {
+  long p = 1;
+  const long l1 = static_cast<long>(from.size());
+  const long l2 = static_cast<long>(to.size());
+  while (p <= static_cast<long>(s.size()) - l1 + 1) {
+    if (s.compare(p - 1, l1, from) == 0) {
+      s.replace(p - 1, l1, to);
+      p = std::max(1L, p + l2 - 1);
+    } else {
+      ++p;
+    }
+  }
+  return s;
+}
+
+TEST(ApplyReplacementTableTest, SameResultAsTheSlowScan) {
+  std::mt19937 random(12345);
+  auto word = [&random](size_t min_len, size_t max_len) {
+    std::string w(std::uniform_int_distribution<size_t>(min_len, max_len)(random), ' ');
+    for (char& c : w) c = "ab "[std::uniform_int_distribution<int>(0, 2)(random)];
+    return w;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    ReaderState st;
+    std::string text = word(0, 30);
+    std::string expected = text;
+    while (st.ReplaceCount < 4) {
+      std::string from = word(1, 3);
+      std::string to = word(0, 4);
+      if (from.size() == 1 && !to.empty() && to.back() == from[0]) continue;  // never ends
+      ++st.ReplaceCount;
+      st.ReplaceFrom[st.ReplaceCount] = from;
+      st.ReplaceTo[st.ReplaceCount] = to;
+      expected = ScanSlowly(expected, from, to);
+    }
+    std::string actual = text;
+    ApplyReplacementTable(st, actual);
+    ASSERT_EQ(actual, expected) << "text '" << text << "' round " << round;
+  }
+}
+
+}  // namespace
+}  // namespace chtets
