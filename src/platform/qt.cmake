@@ -1,0 +1,13 @@
+# The Linux implementations of the platform interfaces, over Qt and X11.
+add_library(chtets_platform_qt STATIC)
+target_sources(chtets_platform_qt PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/program_folder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/qt_clipboard.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/qt_program_starter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/single_instance.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/system_clock.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/virtual_keys.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/x11_key_presser.cpp
+)
+target_link_libraries(chtets_platform_qt PUBLIC chtets_encoding chtets_files Qt6::Gui
+  PRIVATE X11::X11 X11::Xtst)

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/key_presser.h"
+
+namespace chtets {
+
+// Scroll Lock pressed through XTest on the X11 display of the running
+// QGuiApplication. Where there is none (Wayland without X11, offscreen), or
+// the server lacks XTest or a Scroll Lock key, nothing is pressed and one
+// line goes to standard error at the first press; later presses stay quiet.
+class X11KeyPresser : public KeyPresser {
+ public:
+  void PressScrollLock() override;
+
+ private:
+  bool warned_ = false;
+};
+
+}  // namespace chtets

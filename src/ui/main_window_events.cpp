@@ -1,0 +1,88 @@
+// The main window's events, each handed to its reading procedure.
+
+#include <QPushButton>
+#include <utility>
+
+#include "core/text_loader.h"
+#include "reading/check_clicks.h"
+#include "reading/clipboard_reading.h"
+#include "reading/keyboard_commands.h"
+#include "reading/main_commands.h"
+#include "reading/page_navigation.h"
+#include "reading/reading_clock.h"
+#include "ui/key_preview.h"
+#include "ui/main_window.h"
+
+namespace chtets {
+namespace {
+
+void ShowTextTime(Reader& r) {
+  if (r.windows != nullptr) r.windows->ShowTextTime();
+}
+
+struct ButtonCommand {
+  const char* name;
+  void (*run)(Reader&);
+};
+
+constexpr ButtonCommand kButtonCommands[] = {
+    {"Command1", [](Reader& r) { FromClip(r); }},
+    {"Command2", StartStop},
+    {"Command3", PageForward},
+    {"Command4", ToStart},
+    {"Command5", PageBack},
+    {"Command6", EditText},
+    {"Command7", Halvo},
+    {"Command8", SavePos},
+    {"Command9", NewText},
+    {"Command10", Servis},
+    {"Command11", NearEnd},
+    {"Command12", ShowTextTime},
+    {"Command13", Zamena},
+    {"Command14", Jump},
+    {"Command16", FontUp},
+    {"Command17", [](Reader& r) { ReLoad(r.st); }},
+    {"Command20", FontDown},
+    // The black-screen button acts as the Space key does.
+    {"Command21", [](Reader& r) { OnKeyDown(r, kKeySpace, 0); }},
+};
+
+constexpr Check kChecks[] = {Check::Check1, Check::Check2, Check::Check3,
+                             Check::Check4, Check::Check6, Check::Check7};
+
+}  // namespace
+
+void MainWindow::ConnectControls() {
+  for (const ButtonCommand& command : kButtonCommands) {
+    connect(ButtonNamed(this, command.name), &QPushButton::clicked, this,
+            [this, run = command.run] { run(reader_); });
+  }
+  // toggled, not clicked: a value set from code runs the handler too, before
+  // the setter returns, and only when the value really changes.
+  for (Check which : kChecks) {
+    connect(controls_.checks[static_cast<size_t>(which)], &QPushButton::toggled, this,
+            [this, which] { OnCheckClick(reader_, which); });
+  }
+  controls_.labels[static_cast<size_t>(Caption::Label6)]->on_click = [this] {
+    SwitchCodePage(st_);
+  };
+  controls_.labels[static_cast<size_t>(Caption::Label5)]->on_click = [this] {
+    ShowTextTime(reader_);
+  };
+  controls_.Text1->on_click = [this] { OnText1Click(reader_); };
+  controls_.Text1->on_double_click = [this] { OnText1DoubleClick(reader_); };
+  controls_.Text1->on_key_down = [this](const QKeyEvent& event) {
+    const VirtualKey key = ToVirtualKey(event);
+    OnText1KeyDown(reader_, key.code, key.modifiers);
+  };
+}
+
+void MainWindow::ConnectKeys() {
+  key_preview_ = std::make_unique<KeyPreview>(this);
+  key_preview_->on_key_down = [this](VirtualKey key) {
+    OnKeyDown(reader_, key.code, key.modifiers);
+  };
+  key_preview_->on_key_up = [this](VirtualKey key) { OnPageKeyUp(reader_, key.code); };
+}
+
+}  // namespace chtets

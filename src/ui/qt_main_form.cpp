@@ -1,0 +1,120 @@
+#include "ui/qt_main_form.h"
+
+#include <QTextCursor>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/qt_text.h"
+
+namespace chtets {
+namespace {
+
+size_t IndexOf(Caption which) { return static_cast<size_t>(which); }
+size_t IndexOf(Check which) { return static_cast<size_t>(which); }
+size_t IndexOf(Timer which) { return static_cast<size_t>(which); }
+
+int TwipsToPixels(int32_t twips) {
+  return static_cast<int>(std::lround(static_cast<double>(twips) / kTwipsPerPixel));
+}
+
+}  // namespace
+
+QtMainForm::QtMainForm(QWidget* window, const MainWindowControls& controls)
+    : window_(window), controls_(controls) {
+  for (Caption which : {Caption::Label1, Caption::Label2, Caption::Label5, Caption::Label6,
+                        Caption::Label7}) {
+    captions_[IndexOf(which)] = FromQString(controls_.labels[IndexOf(which)]->text());
+  }
+  captions_[IndexOf(Caption::Command2)] = FromQString(controls_.Command2->text());
+}
+
+void QtMainForm::ShowText(const std::string& text) {
+  text_ = text;
+  caret_map_ = CaretMap(text_);
+  controls_.Text1->setPlainText(ToQString(text_));
+}
+
+int32_t QtMainForm::TextLength() const { return static_cast<int32_t>(text_.size()); }
+
+int32_t QtMainForm::CaretPosition() const {
+  return caret_map_.FromWidget(controls_.Text1->textCursor().selectionStart());
+}
+
+void QtMainForm::SetCaretPosition(int32_t pos) {
+  QTextCursor cursor = controls_.Text1->textCursor();
+  cursor.setPosition(caret_map_.ToWidget(std::clamp(pos, 0, TextLength())));
+  controls_.Text1->setTextCursor(cursor);
+  controls_.Text1->ensureCursorVisible();
+}
+
+std::string QtMainForm::SelectedText() const {
+  const QTextCursor cursor = controls_.Text1->textCursor();
+  const int32_t start = std::min(caret_map_.FromWidget(cursor.selectionStart()), TextLength());
+  const int32_t end = std::min(caret_map_.FromWidget(cursor.selectionEnd()), TextLength());
+  return text_.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
+}
+
+void QtMainForm::FocusText1() { controls_.Text1->setFocus(Qt::OtherFocusReason); }
+
+void QtMainForm::SetCaption(Caption which, const std::string& text) {
+  captions_[IndexOf(which)] = text;
+  if (which == Caption::Command2) {
+    controls_.Command2->setText(ToQString(text));
+  } else {
+    controls_.labels[IndexOf(which)]->setText(ToQString(text));
+  }
+}
+
+std::string QtMainForm::CaptionOf(Caption which) const { return captions_[IndexOf(which)]; }
+
+uint8_t QtMainForm::CheckValue(Check which) const {
+  return controls_.checks[IndexOf(which)]->isChecked() ? 1 : 0;
+}
+
+void QtMainForm::SetCheckValue(Check which, uint8_t value) {
+  controls_.checks[IndexOf(which)]->setChecked(value != 0);
+}
+
+void QtMainForm::FocusCheck(Check which) {
+  controls_.checks[IndexOf(which)]->setFocus(Qt::OtherFocusReason);
+}
+
+void QtMainForm::SetTimerEnabled(Timer which, bool enabled) {
+  QTimer* timer = controls_.timers[IndexOf(which)];
+  if (enabled) {
+    timer->start();
+  } else {
+    timer->stop();
+  }
+}
+
+bool QtMainForm::TimerEnabled(Timer which) const {
+  return controls_.timers[IndexOf(which)]->isActive();
+}
+
+int32_t QtMainForm::WindowTop() const { return window_->y() * kTwipsPerPixel; }
+int32_t QtMainForm::WindowLeft() const { return window_->x() * kTwipsPerPixel; }
+
+void QtMainForm::MoveWindow(int32_t top, int32_t left) {
+  window_->move(TwipsToPixels(left), TwipsToPixels(top));
+}
+
+void QtMainForm::SetWindowState(WindowState state) {
+  Qt::WindowStates states = window_->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
+  if (state == WindowState::Minimized) states |= Qt::WindowMinimized;
+  if (state == WindowState::Maximized) states |= Qt::WindowMaximized;
+  window_->setWindowState(states);
+}
+
+void QtMainForm::FocusWindow() { window_->activateWindow(); }
+
+void QtMainForm::SetWindowEnabled(bool enabled) { window_->setEnabled(enabled); }
+
+void QtMainForm::SetFontSize(int points) {
+  if (points <= 0) return;  // no such font; Qt would only complain
+  QFont font = controls_.Text1->font();
+  font.setPointSize(points);
+  controls_.Text1->setFont(font);
+}
+
+}  // namespace chtets

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "core/main_form.h"
+#include "ui/caret_map.h"
+#include "ui/main_window_layout.h"
+
+namespace chtets {
+
+// The main window's controls as the reader's procedures see them. Keeps the
+// shown text as CP1251 and maps caret positions between the reader's count
+// (CR LF is two characters) and the text box's (one block separator).
+class QtMainForm : public MainForm {
+ public:
+  // window is the main window; controls are its own.
+  QtMainForm(QWidget* window, const MainWindowControls& controls);
+
+  void ShowText(const std::string& text) override;
+  int32_t TextLength() const override;
+  int32_t CaretPosition() const override;
+  void SetCaretPosition(int32_t pos) override;
+  std::string SelectedText() const override;
+  void FocusText1() override;
+  void SetCaption(Caption which, const std::string& text) override;
+  std::string CaptionOf(Caption which) const override;
+  uint8_t CheckValue(Check which) const override;
+  // Runs the box's handler, through its toggled signal, when value changes.
+  void SetCheckValue(Check which, uint8_t value) override;
+  void FocusCheck(Check which) override;
+  void SetTimerEnabled(Timer which, bool enabled) override;
+  bool TimerEnabled(Timer which) const override;
+  int32_t WindowTop() const override;
+  int32_t WindowLeft() const override;
+  void MoveWindow(int32_t top, int32_t left) override;
+  void SetWindowState(WindowState state) override;
+  void FocusWindow() override;
+  void SetWindowEnabled(bool enabled) override;
+  void SetFontSize(int points) override;
+
+ private:
+  QWidget* window_;
+  MainWindowControls controls_;
+  std::string text_;
+  CaretMap caret_map_;
+  // The captions as given, so that a text reads back exactly.
+  std::array<std::string, 6> captions_;
+};
+
+}  // namespace chtets
