@@ -46,6 +46,9 @@ int32_t StoreLines(ReaderState& st, const std::string& bytes) {
 bool FromClip(Reader& r) {
   ReaderState& st = r.st;
   MainForm& form = *st.MainForm;
+  // Taken before anything else: silencing the speech program goes through the
+  // clipboard and would replace the user's text with a blank.
+  const std::string text = r.clipboard.Text();
   if (st.Stopped == kFalse) {
     form.SetCaretPosition(r.CaretMark);
     HaltAndHush(st);
@@ -54,7 +57,6 @@ bool FromClip(Reader& r) {
   SavePosition(st, st.TextPath, st.PageLine, st.CaretPos);
   form.FocusText1();
 
-  const std::string text = r.clipboard.Text();
   if (text.empty()) return false;
   st.CurLine = 0;
   st.CaretPos = 0;
