@@ -7,15 +7,23 @@ namespace chtets {
 // The closing message appended to the last page of a text (CP1251).
 extern const char* const kClosingMessage;
 
-// Cuts the next page out of the line store from CurLine into PageText, the
-// page ending at the first sentence end once its non-blank lines hold more
-// than PageSize characters, or at the latest past twice PageSize. Applies
-// poetry pauses (Check7), de-hyphenation (NoHyphen) and look-alikes
-// (EnToRus), appends the closing message to the last page, and at the end of
-// the text reports the end instead (TextEnded, Stopped, Timer1 off, "Пуск").
+// Cuts the next page out of the line store from CurLine into PageText:
+// whole lines joined by " " CR LF, the page ending at the first sentence end
+// (".", "?" or "!" as the last character that is not a space, CR or LF) once
+// its non-blank lines hold more than PageSize characters, or at the latest
+// past twice PageSize. The count is 16-bit: an addition past 32767 is skipped,
+// and when twice PageSize does not fit 16 bits every count past PageSize ends
+// the page. Blank lines (spaces only) are taken but never counted.
+// Poetry mode (Check7 ticked) follows every line with " {wait 1}".
+// De-hyphenation (NoHyphen 1) joins a line ending in "-" (spaces after it
+// allowed) with the next one, dropping the hyphen, what follows it and the
+// line's pause. Look-alikes (EnToRus) become Cyrillic letters. The page after
+// which no page would be left gets the closing message, outside PageLen.
+// When PageLine is at or past LineCount, reports the end instead (TextEnded,
+// Stopped, Timer1 off, "Пуск", Label1 emptied) and keeps PageText.
 // Leaves CurLine on the line after the page, CaretPos 0, PageLen set, and
 // Label5 and Label7 refreshed. Never writes Text1.
-// The caller first makes PageLine and CurLine equal.
+// The caller first makes PageLine and CurLine equal. Requires st.MainForm.
 void AssemblePage(ReaderState& st);
 
 // Puts the caret of Text1 back at CaretPos, scrolled into view, with focus.
