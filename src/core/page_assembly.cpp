@@ -18,7 +18,7 @@ const char* const kClosingMessage =
 
 namespace {
 
-constexpr const char* kStartCaption = "\xCF\xF3\xF1\xEA";  // "Пуск"
+constexpr const char* kStartCaption = "\xCF\xF3\xF1\xEA";    // "Пуск"
 constexpr const char* kEndCaption = "\xCA\xCE\xCD\xC5\xD6";  // "КОНЕЦ"
 constexpr const char* kHours = " \xF7\xE0\xF1 ";             // " час "
 constexpr const char* kMinutes = " \xEC\xE8\xED";            // " мин"
@@ -126,8 +126,8 @@ void ShowTimeLeft(ReaderState& st) {
   const double h = static_cast<double>(st.SecPerLine) * static_cast<double>(rest) / 3600.0;
   const long long hours = WholePart(h);
   const long long minutes = WholePart(60.0 * (h - static_cast<double>(hours)));
-  st.MainForm->SetCaption(Caption::Label5, " " + std::to_string(hours) + kHours +
-                                               std::to_string(minutes) + kMinutes);
+  st.MainForm->SetCaption(
+      Caption::Label5, " " + std::to_string(hours) + kHours + std::to_string(minutes) + kMinutes);
 }
 
 void ShowPercentage(ReaderState& st) {

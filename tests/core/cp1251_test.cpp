@@ -84,18 +84,18 @@ TEST(Utf8ToCp1251Test, CharactersItLacksAndMalformedBytesBecomeQuestionMarks) {
     const char* utf8;
     const char* cp1251;
   } kCases[] = {
-      {"\xD0\x81\xD1\x91", "\xA8\xB8"},    // Ё ё
-      {"\xE2\x84\x96", "\xB9"},            // №
-      {"\xE2\x82\xAC", "\x88"},            // €
-      {"\xE4\xB8\xAD", "?"},               // a character CP1251 lacks
-      {"\xF0\x9F\x98\x80x", "?x"},         // one outside the 16-bit plane
-      {"\xD0", "?"},                       // cut short at the end
-      {"\xD0" "A", "?A"},                  // cut short before the next character
-      {"\x80\xBF", "??"},                  // stray continuation bytes
-      {"\xFF", "?"},                       // never valid
-      {"\xC0\xAF", "??"},                  // "/" in two bytes
-      {"\xE0\x80\xAF", "???"},             // "/" in three bytes
-      {"\xC1\x81", "??"},                  // "A" in two bytes
+      {"\xD0\x81\xD1\x91", "\xA8\xB8"},  // Ё ё
+      {"\xE2\x84\x96", "\xB9"},          // №
+      {"\xE2\x82\xAC", "\x88"},          // €
+      {"\xE4\xB8\xAD", "?"},             // a character CP1251 lacks
+      {"\xF0\x9F\x98\x80x", "?x"},       // one outside the 16-bit plane
+      {"\xD0", "?"},                     // cut short at the end
+      {"\xD0\x41", "?A"},                // cut short before the next character ("A")
+      {"\x80\xBF", "??"},                // stray continuation bytes
+      {"\xFF", "?"},                     // never valid
+      {"\xC0\xAF", "??"},                // "/" in two bytes
+      {"\xE0\x80\xAF", "???"},           // "/" in three bytes
+      {"\xC1\x81", "??"},                // "A" in two bytes
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(Utf8ToCp1251(c.utf8), c.cp1251) << c.utf8;

@@ -84,8 +84,8 @@ TEST_F(PageAssemblyTest, OnlyTheLastCharacterThatIsNotSpaceOrLineEndDecides) {
     const char* line;
     bool ends;
   } kCases[] = {
-      {"abcdef.", true},  {"abcdef?", true},    {"abcdef!", true},   {"abcdef.   ", true},
-      {"abcdef.\n", true}, {"abcdef. \n ", true}, {"abcdef.)", false}, {"abcdef,", false},
+      {"abcdef.", true},    {"abcdef?", true},     {"abcdef!", true},   {"abcdef.   ", true},
+      {"abcdef.\n", true},  {"abcdef. \n ", true}, {"abcdef.)", false}, {"abcdef,", false},
       {"abcdef.\t", false}, {"abcdefg", false},
   };
   st.PageSize = 6;
@@ -188,7 +188,8 @@ TEST_F(PageAssemblyTest, PoetryPausesFollowEveryLineBlankOnesToo) {
   w.form.SetCheckValue(Check::Check7, 1);
   st.PageSize = 1;
   SetLines({"a", "", "  ", "bc.", "d", "e"});
-  EXPECT_EQ(PageFrom(1), "a" + kPause + kSep + kPause + kSep + "  " + kPause + kSep + "bc." + kPause);
+  EXPECT_EQ(PageFrom(1),
+            "a" + kPause + kSep + kPause + kSep + "  " + kPause + kSep + "bc." + kPause);
   EXPECT_EQ(st.CurLine, 5);
 }
 

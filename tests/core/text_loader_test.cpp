@@ -186,13 +186,9 @@ TEST_F(TextLoaderTest, LongFirstLineIsSplitAtItsLfs) {
       {"lines after a split first line are not part of the text",
        a19999 + "\n\nc\r\nnot part of the text\r\n",
        {a19999, "", "c"}},
-      {"only the first line is split",
-       "x\r\n" + a19999 + "\nb\r\n",
-       {"x", a19999 + "\nb"}},
+      {"only the first line is split", "x\r\n" + a19999 + "\nb\r\n", {"x", a19999 + "\nb"}},
       {"a long line without LF is one line", a19999 + "aa", {a19999 + "aa"}},
-      {"and keeps the lines after it",
-       a19999 + "aa\r\nnext\r\n",
-       {a19999 + "aa", "next"}},
+      {"and keeps the lines after it", a19999 + "aa\r\nnext\r\n", {a19999 + "aa", "next"}},
   };
   for (const auto& c : kCases) {
     ASSERT_TRUE(Load(c.bytes));
@@ -218,8 +214,7 @@ TEST_F(TextLoaderTest, TextCutAtALimitEndsWithAWarningInsideTheStore) {
       {"99998 lines fit", Numbered(99998, "\r\n"), 99998, "99998", "99997"},
       {"100000 lines are cut", Numbered(100000, "\r\n"), 99999, kNotCompleted, "99998"},
       {"100000 LF pieces fit", Numbered(99999, "\n") + "last", 100000, "last", "99999"},
-      {"100001 LF pieces are cut", Numbered(100000, "\n") + "last", 100000, kNotCompleted,
-       "99999"},
+      {"100001 LF pieces are cut", Numbered(100000, "\n") + "last", 100000, kNotCompleted, "99999"},
       {"far too many LF pieces", Numbered(150000, "\n"), 100000, kNotCompleted, "99999"},
   };
   for (const auto& c : kCases) {
@@ -308,8 +303,8 @@ TEST_F(TextLoaderTest, LoadResetsThePageAndKeepsCaretPos) {
   EXPECT_EQ(st.Stopped, kTrue);
   EXPECT_EQ(st.TextEnded, kFalse);
   EXPECT_EQ(st.CaretPos, 7);
-  EXPECT_EQ(st.PageText, "first" + kSep + "second" + kSep + "third." + kSep + "fourth" + kSep +
-                             kClosingMessage);
+  EXPECT_EQ(st.PageText,
+            "first" + kSep + "second" + kSep + "third." + kSep + "fourth" + kSep + kClosingMessage);
   EXPECT_EQ(w.form.text(), st.PageText);
   EXPECT_EQ(w.form.shown_texts, 1);
   EXPECT_EQ(st.CurLine, 6);
