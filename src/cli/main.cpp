@@ -35,6 +35,8 @@ const std::vector<Command>& Commands() {
        {WithCoefficients({"--lines-left", "--replacements"}), {}}},
       {"time", "time FILE [--cur-line N] [coefficient options]", RunTime,
        {WithCoefficients({"--cur-line"}), {}}},
+      {"settings", "settings FILE", RunSettings, {}},
+      {"position", "position FILE", RunPosition, {}},
   };
   return commands;
 }

@@ -1,0 +1,41 @@
+// chtets-cli settings: what the reader takes from a settings file.
+
+#include "cli/commands.h"
+#include "cli/json.h"
+#include "core/reader_state.h"
+#include "platform/files.h"
+#include "storage/settings_file.h"
+
+namespace chtets::cli {
+
+int RunSettings(const Args& args) {
+  if (!CheckReadable(args.file)) return 1;
+  std::string bytes;
+  if (!ReadWholeFile(ReaderPath(args.file), bytes)) return FileError(args.file, "cannot be read");
+  ReaderState st;
+  DecodeSettings(bytes, st);
+  JsonWriter json;
+  json.BeginObject()
+      .Key("TextPath").String(st.TextPath)
+      .Key("PageSize").Int(st.PageSize)
+      .Key("SecPerLetter").Float(st.SecPerLetter)
+      .Key("SecPerDigit").Float(st.SecPerDigit)
+      .Key("SecPerPunct").Float(st.SecPerPunct)
+      .Key("PageMul").Float(st.PageMul)
+      .Key("PageAdd").Float(st.PageAdd)
+      .Key("History").BeginArray();
+  for (int k = 1; k <= kHistorySize; ++k) json.String(st.History[k]);
+  json.EndArray()
+      .Key("NoCursor").Int(st.NoCursor)
+      .Key("SecPerSpace").Float(st.SecPerSpace)
+      .Key("WinTop").Int(st.WinTop)
+      .Key("WinLeft").Int(st.WinLeft)
+      .Key("AutoStart").Int(st.AutoStart)
+      .Key("SettingsSpare").Int(st.SettingsSpare)
+      .Key("Quiet").Int(st.Quiet)
+      .Key("FontSize").Int(st.FontSize)
+      .EndObject();
+  return PrintJson(json.text());
+}
+
+}  // namespace chtets::cli
