@@ -1,0 +1,152 @@
+#include "reading/start_up.h"
+
+#include <gtest/gtest.h>
+
+#include "core/cp1251.h"
+#include "reading/main_commands.h"
+#include "reading/reading_clock.h"
+#include "reading_world.h"
+
+namespace chtets::testing {
+namespace {
+
+class StartUpTest : public ::testing::Test {
+ protected:
+  ReadingWorld w;
+  std::string book;
+
+  void SetUp() override {
+    w.WriteBook("Kiv.def", {"The default text.", "Press Enter to read."});
+    book = w.WriteBook("book.txt", Sentences(30));
+  }
+
+  // The settings file and the book's position file of an earlier run.
+  void WriteEarlierRun() {
+    ReaderState earlier;
+    earlier.AppDir = w.st.AppDir;
+    DefaultTimings(earlier);
+    earlier.PageSize = 300;
+    earlier.TextPath = book;
+    earlier.History[1] = book;
+    earlier.WinTop = 9001;
+    earlier.WinLeft = -50;
+    earlier.FontSize = 14;
+    earlier.NoCursor = 1;
+    SaveSettings(earlier);
+    earlier.NoHyphen = 1;
+    earlier.TextEncoding = kEncodingWin;
+    SavePosition(earlier, book, 12, 7);
+  }
+
+  ReaderState SavedSettings() {
+    ReaderState saved;
+    saved.AppDir = w.st.AppDir;
+    LoadSettings(saved);
+    return saved;
+  }
+
+  std::string SettingsFile() { return w.st.AppDir + "Kiv.ini"; }
+};
+
+TEST_F(StartUpTest, FirstStartShowsTheDefaultText) {
+  std::string folder = w.folder.path();
+  folder.pop_back();  // the '/' is added
+  w.st.AppDir.clear();
+  w.st.ReplacementsStale = w.st.TextStale = w.st.Activated = kTrue;
+  StartUp(w.r, folder);
+  EXPECT_EQ(w.st.AppDir, w.folder.path());
+  EXPECT_EQ(w.st.TextPath, w.folder.path() + "Kiv.def");
+  EXPECT_NE(w.form.text().find("The default text."), std::string::npos);
+  EXPECT_EQ(w.form.text(), w.st.PageText);
+  EXPECT_EQ(w.form.CaptionOf(Caption::Label6), "Win (ANSI)");
+  EXPECT_EQ(w.st.PageSize, 4000);
+  EXPECT_EQ(w.form.font_size(), 10);
+  EXPECT_EQ(w.form.WindowTop(), 0);
+  EXPECT_EQ(w.st.NoSave, kFalse);
+  EXPECT_EQ(w.st.ReplacementsStale, kFalse);
+  EXPECT_EQ(w.st.TextStale, kFalse);
+  EXPECT_EQ(w.st.Activated, kFalse);
+  EXPECT_NE(w.st.Stopped, kFalse);
+}
+
+TEST_F(StartUpTest, RestoresTheBookItsPlaceTheSwitchesAndTheWindow) {
+  WriteEarlierRun();
+  StartUp(w.r, w.folder.path());
+  EXPECT_EQ(w.st.TextPath, book);
+  EXPECT_EQ(w.st.PageLine, 12);
+  EXPECT_EQ(w.st.CaretPos, 7);
+  EXPECT_EQ(w.form.text(), w.st.PageText);
+  EXPECT_EQ(w.form.CheckValue(Check::Check2), 1);
+  EXPECT_EQ(w.st.NoCursor, 1);
+  EXPECT_EQ(w.form.CheckValue(Check::Check4), 1);
+  EXPECT_EQ(w.st.NoHyphen, 1);
+  EXPECT_EQ(w.st.WinTop, 0);  // 9001 is off the screen
+  EXPECT_EQ(w.form.WindowTop(), 0);
+  EXPECT_EQ(w.form.WindowLeft(), -50);
+  EXPECT_EQ(w.form.font_size(), 14);
+}
+
+TEST_F(StartUpTest, ShutDownWhileReadingSilencesThenSavesPositionAndSettings) {
+  WriteEarlierRun();
+  StartUp(w.r, w.folder.path());
+  StartStop(w.r);
+  w.form.SetCaretPosition(20);
+  w.form.MoveWindow(600, 700);
+  ShutDown(w.r);
+  EXPECT_EQ(w.keys.heard.back(), " ");
+  EXPECT_NE(w.st.Stopped, kFalse);
+  EXPECT_FALSE(w.form.TimerEnabled(Timer::Timer1));
+  EXPECT_EQ(w.form.CaptionOf(Caption::Command2), Utf8ToCp1251("Пуск"));
+  EXPECT_EQ(w.StoredAt(book).CurLine, 12);
+  EXPECT_EQ(w.StoredAt(book).CaretPos, 20);
+  const ReaderState saved = SavedSettings();
+  EXPECT_EQ(saved.TextPath, book);
+  EXPECT_EQ(saved.WinTop, 600);
+  EXPECT_EQ(saved.WinLeft, 700);
+}
+
+TEST_F(StartUpTest, WithNoSaveTickedShutDownWritesNothing) {
+  w.form.SetCheckValue(Check::Check1, 1);
+  StartUp(w.r, w.folder.path());
+  ASSERT_NE(w.st.NoSave, kFalse);
+  w.Load(book, 12);
+  w.form.SetCaretPosition(20);
+  std::string settings_before;
+  ReadWholeFile(SettingsFile(), settings_before);  // reading may have created it empty
+  ShutDown(w.r);
+  std::string settings_after;
+  ReadWholeFile(SettingsFile(), settings_after);
+  EXPECT_EQ(settings_after, settings_before);
+  EXPECT_FALSE(w.Exists(PositionPathOf(book)));
+}
+
+TEST_F(StartUpTest, SavePosWritesBothFilesEvenWithNoSaveTicked) {
+  StartUp(w.r, w.folder.path());
+  w.form.SetCheckValue(Check::Check1, 1);
+  w.Load(book, 12);
+  w.form.SetCaretPosition(20);
+  SavePos(w.r);
+  EXPECT_EQ(w.StoredAt(book).CaretPos, 20);
+  EXPECT_EQ(SavedSettings().TextPath, book);
+  EXPECT_NE(w.st.NoSave, kFalse);
+  EXPECT_EQ(w.form.CheckValue(Check::Check1), 1);
+}
+
+TEST_F(StartUpTest, ABookWhoseFolderVanishedStillReadsAndShutsDown) {
+  std::filesystem::create_directory(w.folder.path() + "shelf");
+  const std::string shelved = w.WriteBook("shelf/book.txt", Sentences(30));
+  w.st.PageSize = 300;
+  w.Load(shelved, 0);
+  StartStop(w.r);
+  std::filesystem::remove_all(w.folder.path() + "shelf");
+  const int32_t next = w.st.CurLine;
+  w.Tick(w.st.PageSeconds + 1);
+  EXPECT_EQ(w.st.PageLine, next);  // the page turns from memory
+  StartStop(w.r);                  // the position cannot be saved: skipped
+  EXPECT_NE(w.st.Stopped, kFalse);
+  ShutDown(w.r);
+  EXPECT_EQ(SavedSettings().TextPath, shelved);
+}
+
+}  // namespace
+}  // namespace chtets::testing
