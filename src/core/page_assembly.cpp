@@ -170,7 +170,10 @@ void RebuildKeepingCaretPos(ReaderState& st) {
 }  // namespace
 
 void AssemblePage(ReaderState& st) {
-  const bool build = st.LineCount > st.PageLine;
+  // A page may begin on the last line, so that the last line of a book is
+  // read too; the closing message then goes on the page that holds it.
+  const bool build =
+      st.LineCount > st.PageLine || (st.LineCount > 0 && st.PageLine == st.LineCount);
   if (build) {
     BuildPage(st);
   } else {
@@ -185,7 +188,7 @@ void AssemblePage(ReaderState& st) {
   if (st.EnToRus != kFalse) {
     for (char& c : st.PageText) c = static_cast<char>(kLookAlikes[static_cast<unsigned char>(c)]);
   }
-  if (build && st.CurLine >= st.LineCount) st.PageText += kClosingMessage;
+  if (build && st.CurLine > st.LineCount) st.PageText += kClosingMessage;
 }
 
 void RefreshCaret(ReaderState& st) {

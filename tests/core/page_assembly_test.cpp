@@ -201,38 +201,46 @@ TEST_F(PageAssemblyTest, LookAlikesBecomeCyrillicLetterForLetter) {
                          Win("ВЕК пеllo") + kSep + "z" + kSep + "z" + kSep);
 }
 
-TEST_F(PageAssemblyTest, TenLinesInPagesOfThreeCloseOnTheThirdAndNeverReadTheLast) {
+TEST_F(PageAssemblyTest, TenLinesInPagesOfThreeReadTheLastLineOnAPageOfItsOwn) {
   st.PageSize = 5;  // three-letter lines: past the size at the second, sentence end at the third
   SetLines({"ab1", "ab2", "ab.", "ab4", "ab5", "ab.", "ab7", "ab8", "ab.", "end"});
   w.form.SetTimerEnabled(Timer::Timer1, true);
   st.Stopped = kFalse;
-  const std::string third = "ab7" + kSep + "ab8" + kSep + "ab.";
+  const std::string last = "end" + kSep;
   const struct {
     std::string page;
     int32_t cur_line;
   } kTurns[] = {
       {"ab1" + kSep + "ab2" + kSep + "ab.", 4},
       {"ab4" + kSep + "ab5" + kSep + "ab.", 7},
-      {third + kClosingMessage, 10},
-      {third + kClosingMessage, 11},  // the end: the page stays, no second message
-      {third + kClosingMessage, 12},
+      {"ab7" + kSep + "ab8" + kSep + "ab.", 10},  // the last line is still to come
+      {last + kClosingMessage, 12},
+      {last + kClosingMessage, 13},  // the end: the page stays, no second message
+      {last + kClosingMessage, 14},
   };
   for (size_t i = 0; i < std::size(kTurns); ++i) {
     st.PageLine = st.CurLine = i == 0 ? 1 : st.CurLine;
     AssemblePage(st);
     EXPECT_EQ(st.PageText, kTurns[i].page) << "turn " << i;
     EXPECT_EQ(st.CurLine, kTurns[i].cur_line) << "turn " << i;
-    EXPECT_EQ(st.TextEnded != kFalse, i >= 3) << "turn " << i;
-    if (i == 2) {
-      EXPECT_EQ(st.PageLen, static_cast<int32_t>(third.size()));
+    EXPECT_EQ(st.TextEnded != kFalse, i >= 4) << "turn " << i;
+    if (i == 3) {
+      EXPECT_EQ(st.PageLen, static_cast<int32_t>(last.size()));
     }
   }
   EXPECT_EQ(st.Stopped, kTrue);
   EXPECT_FALSE(w.form.TimerEnabled(Timer::Timer1));
   EXPECT_EQ(w.form.CaptionOf(Caption::Command2), Win("Пуск"));
   EXPECT_EQ(w.form.CaptionOf(Caption::Label5), Win("КОНЕЦ"));
-  EXPECT_EQ(w.form.CaptionOf(Caption::Label7), " 120 %");
-  EXPECT_EQ(st.PageLine, 11);
+  EXPECT_EQ(w.form.CaptionOf(Caption::Label7), " 140 %");
+  EXPECT_EQ(st.PageLine, 13);
+}
+
+TEST_F(PageAssemblyTest, PageEndingAtTheLastLineCarriesTheClosingMessage) {
+  st.PageSize = 5;
+  SetLines({"ab1", "ab2", "ab."});
+  EXPECT_EQ(PageFrom(1), "ab1" + kSep + "ab2" + kSep + "ab." + kClosingMessage);
+  EXPECT_EQ(st.CurLine, 4);
 }
 
 TEST_F(PageAssemblyTest, ClosingMessageFollowsSeparatorWhenTheLinesRunOut) {
