@@ -13,6 +13,7 @@ int RunPosition(const Args& args) {
   if (!ReadWholeFile(ReaderPath(args.file), bytes)) return FileError(args.file, "cannot be read");
   const StoredPosition p = DecodePosition(bytes);
   JsonWriter json;
+  // clang-format off
   json.BeginObject()
       .Key("CurLine").Int(p.CurLine)
       .Key("EnToRus").Int(p.EnToRus)
@@ -21,6 +22,7 @@ int RunPosition(const Args& args) {
       .Key("NoHyphen").Int(p.NoHyphen)
       .Key("TextEncoding").Int(p.TextEncoding)
       .EndObject();
+  // clang-format on
   return PrintJson(json.text());
 }
 

@@ -15,6 +15,7 @@ int RunSettings(const Args& args) {
   ReaderState st;
   DecodeSettings(bytes, st);
   JsonWriter json;
+  // clang-format off
   json.BeginObject()
       .Key("TextPath").String(st.TextPath)
       .Key("PageSize").Int(st.PageSize)
@@ -35,6 +36,7 @@ int RunSettings(const Args& args) {
       .Key("Quiet").Int(st.Quiet)
       .Key("FontSize").Int(st.FontSize)
       .EndObject();
+  // clang-format on
   return PrintJson(json.text());
 }
 

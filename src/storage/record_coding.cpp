@@ -66,13 +66,9 @@ std::string_view RecordOf(std::string_view file, int n) {
   return file.substr(offset, kRecordSize);
 }
 
-uint8_t DecodeByte(std::string_view record) {
-  return static_cast<uint8_t>(FixedAt(record, 0, 1));
-}
+uint8_t DecodeByte(std::string_view record) { return static_cast<uint8_t>(FixedAt(record, 0, 1)); }
 
-int16_t DecodeInt16(std::string_view record) {
-  return static_cast<int16_t>(Fixed16At(record, 0));
-}
+int16_t DecodeInt16(std::string_view record) { return static_cast<int16_t>(Fixed16At(record, 0)); }
 
 float DecodeFloat32(std::string_view record) {
   const uint32_t bits = Fixed32At(record, 0);

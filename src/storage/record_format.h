@@ -59,13 +59,13 @@ enum SettingsRecord : int {
 
 // Records of a position file, beside its text.
 enum PositionRecord : int {
-  kPositionLine = 1,          // tagged int32: PageLine written, CurLine read
-  kPositionEnToRus = 2,       // tagged int16, 1 on, else 0
-  kPositionCaret = 3,         // tagged int16
-  kPositionSecPerLine = 4,    // float32, 0 = not yet computed
-  kPositionNoHyphen = 5,      // byte, 1 on, else 0
-  kPositionEncoding = 6,      // int16, TextEncoding - 1
-  kPositionRecordCount = 6,   // 768 bytes in a complete file
+  kPositionLine = 1,         // tagged int32: PageLine written, CurLine read
+  kPositionEnToRus = 2,      // tagged int16, 1 on, else 0
+  kPositionCaret = 3,        // tagged int16
+  kPositionSecPerLine = 4,   // float32, 0 = not yet computed
+  kPositionNoHyphen = 5,     // byte, 1 on, else 0
+  kPositionEncoding = 6,     // int16, TextEncoding - 1
+  kPositionRecordCount = 6,  // 768 bytes in a complete file
 };
 
 }  // namespace chtets

@@ -35,8 +35,8 @@ TEST(FileAt, ReadsAndWritesAtOffsetsWithoutShortening) {
   ASSERT_TRUE(WriteFileAt(path, 10, "XYZ"));
   ASSERT_TRUE(WriteFileAt(path, 120, "end"));
   const std::string all = Slurp(path);
-  EXPECT_EQ(all, std::string(10, 'a') + "XYZ" + std::string(87, 'a') + std::string(20, '\0') +
-                     "end");
+  EXPECT_EQ(all,
+            std::string(10, 'a') + "XYZ" + std::string(87, 'a') + std::string(20, '\0') + "end");
   std::string bytes;
   ASSERT_TRUE(ReadFileAt(path, 8, 7, bytes));
   EXPECT_EQ(bytes, "aaXYZaa");
@@ -156,7 +156,7 @@ TEST(IsOrdinaryFile, SeesVisibleOrdinaryFilesInAnyCase) {
     std::string path;
     bool ordinary;
   } cases[] = {
-      {dir / "war.txt", true},     {dir / "WAR.TXT", true},      {dir / "Twin.Txt", true},
+      {dir / "war.txt", true},      {dir / "WAR.TXT", true},     {dir / "Twin.Txt", true},
       {dir / ".hidden.txt", false}, {dir / "folder.txt", false}, {dir / "missing.txt", false},
       {dir.path(), false},
   };

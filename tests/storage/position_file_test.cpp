@@ -164,8 +164,7 @@ TEST(DecodePosition, DamagedRecordsReadAsMissing) {
        [](const StoredPosition& p) { EXPECT_EQ(p.CaretPos, 0); }},
       {"NaN seconds per line", at(4), std::string("\x01\x00\x80\x7f", 4),
        [](const StoredPosition& p) { EXPECT_EQ(p.SecPerLine, 0.0f); }},
-      {"NoPeren value 2", at(5), "\x02",
-       [](const StoredPosition& p) { EXPECT_EQ(p.NoHyphen, 0); }},
+      {"NoPeren value 2", at(5), "\x02", [](const StoredPosition& p) { EXPECT_EQ(p.NoHyphen, 0); }},
       {"encoding 2 is Windows", at(6), std::string("\x02\x00", 2),
        [](const StoredPosition& p) { EXPECT_EQ(p.TextEncoding, kEncodingWin); }},
       {"encoding 3", at(6), std::string("\x03\x00", 2),
@@ -297,8 +296,8 @@ TEST(PurgePositionFiles, DeletesPositionFilesWithoutTheirText) {
   TempFolder dir;
   const char* texts[] = {"war.txt", "Peace.TXT", "notes.text", ".hidden.txt", "Kiv.def"};
   for (const char* t : texts) Put(dir / t, "text");
-  const char* positions[] = {"war.sp",  "PEACE.SP",   "notes.tsp", ".hidden.sp",
-                             "Kiv.sp",  "gone.sp",    "folder.sp", "orphan.SP"};
+  const char* positions[] = {"war.sp", "PEACE.SP", "notes.tsp", ".hidden.sp",
+                             "Kiv.sp", "gone.sp",  "folder.sp", "orphan.SP"};
   for (const char* p : positions) Put(dir / p, "");
   std::filesystem::create_directory(dir / "folder.txt");
   std::filesystem::create_directory(dir / "sub.sp");
@@ -319,7 +318,7 @@ TEST(PurgePositionFiles, DeletesPositionFilesWithoutTheirText) {
   // "*.sp" file, so the position of "notes.text" survives. Gone: positions
   // without a text, of a hidden text, and of a folder.
   std::vector<std::string> expected = {
-      ".hidden.txt", "Kiv.def", "PEACE.SP", "Peace.TXT", "folder.txt",     "notes.text",
+      ".hidden.txt", "Kiv.def", "PEACE.SP", "Peace.TXT", "folder.txt",   "notes.text",
       "notes.tsp",   "sub.sp",  "war.sp",   "war.txt",   Cp("КНИГА.sp"), Cp("книга.txt")};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(left, expected);

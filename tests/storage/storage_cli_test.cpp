@@ -31,8 +31,9 @@ TEST(StorageCli, SettingsApplyTheDefaultsAndFontRules) {
   Put(dir / "empty.ini", "");
   RunResult r = RunProgram(kCli, {"settings", dir / "empty.ini"});
   ASSERT_EQ(r.status, 0) << r.err;
-  for (const char* part : {"\"TextPath\":\"\"", "\"PageSize\":4000", "\"SecPerLetter\":0.0328000002",
-                           "\"SecPerSpace\":0,", "\"FontSize\":10}"}) {
+  for (const char* part :
+       {"\"TextPath\":\"\"", "\"PageSize\":4000", "\"SecPerLetter\":0.0328000002",
+        "\"SecPerSpace\":0,", "\"FontSize\":10}"}) {
     EXPECT_NE(r.out.find(part), std::string::npos) << part << " in " << r.out;
   }
   r = RunProgram(kCli, {"settings", kData + "short.ini"});
