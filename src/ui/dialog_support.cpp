@@ -1,0 +1,38 @@
+#include "ui/dialog_support.h"
+
+#include <QKeyEvent>
+#include <QWidget>
+
+#include "ui/main_window_layout.h"
+
+namespace chtets {
+namespace {
+
+int Px(int twips) { return twips / kTwipsPerPixel; }
+
+}  // namespace
+
+void PlaceTwips(QWidget* w, int left, int top, int width, int height) {
+  w->setGeometry(Px(left), Px(top), Px(width), Px(height));
+}
+
+void MoveWindowTwips(QWidget* w, int left, int top) { w->move(Px(left), Px(top)); }
+
+void SetClientSizeTwips(QWidget* w, int width, int height) {
+  w->setFixedSize(Px(width), Px(height));
+}
+
+DialogKeys::DialogKeys(QWidget* window, std::function<bool(int key)> on_key)
+    : QObject(window), on_key_(std::move(on_key)) {
+  window->installEventFilter(this);
+  for (QWidget* child : window->findChildren<QWidget*>()) child->installEventFilter(this);
+}
+
+bool DialogKeys::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+  return on_key_(static_cast<QKeyEvent*>(event)->key());
+}
+
+bool IsEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+
+}  // namespace chtets

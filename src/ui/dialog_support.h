@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+
+class QWidget;
+
+namespace chtets {
+
+// What the secondary windows share: places in twips and their own keys.
+
+// Places w at left, top with the given size, all in twips, relative to its
+// parent.
+void PlaceTwips(QWidget* w, int left, int top, int width, int height);
+
+// Moves the window w to left, top in twips on the screen.
+void MoveWindowTwips(QWidget* w, int left, int top);
+
+// Fixes the window's client area at width x height twips.
+void SetClientSizeTwips(QWidget* w, int width, int height);
+
+// Lets a secondary window see every key pressed in it or in any of its
+// controls before the control does. on_key gets the Qt key code and returns
+// true when it handled the key, which the control then never sees. Watches
+// the controls that exist when it is made.
+class DialogKeys : public QObject {
+ public:
+  DialogKeys(QWidget* window, std::function<bool(int key)> on_key);
+
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  std::function<bool(int key)> on_key_;
+};
+
+// True for the main keyboard's Return and the keypad's Enter.
+bool IsEnterKey(int key);
+
+}  // namespace chtets

@@ -1,0 +1,272 @@
+#include "ui/open_dialog.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
+#include "core/main_form.h"
+#include "core/text_loader.h"
+#include "platform/qt_text.h"
+#include "reading/open_text.h"
+#include "storage/position_file.h"
+#include "ui/dialog_support.h"
+#include "ui/open_dialog_files.h"
+#include "ui/open_dialog_lists.h"
+
+namespace chtets {
+namespace {
+
+// Where the dialog starts when the text's own folder cannot be shown.
+constexpr const char* kFallbackFolder = "/";
+
+QPushButton* AddButton(QWidget* parent, const char* caption, const char* tooltip, int left,
+                       int top, int width, int height) {
+  auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+  if (tooltip != nullptr) button->setToolTip(QString::fromUtf8(tooltip));
+  PlaceTwips(button, left, top, width, height);
+  return button;
+}
+
+void AddLine(QWidget* parent, int top) {
+  auto* line = new QFrame(parent);
+  line->setFrameShape(QFrame::HLine);
+  line->setFrameShadow(QFrame::Sunken);
+  PlaceTwips(line, 9720, top, 1080, 30);
+}
+
+bool IsKey(QEvent* event, int key) {
+  return event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == key;
+}
+
+bool IsEnter(QEvent* event) {
+  return event->type() == QEvent::KeyPress && IsEnterKey(static_cast<QKeyEvent*>(event)->key());
+}
+
+bool IsDefaultText(const ReaderState& st, const PathParts& parts) {
+  std::string path = parts.folder;
+  path.append(parts.name);
+  std::string default_text = st.AppDir;
+  default_text.append(kDefaultTextName);
+  return path == default_text;
+}
+
+}  // namespace
+
+OpenDialog::OpenDialog(Reader& r)
+    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint),
+      r_(r) {
+  setWindowTitle(QString::fromUtf8("Открыть"));
+  SetClientSizeTwips(this, 10905, 7005);
+  BuildControls();
+  // Esc leaves the dialog from any of its controls; Enter presses the
+  // focused button.
+  new DialogKeys(this, [this](int key) {
+    if (key == Qt::Key_Escape) {
+      close();
+      return true;
+    }
+    if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button && IsEnterKey(key)) {
+      button->click();
+      return true;
+    }
+    return false;
+  });
+}
+
+void OpenDialog::BuildControls() {
+  auto* Frame2 = new QGroupBox(QString::fromUtf8("Новые"), this);
+  PlaceTwips(Frame2, 0, 0, 6015, 6855);
+  File1_ = new FileList(Frame2, "*.txt", false);
+  PlaceTwips(File1_, 120, 240, 5775, 5940);
+  Text1_ = new QLineEdit(Frame2);
+  PlaceTwips(Text1_, 120, 6360, 4335, 405);
+  auto* Command2 = AddButton(this, "Save ClipBoard", "Записать это файл с текстом из КлипБорда",
+                             4560, 6360, 1335, 375);
+  File2_ = new FileList(this, "*.sp", true);
+  PlaceTwips(File2_, 4680, 360, 1095, 870);
+  File2_->hide();
+  Dir1_ = new FolderList(this);
+  PlaceTwips(Dir1_, 6120, 120, 3495, 2340);
+  BuildHistoryControls();
+  auto* Command1 = AddButton(this, "Open", "Открыть файл", 9720, 120, 1095, 495);
+  QFont bold = Command1->font();
+  bold.setBold(true);
+  Command1->setFont(bold);
+  auto* Command3 = AddButton(this, "ReName", "Переименовать файл", 9720, 1080, 1095, 375);
+  auto* Command4 = AddButton(this, "Delete", nullptr, 9720, 1560, 1095, 375);
+  Drive1_ = new DriveList(this);
+  PlaceTwips(Drive1_, 9720, 2160, 1095, 315);
+  AddLine(this, 720);
+  AddLine(this, 2040);
+
+  QWidget* order[] = {File1_, Text1_, Command2, Dir1_,    Drive1_,
+                      List1_, Command1, Command3, Command4};
+  for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+
+  connect(File1_, &QListWidget::itemSelectionChanged, this, [this] {
+    const std::string name = File1_->SelectedName();
+    if (!name.empty()) Text1_->setText(ToQString(name));
+  });
+  connect(File1_, &QListWidget::itemDoubleClicked, this, [this] { OpenUnlessBusy(); });
+  File1_->installEventFilter(this);
+  Text1_->installEventFilter(this);
+  connect(Dir1_, &FolderList::folder_changed, this, [this] { OnFolderChanged(); });
+  connect(Drive1_, &DriveList::drive_chosen, this, [this] { OnDriveChosen(); });
+  connect(Command1, &QPushButton::clicked, this, [this] { OpenUnlessBusy(); });
+  connect(Command2, &QPushButton::clicked, this, [this] { SaveClipboard(); });
+  connect(Command3, &QPushButton::clicked, this, [this] { RenameSelected(); });
+}
+
+void OpenDialog::BuildHistoryControls() {
+  auto* Frame1 = new QGroupBox(QString::fromUtf8("Прошлые"), this);
+  PlaceTwips(Frame1, 6120, 2520, 4695, 4335);
+  List1_ = new QListWidget(this);
+  List1_->setToolTip(
+      QString::fromUtf8("Выбрать из ранее открывавшихся (DEL -убрать из списка)"));
+  PlaceTwips(List1_, 6240, 2760, 4455, 3960);
+  connect(List1_, &QListWidget::itemDoubleClicked, this, [this] { OpenFromHistory(); });
+  List1_->installEventFilter(this);
+}
+
+void OpenDialog::ShowDialog() {
+  ReaderState& st = r_.st;
+  if (!loaded_) {
+    loaded_ = true;
+    MoveWindowTwips(this, st.WinLeft + 300, st.WinTop + 400);
+    File1_->setFocus();
+  }
+  st.OpenBusy = kFalse;
+  const PathParts parts = SplitPath(st.TextPath);
+  const std::string folder = IsDefaultText(st, parts) ? std::string(kFallbackFolder) : parts.folder;
+  if (!ShowFolder(folder, parts.name)) ShowFolder(kFallbackFolder, parts.name);
+  FillHistoryRows();
+  show();
+  raise();
+  activateWindow();
+}
+
+bool OpenDialog::ShowFolder(const std::string& folder, const std::string& name) {
+  if (!Dir1_->SetFolder(folder)) return false;
+  Drive1_->ShowDriveOf(Dir1_->Folder());
+  if (!File1_->SetFolder(Dir1_->Folder())) return false;
+  Text1_->setText(ToQString(name));
+  File2_->SetFolder(File1_->Folder());
+  PurgePositionFiles(File1_->Folder());
+  return true;
+}
+
+void OpenDialog::OpenUnlessBusy() {
+  if (r_.st.OpenBusy == kFalse) Open2();
+}
+
+void OpenDialog::Open2() {
+  ReaderState& st = r_.st;
+  st.OpenBusy = kTrue;
+  if (File1_->SelectedName().empty()) {
+    const PathParts parts = SplitPath(st.TextPath);
+    if (File1_->SetFolder(parts.folder)) File1_->SelectName(parts.name);
+  }
+  const std::string name = File1_->SelectedName();
+  if (name.empty()) {
+    // Nothing to open; the next request may try again.
+    st.OpenBusy = kFalse;
+    return;
+  }
+  // The file's own folder, where it was found, even when Dir1 shows another.
+  const std::string path = File1_->Folder() + name;
+  hide();
+  OpenText(r_, path);
+}
+
+void OpenDialog::OnFolderChanged() { File1_->SetFolder(Dir1_->Folder()); }
+
+void OpenDialog::OnDriveChosen() {
+  if (Dir1_->SetFolder(Drive1_->Drive())) {
+    OnFolderChanged();
+  } else {
+    // An unreadable drive: the list goes back to the drive still shown.
+    Drive1_->ShowDriveOf(Dir1_->Folder());
+  }
+}
+
+void OpenDialog::FillHistoryRows() {
+  const int row = List1_->currentRow();
+  List1_->clear();
+  for (int k = 1; k <= kHistorySize; ++k) {
+    List1_->addItem(ToQString(SplitPath(r_.st.History[k]).name));
+  }
+  if (row >= 0) List1_->setCurrentRow(row);
+}
+
+int OpenDialog::SelectedHistoryRow() const {
+  const QListWidgetItem* current = List1_->currentItem();
+  return current != nullptr && current->isSelected() ? List1_->currentRow() : -1;
+}
+
+void OpenDialog::OpenFromHistory() {
+  const int row = SelectedHistoryRow();
+  if (row < 0 || r_.st.History[row + 1].empty()) return;
+  const PathParts parts = SplitPath(r_.st.History[row + 1]);
+  if (!Dir1_->SetFolder(parts.folder)) return;
+  Drive1_->ShowDriveOf(Dir1_->Folder());
+  if (!File1_->SetFolder(Dir1_->Folder()) || !File1_->SelectName(parts.name)) return;
+  OpenUnlessBusy();
+}
+
+void OpenDialog::RemoveFromHistory() {
+  const int row = SelectedHistoryRow();
+  if (row < 0) return;
+  auto& history = r_.st.History;
+  for (int k = row + 1; k < kHistorySize; ++k) history[k] = std::move(history[k + 1]);
+  history[kHistorySize].clear();
+  FillHistoryRows();
+}
+
+void OpenDialog::SaveClipboard() {
+  const std::string typed = FromQString(Text1_->text());
+  if (Text1_->text().trimmed().isEmpty()) return;
+  const std::string name = ClipboardBookName(typed);
+  const std::string& folder = Dir1_->Folder();
+  if (!WriteClipboardBook(folder, name, r_.clipboard.Text())) return;
+  if (!File1_->SetFolder(folder) || !File1_->SelectName(name)) return;
+  OpenUnlessBusy();
+}
+
+void OpenDialog::RenameSelected() {
+  const std::string from = File1_->SelectedName();
+  const std::string to = FromQString(Text1_->text());
+  if (from.empty() || to == from) return;
+  if (!RenameBook(File1_->Folder(), from, to)) return;
+  File1_->Refresh();
+  File1_->SelectName(to);
+}
+
+void OpenDialog::closeEvent(QCloseEvent* event) {
+  loaded_ = false;
+  r_.st.MainForm->SetWindowEnabled(true);
+  event->accept();
+}
+
+bool OpenDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Text1_ && event->type() == QEvent::FocusIn) {
+    QTimer::singleShot(0, Text1_, [this] { Text1_->selectAll(); });
+  } else if (watched == File1_ && IsEnter(event)) {
+    OpenUnlessBusy();
+    return true;
+  } else if (watched == List1_ && IsEnter(event)) {
+    OpenFromHistory();
+    return true;
+  } else if (watched == List1_ && IsKey(event, Qt::Key_Delete)) {
+    RemoveFromHistory();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace chtets

@@ -1,0 +1,145 @@
+#include "ui/open_dialog_lists.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStorageInfo>
+#include <algorithm>
+
+#include "core/cp1251.h"
+#include "platform/files.h"
+#include "platform/qt_text.h"
+
+namespace chtets {
+namespace {
+
+std::string WithSlash(std::string folder) {
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
+// The folder as it is on disk, cleaned, ending in '/'; empty when it cannot
+// be listed.
+std::string ListableFolder(const std::string& folder) {
+  const QString native = QDir::cleanPath(QString::fromStdString(NativePath(WithSlash(folder))));
+  const QFileInfo info(native);
+  if (native.isEmpty() || !info.isDir() || !info.isReadable() || !info.isExecutable()) return {};
+  return WithSlash(ReaderPath(native.toStdString()));
+}
+
+bool CaseBlindLess(const std::string& a, const std::string& b) {
+  const int order = ToQString(a).compare(ToQString(b), Qt::CaseInsensitive);
+  return order != 0 ? order < 0 : a < b;
+}
+
+bool IsHiddenName(const std::string& name) { return !name.empty() && name[0] == '.'; }
+
+}  // namespace
+
+std::vector<std::string> MountPoints() {
+  std::vector<std::string> mounts = {"/"};
+  for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+    mounts.push_back(WithSlash(ReaderPath(volume.rootPath().toStdString())));
+  }
+  std::sort(mounts.begin() + 1, mounts.end(), CaseBlindLess);
+  mounts.erase(std::unique(mounts.begin(), mounts.end()), mounts.end());
+  mounts.erase(std::remove(mounts.begin() + 1, mounts.end(), "/"), mounts.end());
+  return mounts;
+}
+
+std::string MountPointOf(const std::vector<std::string>& mounts, const std::string& folder) {
+  const std::string path = WithSlash(folder);
+  std::string best = "/";
+  for (const std::string& mount : mounts) {
+    if (mount.size() > best.size() && path.compare(0, mount.size(), mount) == 0) best = mount;
+  }
+  return best;
+}
+
+DriveList::DriveList(QWidget* parent) : QComboBox(parent) {
+  connect(this, &QComboBox::activated, this, [this] { emit drive_chosen(); });
+}
+
+void DriveList::ShowDriveOf(const std::string& folder) {
+  const std::vector<std::string> mounts = MountPoints();
+  clear();
+  for (const std::string& mount : mounts) addItem(ToQString(mount));
+  setCurrentText(ToQString(MountPointOf(mounts, folder)));
+}
+
+std::string DriveList::Drive() const { return FromQString(currentText()); }
+
+FolderList::FolderList(QWidget* parent) : QListWidget(parent) {
+  connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+    if (SetFolder(FromQString(item->data(Qt::UserRole).toString()))) emit folder_changed();
+  });
+}
+
+void FolderList::AddRow(const QString& caption, const std::string& folder, int depth) {
+  auto* item = new QListWidgetItem(QString(2 * depth, ' ') + caption, this);
+  item->setData(Qt::UserRole, ToQString(folder));
+}
+
+bool FolderList::SetFolder(const std::string& folder) {
+  const std::string listable = ListableFolder(folder);
+  if (listable.empty()) return false;
+  QStringList inside = QDir(QString::fromStdString(NativePath(listable)))
+                           .entryList(QDir::Dirs | QDir::NoDotAndDotDot,
+                                      QDir::Name | QDir::IgnoreCase);
+  clear();
+  folder_ = listable;
+  AddRow("/", "/", 0);
+  int depth = 0;
+  for (size_t slash = folder_.find('/', 1); slash != std::string::npos;
+       slash = folder_.find('/', slash + 1)) {
+    const std::string above = folder_.substr(0, slash + 1);
+    const size_t start = above.rfind('/', above.size() - 2) + 1;
+    AddRow(ToQString(above.substr(start, above.size() - 1 - start)), above, ++depth);
+  }
+  setCurrentRow(count() - 1);
+  for (const QString& name : inside) {
+    AddRow(name, folder_ + ReaderPath(name.toStdString()) + "/", depth + 1);
+  }
+  return true;
+}
+
+FileList::FileList(QWidget* parent, const char* pattern, bool with_hidden)
+    : QListWidget(parent), pattern_(pattern), with_hidden_(with_hidden) {}
+
+bool FileList::SetFolder(const std::string& folder) {
+  const std::string listable = ListableFolder(folder);
+  if (listable.empty()) return false;
+  folder_ = listable;
+  Refresh();
+  return true;
+}
+
+void FileList::Refresh() {
+  std::vector<std::string> names = ListFiles(folder_, pattern_);
+  if (!with_hidden_) {
+    names.erase(std::remove_if(names.begin(), names.end(), IsHiddenName), names.end());
+  }
+  std::sort(names.begin(), names.end(), CaseBlindLess);
+  clear();
+  for (const std::string& name : names) addItem(ToQString(name));
+}
+
+bool FileList::SelectName(const std::string& name) {
+  const QString wanted = ToQString(name);
+  // The name as written first: two files may differ in case alone.
+  for (Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+    for (int row = 0; row < count(); ++row) {
+      if (item(row)->text().compare(wanted, cs) == 0) {
+        setCurrentRow(row);
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+std::string FileList::SelectedName() const {
+  const QListWidgetItem* current = currentItem();
+  return current != nullptr && current->isSelected() ? FromQString(current->text()) : "";
+}
+
+}  // namespace chtets
