@@ -1,0 +1,7 @@
+# The main window under the offscreen platform, its platform layer, and the
+# real reader under Xvfb.
+chtets_add_test(main_window_test
+  ${CMAKE_CURRENT_LIST_DIR}/main_window_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/caret_map_test.cpp
+  LIBS chtets_ui Qt6::Test
+  ENV "ASAN_OPTIONS=detect_leaks=0")
