@@ -27,10 +27,12 @@ TimingCoefficients CoefficientsOf(const ReaderState& st) {
           st.SecPerSpace,  st.PageMul,     st.PageAdd};
 }
 
-CharSeconds::CharSeconds(const TimingCoefficients& k) : k_(k) {
+CharSeconds::CharSeconds(const TimingCoefficients& k) {
   for (int c = 0; c < 256; ++c) {
+    const bool letter = c >= 192 || c == 184 || c == 168 || (c >= 65 && c <= 122);
+    const bool stop = c == '.' || c == '!' || c == '?';
     float cost = 0;
-    if (c >= 192 || c == 184 || c == 168 || (c >= 65 && c <= 122)) {
+    if (letter) {
       cost = k.SecPerLetter;
     } else if (c >= '0' && c <= '9') {
       cost = k.SecPerDigit;
@@ -39,8 +41,29 @@ CharSeconds::CharSeconds(const TimingCoefficients& k) : k_(k) {
     } else if (c == '%') {
       cost = 9 * k.SecPerLetter + k.SecPerSpace;  // "процентов" and a space
     }
-    table_[c] = cost;  // space, ".", "!" and "?" are decided by Cost itself
+    // A space is a pause after a letter, a comma or a hyphen; space, CR and
+    // LF leave the last mark as it was.
+    const bool keeps_mark = c == ' ' || c == '\r' || c == '\n';
+    keep_[c] = keeps_mark ? kAfterStop : 0;
+    set_[c] = (letter || c == ',' || c == '-' ? kSpaceCounts : 0) | (stop ? kAfterStop : 0);
+    for (int context = 0; context < kContexts; ++context) {
+      cost_[context << 8 | c] = c == ' ' ? (context & kSpaceCounts ? k.SecPerSpace : 0.0f)
+                                : stop   ? (context & kAfterStop ? 0.0f : k.SecPerPunct)
+                                         : cost;
+    }
   }
+}
+
+float CharSeconds::Add(float sum, std::string_view chars) {
+  // A local context stays in a register however chars aliases the object.
+  int context = context_;
+  for (char ch : chars) {
+    const auto c = static_cast<unsigned char>(ch);
+    sum += cost_[context << 8 | c];
+    context = (context & keep_[c]) | set_[c];
+  }
+  context_ = static_cast<uint8_t>(context);
+  return sum;
 }
 
 std::string TimeLeftCaption(const ReaderState& st) {
@@ -67,9 +90,7 @@ void EstimateSecPerLine(ReaderState& st) {
   CharSeconds seconds(CoefficientsOf(st));
   float sum = 0;
   const int32_t last = std::min(first + count - 1, kMaxLineIndex);
-  for (int32_t i = first; i <= last; ++i) {
-    for (char c : st.Lines[i]) sum += seconds.Cost(static_cast<unsigned char>(c));
-  }
+  for (int32_t i = first; i <= last; ++i) sum = seconds.Add(sum, st.Lines[i]);
   st.SecPerLine = static_cast<float>(
       (static_cast<double>(sum) * st.PageMul + static_cast<double>(st.PageAdd)) / count);
   if (st.MainForm != nullptr) st.MainForm->SetCaption(Caption::Label5, TimeLeftCaption(st));

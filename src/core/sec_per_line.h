@@ -1,8 +1,8 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/reader_state.h"
 
@@ -32,37 +32,29 @@ class CharSeconds {
 
   // The cost of c, which then becomes the character before the next one.
   float Cost(unsigned char c) {
-    float cost = table_[c];
-    if (c == ' ') {
-      cost = kSpaceCounts[prev_] ? k_.SecPerSpace : 0.0f;
-    } else if (kStop[c]) {
-      cost = kStop[last_mark_] ? 0.0f : k_.SecPerPunct;
-    }
-    prev_ = c;
-    if (c != ' ' && c != '\r' && c != '\n') last_mark_ = c;
+    const float cost = cost_[context_ << 8 | c];
+    context_ = (context_ & keep_[c]) | set_[c];
     return cost;
   }
 
- private:
-  // Codes after which a space is spoken as a pause: letters, "," and "-".
-  static constexpr std::array<bool, 256> kSpaceCounts = [] {
-    std::array<bool, 256> t{};
-    for (int c = 0; c < 256; ++c) {
-      t[c] = c >= 192 || (c >= 65 && c <= 122) || c == ',' || c == '-' || c == 184 || c == 168;
-    }
-    return t;
-  }();
-  // ".", "!" and "?": a run of them is spoken as one mark.
-  static constexpr std::array<bool, 256> kStop = [] {
-    std::array<bool, 256> t{};
-    t['.'] = t['!'] = t['?'] = true;
-    return t;
-  }();
+  // sum plus the cost of every character of chars in turn, rounded to a float
+  // after each addition: the same as adding Cost of each one by one.
+  float Add(float sum, std::string_view chars);
 
-  float table_[256];  // cost of each code where it depends on nothing before
-  const TimingCoefficients k_;
-  unsigned char prev_ = 0;
-  unsigned char last_mark_ = 0;
+ private:
+  // What the two rules need of the characters before, as two bits: the
+  // character before lets a space cost, and the last mark was ".", "!" or
+  // "?". Costs are looked up by context and code, and the next context is
+  // (context & keep_) | set_ of the code, so a long text is counted without
+  // a branch per character.
+  static constexpr uint8_t kSpaceCounts = 1;
+  static constexpr uint8_t kAfterStop = 2;
+  static constexpr int kContexts = 4;
+
+  float cost_[kContexts * 256];
+  uint8_t keep_[256];
+  uint8_t set_[256];
+  uint8_t context_ = 0;
 };
 
 // The caption of Label5 for the time left: SecPerLine x (LineCount - CurLine)

@@ -63,7 +63,7 @@ TextTime ComputeTextTime(ReaderState& st, TextTimeBoxes& boxes) {
       shown = percent;
       ShowProgress(st, boxes, percent, sum);
     }
-    for (char c : st.Lines[i]) sum += seconds.Cost(static_cast<unsigned char>(c));
+    sum = seconds.Add(sum, st.Lines[i]);
     if (i == read_end) read_sum = sum;
   }
 

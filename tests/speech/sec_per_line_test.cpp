@@ -18,10 +18,14 @@ using testing::W;
 // spells out what was counted.
 constexpr TimingCoefficients kSpelled{1, 10, 100, 1000, 1, 0};
 
+// The cost of a text counted character by character; counting it whole must
+// give the same.
 float CostOf(const std::string& cp1251) {
-  CharSeconds seconds(kSpelled);
+  CharSeconds one_by_one(kSpelled);
   float sum = 0;
-  for (char c : cp1251) sum += seconds.Cost(static_cast<unsigned char>(c));
+  for (char c : cp1251) sum += one_by_one.Cost(static_cast<unsigned char>(c));
+  CharSeconds whole(kSpelled);
+  EXPECT_EQ(whole.Add(0, cp1251), sum);
   return sum;
 }
 
