@@ -5,3 +5,7 @@ chtets_add_test(main_window_test
   ${CMAKE_CURRENT_LIST_DIR}/caret_map_test.cpp
   LIBS chtets_ui Qt6::Test
   ENV "ASAN_OPTIONS=detect_leaks=0")
+chtets_add_test(platform_qt_test
+  ${CMAKE_CURRENT_LIST_DIR}/platform_qt_test.cpp
+  LIBS chtets_platform_qt Qt6::Widgets
+  ENV "ASAN_OPTIONS=detect_leaks=0")

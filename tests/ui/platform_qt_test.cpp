@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "platform/program_folder.h"
+#include "platform/qt_clipboard.h"
+#include "platform/single_instance.h"
+#include "platform/virtual_keys.h"
+#include "platform/x11_key_presser.h"
+#include "ui/qt_test_app.h"
+
+namespace chtets {
+namespace {
+
+struct KeyCase {
+  int qt_key;
+  Qt::KeyboardModifiers modifiers;
+  quint32 scan_code;
+  int code;
+  int shift;
+};
+
+TEST(VirtualKeysTest, QtKeysBecomeWindowsCodesAndModifierSets) {
+  const KeyCase cases[] = {
+      {Qt::Key_Plus, Qt::KeypadModifier | Qt::ControlModifier, 86, 107, 2},
+      {Qt::Key_Minus, Qt::KeypadModifier | Qt::ControlModifier, 82, 109, 2},
+      {Qt::Key_Minus, Qt::ControlModifier, 20, 0, 2},  // the main keyboard's minus is not 109
+      {Qt::Key_0, Qt::NoModifier, 19, 48, 0},
+      {Qt::Key_9, Qt::ControlModifier, 18, 57, 2},
+      {Qt::Key_1, Qt::KeypadModifier, 87, 97, 0},  // keypad digits are not history keys
+      {Qt::Key_Exclam, Qt::ShiftModifier, 10, 49, 1},  // Shift+1 is still key 1
+      {0x0422, Qt::NoModifier, 57, 78, 0},           // Cyrillic "Т" sits on N
+      {Qt::Key_N, Qt::AltModifier | Qt::ShiftModifier, 57, 78, 5},
+      {Qt::Key_V, Qt::ControlModifier, 55, 86, 2},
+      {Qt::Key_Return, Qt::NoModifier, 36, 13, 0},
+      {Qt::Key_Enter, Qt::KeypadModifier, 104, 13, 0},
+      {Qt::Key_Escape, Qt::NoModifier, 9, 27, 0},
+      {Qt::Key_Space, Qt::NoModifier, 65, 32, 0},
+      {Qt::Key_PageUp, Qt::NoModifier, 112, 33, 0},
+      {Qt::Key_PageDown, Qt::ControlModifier, 117, 34, 2},
+      {Qt::Key_End, Qt::ControlModifier, 115, 35, 2},
+      {Qt::Key_Home, Qt::ControlModifier, 110, 36, 2},
+      {Qt::Key_Left, Qt::AltModifier, 113, 37, 4},
+      {Qt::Key_Up, Qt::ControlModifier, 111, 38, 2},
+      {Qt::Key_Right, Qt::AltModifier, 114, 39, 4},
+      {Qt::Key_Down, Qt::AltModifier, 116, 40, 4},
+      {Qt::Key_Insert, Qt::ShiftModifier, 118, 45, 1},
+      {Qt::Key_Delete, Qt::NoModifier, 119, 46, 0},
+      {Qt::Key_T, Qt::NoModifier, 0, 84, 0},  // no scan code (offscreen): the key decides
+  };
+  for (const KeyCase& c : cases) {
+    const VirtualKey key = ToVirtualKey(c.qt_key, c.modifiers, c.scan_code);
+    EXPECT_EQ(key.code, c.code) << std::hex << c.qt_key;
+    EXPECT_EQ(key.modifiers, c.shift) << std::hex << c.qt_key;
+  }
+}
+
+class PlatformQtTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(runtime_.isValid());
+    // The lock files go to a runtime folder of this test's own.
+    qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
+    testing::TestApp();
+  }
+  QTemporaryDir runtime_;
+};
+
+TEST_F(PlatformQtTest, OneCopyPerProgramFolder) {
+  auto first = std::make_unique<SingleInstance>("/opt/chtets/");
+  ASSERT_TRUE(first->Acquire());
+  EXPECT_FALSE(SingleInstance("/opt/chtets/").Acquire());
+  EXPECT_TRUE(SingleInstance("/home/reader/chtets/").Acquire());
+  first.reset();
+  EXPECT_TRUE(SingleInstance("/opt/chtets/").Acquire()) << "the lock goes with its copy";
+}
+
+TEST_F(PlatformQtTest, ClipboardCarriesCp1251Text) {
+  QtClipboard clipboard;
+  const std::string text = "\xCF\xF0\xE8\xE2\xE5\xF2 \xB8\xA8 \x85\r\n";  // "Привет ёЁ …"
+  ASSERT_TRUE(clipboard.SetText(text));
+  EXPECT_EQ(clipboard.Text(), text);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("Привет ёЁ …\r\n"));
+}
+
+TEST_F(PlatformQtTest, WithoutAnX11DisplayTheKeyPresserSaysSoOnce) {
+  X11KeyPresser keys;  // offscreen: there is no X11 display
+  ::testing::internal::CaptureStderr();
+  keys.PressScrollLock();
+  keys.PressScrollLock();
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_NE(said.find("speech program"), std::string::npos) << said;
+}
+
+TEST_F(PlatformQtTest, ProgramFolderEndsInASlash) {
+  const std::string folder = ProgramFolder();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(folder.back(), '/');
+  EXPECT_EQ(folder.front(), '/');
+}
+
+}  // namespace
+}  // namespace chtets
