@@ -1,0 +1,28 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace chtets::voice {
+
+// Told the id of a piece that has been spoken to its end. Engines may call it
+// from a thread of their own.
+using PieceDone = std::function<void(int id)>;
+
+// A voice that says one piece of text at a time.
+class SpeechEngine {
+ public:
+  virtual ~SpeechEngine() = default;
+
+  // Starts saying utf8 (well-formed UTF-8) and returns the piece's id, > 0,
+  // or 0 when it could not be started. When the piece has been said to its
+  // end, the engine reports the id through its PieceDone. A piece ended by
+  // Cancel may still be reported; callers ignore ids they no longer wait for.
+  virtual int Speak(const std::string& utf8) = 0;
+
+  // Ends every piece started so far, at once. Does nothing when none is
+  // speaking.
+  virtual void Cancel() = 0;
+};
+
+}  // namespace chtets::voice

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <libspeechd.h>
+
+#include <memory>
+#include <string>
+
+#include "voice/speech_engine.h"
+
+namespace chtets::voice {
+
+// The rate asked of speech-dispatcher, on its scale of -100 to 100. Its
+// espeak-ng module, the one a desktop has unless the listener chose another,
+// maps 0 to 170 words per minute and 100 to 449 in a straight line, so this
+// is the value that gives kEspeakWordsPerMinute there.
+inline constexpr int kSpeechdRate = 2;
+
+// The desktop's speech service, through libspeechd: Russian, at kSpeechdRate,
+// in whatever voice and synthesis module the listener has chosen in its
+// settings.
+class SpeechdEngine : public SpeechEngine {
+ public:
+  // Connects to speech-dispatcher, starting it when it is installed but not
+  // running. On failure returns null and says why in *error. At most one
+  // SpeechdEngine exists at a time: libspeechd reports to a callback that
+  // carries no context.
+  static std::unique_ptr<SpeechdEngine> Open(PieceDone done, std::string* error);
+
+  SpeechdEngine(const SpeechdEngine&) = delete;
+  SpeechdEngine& operator=(const SpeechdEngine&) = delete;
+  ~SpeechdEngine() override;
+
+  int Speak(const std::string& utf8) override;
+  void Cancel() override;
+
+ private:
+  SpeechdEngine(SPDConnection* connection, PieceDone done)
+      : connection_(connection), done_(std::move(done)) {}
+
+  SPDConnection* connection_;
+  PieceDone done_;
+};
+
+}  // namespace chtets::voice

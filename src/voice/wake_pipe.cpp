@@ -1,0 +1,57 @@
+#include "voice/wake_pipe.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace chtets::voice {
+namespace {
+
+const WakePipe* g_signal_pipe = nullptr;
+
+void OnTerminationSignal(int signal_number) {
+  const int saved = errno;
+  if (g_signal_pipe != nullptr) g_signal_pipe->Post(signal_number);
+  errno = saved;
+}
+
+}  // namespace
+
+WakePipe::~WakePipe() {
+  for (int fd : fds_) {
+    if (fd >= 0) close(fd);
+  }
+}
+
+bool WakePipe::Open() { return pipe2(fds_, O_CLOEXEC | O_NONBLOCK) == 0; }
+
+void WakePipe::Post(int value) const {
+  // Writes of up to PIPE_BUF bytes are atomic, so values never interleave.
+  [[maybe_unused]] const ssize_t n = write(fds_[1], &value, sizeof(value));
+}
+
+std::vector<int> WakePipe::Drain() const {
+  std::vector<int> values;
+  int buffer[256];
+  for (;;) {
+    const ssize_t n = read(fds_[0], buffer, sizeof(buffer));
+    if (n <= 0) break;
+    values.insert(values.end(), buffer, buffer + n / sizeof(int));
+  }
+  return values;
+}
+
+void RouteTerminationSignals(const WakePipe& pipe) {
+  g_signal_pipe = &pipe;
+  struct sigaction action = {};
+  action.sa_handler = OnTerminationSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+}
+
+}  // namespace chtets::voice

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <vector>
+
+namespace chtets::voice {
+
+// A pipe of int values that wakes a poll() loop. Post may be called from any
+// thread and from a signal handler; Drain from the loop's thread only.
+class WakePipe {
+ public:
+  WakePipe() = default;
+  WakePipe(const WakePipe&) = delete;
+  WakePipe& operator=(const WakePipe&) = delete;
+  ~WakePipe();
+
+  // false when the pipe cannot be made.
+  bool Open();
+
+  // The end to poll for POLLIN.
+  int read_fd() const { return fds_[0]; }
+
+  // Sends value; async-signal-safe. A value is dropped only when the pipe is
+  // full, which a loop that drains it never lets happen.
+  void Post(int value) const;
+
+  // Every value posted and not yet drained, oldest first.
+  std::vector<int> Drain() const;
+
+ private:
+  int fds_[2] = {-1, -1};
+};
+
+// Makes SIGTERM and SIGINT post their number to pipe instead of ending the
+// program, and lets a write to a closed socket fail rather than kill it.
+// pipe must outlive the program's signal handling.
+void RouteTerminationSignals(const WakePipe& pipe);
+
+}  // namespace chtets::voice
