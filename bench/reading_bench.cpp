@@ -115,7 +115,7 @@ struct Reading {
   NullKeys keys;
   SpeechLink speech{clipboard, keys};
   SetClock clock;
-  Reader r{st, clipboard};
+  Reader r{st, clipboard, nullptr, 0, {}};
 
   Reading() {
     st.MainForm = &form;

@@ -12,9 +12,6 @@ namespace chtets {
 // What the reading commands work on: the one reader state, and what belongs
 // to the main window beyond it.
 struct Reader {
-  Reader(ReaderState& state, Clipboard& board, OtherWindows* others = nullptr)
-      : st(state), clipboard(board), windows(others) {}
-
   ReaderState& st;
   // Read by "From Clip", written by the double-click on a word.
   Clipboard& clipboard;

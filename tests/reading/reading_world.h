@@ -56,7 +56,7 @@ class TempFolder {
 struct ReadingWorld : FakeWorld {
   TempFolder folder;
   RecordingWindows windows;
-  Reader r{st, clipboard, &windows};
+  Reader r{st, clipboard, &windows, 0, {}};
 
   ReadingWorld() {
     form.on_check_click = [this](Check c) { OnCheckClick(r, c); };
