@@ -64,7 +64,9 @@ TEST_P(PageBackTest, WalksBackThenForwardToALineWithASpace) {
   EXPECT_EQ(w.form.text(), w.st.PageText);
   EXPECT_EQ(w.form.CaretPosition(), c.caret_at_end ? w.form.TextLength() : 0) << c.what;
   EXPECT_EQ(w.r.CaretMark, w.form.CaretPosition());
-  if (c.want_page_line <= 0) EXPECT_TRUE(StartsWithLineZero(w.st.PageText));
+  if (c.want_page_line <= 0) {
+    EXPECT_TRUE(StartsWithLineZero(w.st.PageText));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -172,8 +174,12 @@ TEST_P(PageKeyUpTest, TurnsThePageOnlyWhenTheCaretHardlyMoved) {
   OnPageKeyUp(w.r, GetParam().key);
   const int32_t after = w.st.PageLine;
   EXPECT_EQ(after > before ? 1 : after < before ? -1 : 0, GetParam().turned);
-  if (GetParam().turned == 1) EXPECT_EQ(after, next);
-  if (GetParam().turned == 0) EXPECT_EQ(w.r.CaretMark, GetParam().caret);
+  if (GetParam().turned == 1) {
+    EXPECT_EQ(after, next);
+  }
+  if (GetParam().turned == 0) {
+    EXPECT_EQ(w.r.CaretMark, GetParam().caret);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Releases, PageKeyUpTest,

@@ -54,7 +54,9 @@ TEST_F(ReadingClockTest, ReadsAWholeTextPageByPageToItsEnd) {
       ASSERT_EQ(w.keys.heard.size(), heard);
       ASSERT_EQ(w.form.CaptionOf(Caption::Label1), SecondsCaption(seconds - elapsed));
       const float mark = w.st.CaretPos + std::floor(elapsed * w.st.CaretSpeed);
-      if (mark <= w.st.PageLen) ASSERT_EQ(w.form.CaretPosition(), mark) << "tick " << tick;
+      if (mark <= w.st.PageLen) {
+        ASSERT_EQ(w.form.CaretPosition(), mark) << "tick " << tick;
+      }
     } else if (w.st.TextEnded == kFalse) {
       // The first tick past the page's time sends the next page.
       ++pages;
