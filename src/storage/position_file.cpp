@@ -51,6 +51,8 @@ void LoadPosition(ReaderState& st) {
     st.TextPath = st.AppDir + kDefaultTextName;
     st.CurLine = 0;
   } else {
+    // A file that cannot be read is taken as an empty one: the position of
+    // a text never read, rather than the last text's.
     const std::string path = PositionPathOf(st.TextPath);
     std::string file;
     ReadFileAt(path, 0, kPositionRecordCount * kRecordSize, file);

@@ -12,12 +12,15 @@ namespace {
 
 int HistoryRecord(int k) { return kSettingsHistory1 + k - 1; }
 
-Flag FlagOf(int16_t stored) { return stored == kTrue ? kTrue : kFalse; }
+// Whoever reads these flags takes any value but 0 as on.
+Flag FlagOf(int16_t stored) { return stored != 0 ? kTrue : kFalse; }
 
 uint8_t CheckValueOf(uint8_t stored) { return stored == 1 ? 1 : 0; }
 
 std::string EncodeSettings(const ReaderState& st) {
   std::string file;
+  // A path cut to fit would open nothing, and no path at all would bring
+  // the built-in timings back at the next start.
   if (!AppendTaggedText(file, st.TextPath) &&
       !AppendTaggedText(file, st.AppDir + kDefaultTextName)) {
     AppendTaggedText(file, "");
@@ -46,6 +49,7 @@ std::string EncodeSettings(const ReaderState& st) {
 
 void LoadSettings(ReaderState& st) {
   LoadReplacementTable(st);
+  // A file that cannot be read is taken as an empty one: a first start.
   std::string file;
   ReadFileAt(st.AppDir + kSettingsFileName, 0, kSettingsRecordCount * kRecordSize, file);
   DecodeSettings(file, st);

@@ -26,8 +26,8 @@ void LoadSettings(ReaderState& st);
 // Takes the settings from file, the bytes of a settings file, as LoadSettings
 // does: every field of the record table, the built-in timings when it holds
 // no text path, FontSize 10 for 0. Records the file lacks read as zero, and
-// so do damaged ones (a wrong tag, a length past its record, a NaN); a flag
-// or check box value other than its "on" value reads as off.
+// so do damaged ones (a wrong tag, a length past its record, a NaN). A flag
+// other than 0 reads as true (-1); a check box value other than 1 as 0.
 void DecodeSettings(std::string_view file, ReaderState& st);
 
 // Writes every record of the settings file from the state, in place, unless
