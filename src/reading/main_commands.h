@@ -39,8 +39,9 @@ void NewText(Reader& r);
 void Servis(Reader& r);
 
 // "EditText" (Command6): TextStale := true and the text file opened in the
-// desktop's editor (as one argument, whatever its name holds), so the next
-// start reads it again. The main window stays usable when no editor opens.
+// desktop's editor, the starter given its native (UTF-8) path as one
+// argument whatever the name holds, so the next start reads it again. The
+// main window stays usable when no editor opens.
 void EditText(Reader& r);
 
 // "Zamena" (Command13): ReplacementsStale := true and AppDir + "Zamena.txt"
