@@ -9,3 +9,8 @@ chtets_add_test(platform_qt_test
   ${CMAKE_CURRENT_LIST_DIR}/platform_qt_test.cpp
   LIBS chtets_platform_qt Qt6::Widgets
   ENV "ASAN_OPTIONS=detect_leaks=0")
+chtets_add_test(reader_x11_test
+  ${CMAKE_CURRENT_LIST_DIR}/reader_x11_test.cpp
+  LIBS chtets_reading X11::X11 X11::Xtst
+  ENV "ASAN_OPTIONS=detect_leaks=0")
+add_dependencies(reader_x11_test chtets)
