@@ -24,6 +24,8 @@ OtherWindowsQt::~OtherWindowsQt() {
   delete settings_dialog_;
 }
 
+SettingsDialog* OtherWindowsQt::settings_dialog() const { return settings_dialog_; }
+
 void OtherWindowsQt::ShowOpenDialog() {
   if (!open_dialog_) open_dialog_ = std::make_unique<OpenDialog>(main_.reader());
   open_dialog_->ShowDialog();

@@ -37,7 +37,7 @@ class OtherWindowsQt : public OtherWindows {
   // The windows made so far; null before their first showing (and for the
   // settings dialog, once it has closed).
   OpenDialog* open_dialog() const { return open_dialog_.get(); }
-  SettingsDialog* settings_dialog() const { return settings_dialog_; }
+  SettingsDialog* settings_dialog() const;
   TextTimeWindow* text_time_window() const { return text_time_window_.get(); }
   BlackScreenWindow* black_screen() const { return black_screen_.get(); }
 
