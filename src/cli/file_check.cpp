@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -22,16 +24,17 @@ int FileError(const std::string& path, const std::string& reason) {
 
 bool CheckReadable(const std::string& path) {
   // Paths on the command line are the system's own (UTF-8); the reader
-  // holds them in CP1251, so check the file the reader will open.
+  // holds them in CP1251, so check the file the reader will open. Opened
+  // without blocking, so that a pipe of that name cannot hang the check.
   const std::string native = NativePath(ReaderPath(path));
-  FILE* f = std::fopen(native.c_str(), "rb");
-  if (f == nullptr) {
+  const int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
     FileError(path, std::strerror(errno));
     return false;
   }
   struct stat st {};
-  const bool known = ::fstat(::fileno(f), &st) == 0;
-  std::fclose(f);
+  const bool known = ::fstat(fd, &st) == 0;
+  ::close(fd);
   if (known && S_ISREG(st.st_mode)) return true;
   FileError(path, !known ? "cannot be examined" : S_ISDIR(st.st_mode) ? "is a folder"
                                                                       : "not an ordinary file");

@@ -74,6 +74,7 @@ TEST(CliErrors, UnreadableFilesAndWrongArguments) {
   const std::vector<Case> cases = {
       {{"pages", "/nonexistent/book.txt"}, 1, "/nonexistent/book.txt: "},
       {{"time", kData}, 1, "is a folder"},
+      {{"pages", "/dev/null"}, 1, "not an ordinary file"},
       {{"speech", kData + "worked.txt", "--replacements", "/nonexistent/z.txt"}, 1,
        "/nonexistent/z.txt"},
       {{"pages"}, 2, "usage: chtets-cli pages"},
