@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <string_view>
+#include <vector>
 
 #include "core/cp1251.h"
 #include "platform/files.h"
+#include "speech/piece_index.h"
 
 namespace chtets {
 namespace {
@@ -33,19 +35,24 @@ class LineReader {
   size_t pos_ = 0;
 };
 
-// Applies one pair to every occurrence in text (see ApplyReplacementTable).
+// Applies one pair to every occurrence in text (see ApplyReplacementTable)
+// and tells index what changed.
 //
 // Rather than splicing in place, the result is built in one pass: out holds
 // the text before the scan position, pending (when held) the one character at
 // the scan position that a replacement left behind, and src from j on the
 // text after it that no replacement has touched yet.
-void ApplyPair(std::string& text, std::string_view from, std::string_view to) {
-  if (from.empty() || text.find(from) == std::string::npos) return;
+void ApplyPair(std::string& text, std::string_view from, std::string_view to, PieceIndex& index) {
+  // A text replaced by itself changes nothing, wherever the scan goes on.
+  if (from.empty() || from == to || !index.MayContain(from)) return;
+  const size_t anchor = index.RarestOffset(from);
+  if (FindFrom(text, from, 0, anchor) == std::string::npos) return;
   const bool recreates = from.size() == 1 && !to.empty() && to.back() == from[0];
   const bool grows = to.size() > from.size();
   const std::string src = std::move(text);
   std::string out;
   out.reserve(src.size());
+  std::vector<size_t> changed;  // where replacements were put in out
   size_t j = 0;
   bool has_pending = false;
   char pending = 0;
@@ -59,7 +66,7 @@ void ApplyPair(std::string& text, std::string_view from, std::string_view to) {
         continue;
       }
     } else {
-      size_t m = src.find(from, j);
+      const size_t m = FindFrom(src, from, j, anchor);
       if (m == std::string::npos) break;
       out.append(src, j, m - j);
       j = m;
@@ -76,9 +83,12 @@ void ApplyPair(std::string& text, std::string_view from, std::string_view to) {
     }
     j += from.size() - (has_pending ? 1 : 0);
     has_pending = false;
+    index.Replaced(from, to);
     if (recreates) {
+      changed.push_back(out.size());
       out += to;
     } else if (!to.empty()) {
+      changed.push_back(out.size());
       out.append(to.substr(0, to.size() - 1));
       pending = to.back();
       has_pending = true;
@@ -86,11 +96,14 @@ void ApplyPair(std::string& text, std::string_view from, std::string_view to) {
       pending = out.back();
       out.pop_back();
       has_pending = true;
+      changed.push_back(out.size());
     }
   }
   if (has_pending) out += pending;
   out.append(src, j);
   text = std::move(out);
+  // New pieces overlap what was put in, or join what a deletion brought together.
+  for (size_t at : changed) index.AddPieces(text, at >= 3 ? at - 3 : 0, at + to.size() + 1);
 }
 
 }  // namespace
@@ -124,7 +137,11 @@ void LoadReplacementTableFrom(ReaderState& st, const std::string& path) {
 
 void ApplyReplacementTable(const ReaderState& st, std::string& text) {
   const int16_t count = std::min<int16_t>(st.ReplaceCount, kMaxReplacements);
-  for (int16_t k = 1; k <= count; ++k) ApplyPair(text, st.ReplaceFrom[k], st.ReplaceTo[k]);
+  if (count <= 0) return;
+  PieceIndex index(text);
+  for (int16_t k = 1; k <= count; ++k) {
+    ApplyPair(text, st.ReplaceFrom[k], st.ReplaceTo[k], index);
+  }
 }
 
 }  // namespace chtets

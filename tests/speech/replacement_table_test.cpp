@@ -164,28 +164,42 @@ std::string ScanSlowly(std::string s, const std::string& from, const std::string
 }
 
 TEST(ApplyReplacementTableTest, SameResultAsTheSlowScan) {
-  std::mt19937 random(12345);
-  auto word = [&random](size_t min_len, size_t max_len) {
-    std::string w(std::uniform_int_distribution<size_t>(min_len, max_len)(random), ' ');
-    for (char& c : w) c = "ab "[std::uniform_int_distribution<int>(0, 2)(random)];
-    return w;
+  struct Mix {
+    std::string alphabet;
+    size_t longest_text;
+    int16_t pairs;
+    int rounds;
   };
-  for (int round = 0; round < 3000; ++round) {
-    ReaderState st;
-    std::string text = word(0, 30);
-    std::string expected = text;
-    while (st.ReplaceCount < 4) {
-      std::string from = word(1, 3);
-      std::string to = word(0, 4);
-      if (from.size() == 1 && !to.empty() && to.back() == from[0]) continue;  // never ends
-      ++st.ReplaceCount;
-      st.ReplaceFrom[st.ReplaceCount] = from;
-      st.ReplaceTo[st.ReplaceCount] = to;
-      expected = ScanSlowly(expected, from, to);
+  // Few characters make many overlapping matches; more characters and pairs
+  // make most pairs miss, which the scan decides without looking everywhere.
+  const Mix mixes[] = {{"ab ", 30, 4, 3000}, {"abcdef ", 300, 40, 300}};
+  std::mt19937 random(12345);
+  for (const Mix& mix : mixes) {
+    auto word = [&](size_t min_len, size_t max_len) {
+      std::string w(std::uniform_int_distribution<size_t>(min_len, max_len)(random), ' ');
+      for (char& c : w) {
+        c = mix.alphabet[std::uniform_int_distribution<size_t>(0, mix.alphabet.size() - 1)(random)];
+      }
+      return w;
+    };
+    for (int round = 0; round < mix.rounds; ++round) {
+      ReaderState st;
+      const std::string text = word(0, mix.longest_text);
+      std::string expected = text;
+      while (st.ReplaceCount < mix.pairs) {
+        std::string from = word(1, 4);
+        std::string to = word(0, 5);
+        if (from.size() == 1 && !to.empty() && to.back() == from[0]) continue;  // never ends
+        ++st.ReplaceCount;
+        st.ReplaceFrom[st.ReplaceCount] = from;
+        st.ReplaceTo[st.ReplaceCount] = to;
+        expected = ScanSlowly(expected, from, to);
+      }
+      ASSERT_LE(expected.size(), kMaxSpeechLength);  // the slow scan knows no limit
+      std::string actual = text;
+      ApplyReplacementTable(st, actual);
+      ASSERT_EQ(actual, expected) << "text '" << text << "' round " << round;
     }
-    std::string actual = text;
-    ApplyReplacementTable(st, actual);
-    ASSERT_EQ(actual, expected) << "text '" << text << "' round " << round;
   }
 }
 
