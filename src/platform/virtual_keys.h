@@ -15,7 +15,8 @@ struct VirtualKey {
 // keyboard is its own code. When Qt reports another character for a key of
 // the letter and digit block (a Cyrillic letter, '!' for Shift+1), the key's
 // X11 keycode (scan_code; 0 when unknown) names it by its place, as a Windows
-// keyboard does under a Cyrillic layout. The numeric keypad gives its own codes (+ 107, - 109, digits 96-105).
+// keyboard does under a Cyrillic layout. The numeric keypad gives its own codes (+ 107, - 109,
+// digits 96-105).
 VirtualKey ToVirtualKey(int qt_key, Qt::KeyboardModifiers modifiers, quint32 scan_code);
 VirtualKey ToVirtualKey(const QKeyEvent& event);
 

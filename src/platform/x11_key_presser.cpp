@@ -1,12 +1,14 @@
 #include "platform/x11_key_presser.h"
 
 // Qt before X11: the X11 headers define macros (None, Bool, ...) that break Qt's.
+// clang-format off
 #include <QGuiApplication>
 #include <cstdio>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+// clang-format on
 
 namespace chtets {
 namespace {

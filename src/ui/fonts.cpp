@@ -9,11 +9,20 @@ namespace {
 QStringList WithSubstitutes(const char* family) {
   QStringList families{QString::fromLatin1(family)};
   if (std::strcmp(family, "Arial") == 0) {
-    families << "Liberation Sans" << "Arimo" << "Nimbus Sans" << "DejaVu Sans";
+    families << "Liberation Sans"
+             << "Arimo"
+             << "Nimbus Sans"
+             << "DejaVu Sans";
   } else if (std::strcmp(family, "MS Sans Serif") == 0) {
-    families << "Microsoft Sans Serif" << "Liberation Sans" << "Nimbus Sans" << "DejaVu Sans";
+    families << "Microsoft Sans Serif"
+             << "Liberation Sans"
+             << "Nimbus Sans"
+             << "DejaVu Sans";
   } else if (std::strcmp(family, "MS Serif") == 0) {
-    families << "Liberation Serif" << "Tinos" << "Nimbus Roman" << "DejaVu Serif";
+    families << "Liberation Serif"
+             << "Tinos"
+             << "Nimbus Roman"
+             << "DejaVu Serif";
   }
   return families;
 }

@@ -14,8 +14,8 @@ enum class Look { Plain, Bold, SmallSerif };
 struct ControlSpec {
   Kind kind;
   const char* name;
-  const char* caption;  // UTF-8
-  const char* tooltip;  // UTF-8; empty for none
+  const char* caption;           // UTF-8
+  const char* tooltip;           // UTF-8; empty for none
   int left, top, width, height;  // twips
   Look look = Look::Plain;
   bool centred = false;
@@ -183,8 +183,6 @@ MainWindowControls BuildMainWindowLayout(QWidget* form) {
   return controls;
 }
 
-QPushButton* ButtonNamed(QWidget* form, const char* name) {
-  return Named<QPushButton>(form, name);
-}
+QPushButton* ButtonNamed(QWidget* form, const char* name) { return Named<QPushButton>(form, name); }
 
 }  // namespace chtets

@@ -21,8 +21,8 @@ int TwipsToPixels(int32_t twips) {
 
 QtMainForm::QtMainForm(QWidget* window, const MainWindowControls& controls)
     : window_(window), controls_(controls) {
-  for (Caption which : {Caption::Label1, Caption::Label2, Caption::Label5, Caption::Label6,
-                        Caption::Label7}) {
+  for (Caption which :
+       {Caption::Label1, Caption::Label2, Caption::Label5, Caption::Label6, Caption::Label7}) {
     captions_[IndexOf(which)] = FromQString(controls_.labels[IndexOf(which)]->text());
   }
   captions_[IndexOf(Caption::Command2)] = FromQString(controls_.Command2->text());

@@ -18,10 +18,10 @@ const std::string kText = "ab\r\ncd\r\n\r\ne";
 TEST(CaretMapTest, ReaderPositionsLandOnTheWidgetsCharacters) {
   const CaretMap map(kText);
   const MapCase cases[] = {
-      {0, 0}, {2, 2},                 // before the first CR: nothing to take off
-      {3, 2},                         // between CR and LF: the end of that line
-      {4, 3}, {6, 5}, {7, 5}, {8, 6},  // after one pair; the second pair's middle
-      {9, 6}, {10, 7}, {11, 8},        // the empty line's middle, then the last line
+      {0, 0}, {2, 2},                    // before the first CR: nothing to take off
+      {3, 2},                            // between CR and LF: the end of that line
+      {4, 3}, {6, 5},  {7, 5},  {8, 6},  // after one pair; the second pair's middle
+      {9, 6}, {10, 7}, {11, 8},          // the empty line's middle, then the last line
   };
   for (const MapCase& c : cases) EXPECT_EQ(map.ToWidget(c.reader), c.widget) << c.reader;
 }

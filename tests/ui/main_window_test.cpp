@@ -44,8 +44,8 @@ class MainWindowTest : public ::testing::Test {
   }
 
   std::unique_ptr<MainWindow> StartWindow() {
-    auto window =
-        std::make_unique<MainWindow>(dir_.app_dir(), PlatformParts{clipboard_, keys_, starter_, clock_});
+    auto window = std::make_unique<MainWindow>(dir_.app_dir(),
+                                               PlatformParts{clipboard_, keys_, starter_, clock_});
     window->StartUp();
     return window;
   }

@@ -31,9 +31,9 @@ TEST(VirtualKeysTest, QtKeysBecomeWindowsCodesAndModifierSets) {
       {Qt::Key_Minus, Qt::ControlModifier, 20, 0, 2},  // the main keyboard's minus is not 109
       {Qt::Key_0, Qt::NoModifier, 19, 48, 0},
       {Qt::Key_9, Qt::ControlModifier, 18, 57, 2},
-      {Qt::Key_1, Qt::KeypadModifier, 87, 97, 0},  // keypad digits are not history keys
+      {Qt::Key_1, Qt::KeypadModifier, 87, 97, 0},      // keypad digits are not history keys
       {Qt::Key_Exclam, Qt::ShiftModifier, 10, 49, 1},  // Shift+1 is still key 1
-      {0x0422, Qt::NoModifier, 57, 78, 0},           // Cyrillic "Т" sits on N
+      {0x0422, Qt::NoModifier, 57, 78, 0},             // Cyrillic "Т" sits on N
       {Qt::Key_N, Qt::AltModifier | Qt::ShiftModifier, 57, 78, 5},
       {Qt::Key_V, Qt::ControlModifier, 55, 86, 2},
       {Qt::Key_Return, Qt::NoModifier, 36, 13, 0},

@@ -3,20 +3,13 @@
 // the window saves. A small client here stands in for the speech program.
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
-
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 
 #include <chrono>
 #include <climits>
@@ -33,6 +26,15 @@
 #include "reading/reader.h"
 #include "reading/reading_clock.h"
 #include "reading/start_up.h"
+
+// X11 last: its macros (None, Bool, Status) break the headers above.
+// clang-format off
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+// clang-format on
 
 extern char** environ;
 
@@ -123,10 +125,9 @@ class XServer {
   bool Start() {
     int fds[2];
     if (::pipe(fds) != 0) return false;
-    const bool spawned = server_.Spawn(
-        {"Xvfb", "-displayfd", std::to_string(fds[1]), "-noreset", "-nolisten", "tcp", "-screen",
-         "0", "1024x768x24"},
-        EnvironmentWith({}), "");
+    const bool spawned = server_.Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-noreset",
+                                        "-nolisten", "tcp", "-screen", "0", "1024x768x24"},
+                                       EnvironmentWith({}), "");
     ::close(fds[1]);
     std::string number;
     pollfd p{fds[0], POLLIN, 0};
