@@ -49,6 +49,11 @@ void PieceIndex::Replaced(std::string_view from, std::string_view to) {
   for (char c : to) ++counts_[Code(c)];
 }
 
+void PieceIndex::PutIn(std::string_view text, size_t at, size_t length) {
+  // The new pieces are those that overlap what was put in or span a join.
+  AddPieces(text, at >= kLongest - 1 ? at - (kLongest - 1) : 0, at + length + 1);
+}
+
 void PieceIndex::AddPieces(std::string_view text, size_t begin, size_t end) {
   end = std::min(end, text.size());
   for (size_t p = begin; p < end; ++p) {

@@ -30,13 +30,17 @@ class PieceIndex {
   // One occurrence of from in the text became to.
   void Replaced(std::string_view from, std::string_view to);
 
-  // The pieces of text that begin at begin to end - 1 may be new.
-  void AddPieces(std::string_view text, size_t begin, size_t end);
+  // length characters were put into text at at, or (length 0) the text closed
+  // up there after a deletion: the pieces around that place may be new. Text
+  // is the whole text as it is now.
+  void PutIn(std::string_view text, size_t at, size_t length);
 
  private:
   static constexpr int kHashBits = 17;
 
   static size_t Hash(const char* piece, size_t length);
+  // Adds the pieces of text that begin at begin to end - 1.
+  void AddPieces(std::string_view text, size_t begin, size_t end);
   void Set(size_t h) { bits_[h >> 6] |= uint64_t{1} << (h & 63); }
   bool Test(size_t h) const { return (bits_[h >> 6] >> (h & 63)) & 1; }
 

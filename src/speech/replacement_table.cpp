@@ -35,75 +35,127 @@ class LineReader {
   size_t pos_ = 0;
 };
 
-// Applies one pair to every occurrence in text (see ApplyReplacementTable)
-// and tells index what changed.
+// One pass of a pair over a text, left to right (see ApplyReplacementTable).
 //
-// Rather than splicing in place, the result is built in one pass: out holds
-// the text before the scan position, pending (when held) the one character at
-// the scan position that a replacement left behind, and src from j on the
-// text after it that no replacement has touched yet.
+// Rather than splicing the text at every match, the pass builds the result as
+// it goes: out_ holds the text before the scan position, pending_ (when held)
+// the one character at the scan position that a replacement left behind, and
+// src_ from j_ on the text after it that no replacement has touched.
+class PairScan {
+ public:
+  PairScan(const std::string& src, std::string_view from, std::string_view to, size_t anchor)
+      : src_(src),
+        from_(from),
+        to_(to),
+        anchor_(anchor),
+        recreates_(from.size() == 1 && !to.empty() && to.back() == from[0]) {
+    out_.reserve(src.size());
+  }
+
+  // Moves the scan position to the next match; false when there is none.
+  bool FindNext() {
+    while (Ahead() >= from_.size()) {
+      if (!has_pending_) {
+        const size_t m = FindFrom(src_, from_, j_, anchor_);
+        if (m == std::string::npos) return false;
+        out_.append(src_, j_, m - j_);
+        j_ = m;
+        return true;
+      }
+      if (pending_ == from_[0] && src_.compare(j_, from_.size() - 1, from_.substr(1)) == 0) {
+        return true;
+      }
+      CommitPending();
+    }
+    return false;
+  }
+
+  // The replacement of the match would make the text longer than the limit.
+  bool PassesLimit() const {
+    return to_.size() > from_.size() &&
+           out_.size() + Ahead() - from_.size() + to_.size() > kMaxSpeechLength;
+  }
+
+  // Leaves the match as it is and goes on at the next character.
+  void StepOver() {
+    if (has_pending_) {
+      CommitPending();
+    } else {
+      out_ += src_[j_++];
+    }
+  }
+
+  // Replaces the match and goes on at the last character put in, or at the one
+  // before the match when nothing is put in. A pair that would find itself
+  // there again goes on after what it put in.
+  void Replace() {
+    j_ += from_.size() - (has_pending_ ? 1 : 0);
+    has_pending_ = false;
+    if (recreates_) {
+      changed_.push_back(out_.size());
+      out_ += to_;
+    } else if (!to_.empty()) {
+      changed_.push_back(out_.size());
+      out_.append(to_.substr(0, to_.size() - 1));
+      Hold(to_.back());
+    } else if (!out_.empty()) {
+      Hold(out_.back());
+      out_.pop_back();
+      changed_.push_back(out_.size());
+    }
+  }
+
+  // The text as the pass left it.
+  std::string Finish() {
+    if (has_pending_) CommitPending();
+    out_.append(src_, j_);
+    return std::move(out_);
+  }
+
+  // Where replacements went into the result (a deletion: where it closed up).
+  const std::vector<size_t>& changed() const { return changed_; }
+
+ private:
+  size_t Ahead() const { return (has_pending_ ? 1 : 0) + (src_.size() - j_); }
+  void Hold(char c) {
+    pending_ = c;
+    has_pending_ = true;
+  }
+  void CommitPending() {
+    out_ += pending_;
+    has_pending_ = false;
+  }
+
+  const std::string& src_;
+  const std::string_view from_;
+  const std::string_view to_;
+  const size_t anchor_;
+  const bool recreates_;
+  std::string out_;
+  size_t j_ = 0;
+  bool has_pending_ = false;
+  char pending_ = 0;
+  std::vector<size_t> changed_;
+};
+
+// Applies one pair to every occurrence in text and tells index what changed.
 void ApplyPair(std::string& text, std::string_view from, std::string_view to, PieceIndex& index) {
   // A text replaced by itself changes nothing, wherever the scan goes on.
   if (from.empty() || from == to || !index.MayContain(from)) return;
   const size_t anchor = index.RarestOffset(from);
   if (FindFrom(text, from, 0, anchor) == std::string::npos) return;
-  const bool recreates = from.size() == 1 && !to.empty() && to.back() == from[0];
-  const bool grows = to.size() > from.size();
   const std::string src = std::move(text);
-  std::string out;
-  out.reserve(src.size());
-  std::vector<size_t> changed;  // where replacements were put in out
-  size_t j = 0;
-  bool has_pending = false;
-  char pending = 0;
-  while (true) {
-    const size_t ahead = (has_pending ? 1 : 0) + (src.size() - j);
-    if (ahead < from.size()) break;
-    if (has_pending) {
-      if (pending != from[0] || src.compare(j, from.size() - 1, from.substr(1)) != 0) {
-        out += pending;  // no match here: go on with the untouched text
-        has_pending = false;
-        continue;
-      }
+  PairScan scan(src, from, to, anchor);
+  while (scan.FindNext()) {
+    if (scan.PassesLimit()) {
+      scan.StepOver();
     } else {
-      const size_t m = FindFrom(src, from, j, anchor);
-      if (m == std::string::npos) break;
-      out.append(src, j, m - j);
-      j = m;
-    }
-    // A match at the scan position.
-    if (grows && out.size() + ahead - from.size() + to.size() > kMaxSpeechLength) {
-      if (has_pending) {
-        out += pending;
-      } else {
-        out += src[j++];
-      }
-      has_pending = false;
-      continue;
-    }
-    j += from.size() - (has_pending ? 1 : 0);
-    has_pending = false;
-    index.Replaced(from, to);
-    if (recreates) {
-      changed.push_back(out.size());
-      out += to;
-    } else if (!to.empty()) {
-      changed.push_back(out.size());
-      out.append(to.substr(0, to.size() - 1));
-      pending = to.back();
-      has_pending = true;
-    } else if (!out.empty()) {
-      pending = out.back();
-      out.pop_back();
-      has_pending = true;
-      changed.push_back(out.size());
+      scan.Replace();
+      index.Replaced(from, to);
     }
   }
-  if (has_pending) out += pending;
-  out.append(src, j);
-  text = std::move(out);
-  // New pieces overlap what was put in, or join what a deletion brought together.
-  for (size_t at : changed) index.AddPieces(text, at >= 3 ? at - 3 : 0, at + to.size() + 1);
+  text = scan.Finish();
+  for (size_t at : scan.changed()) index.PutIn(text, at, to.size());
 }
 
 }  // namespace
