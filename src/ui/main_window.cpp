@@ -61,9 +61,10 @@ void MainWindow::showEvent(QShowEvent* event) {
 
 void MainWindow::ConnectActivation() {
   // Only a change from another window of the program counts: coming back
-  // from another program finds this window the last active one.
+  // from another program finds this window the last active one. Menus and
+  // tooltips are no windows of the program in that sense.
   connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) {
-    if (now == nullptr) return;
+    if (now == nullptr || now->type() == Qt::Popup || now->type() == Qt::ToolTip) return;
     const bool is_main = now == windowHandle();
     if (is_main && !main_was_active_) Activate();
     main_was_active_ = is_main;
