@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,9 @@
 #include "platform/files.h"
 
 namespace chtets {
+
+const char* const kTextCutWarning = "{wait 10}.Attention! Text is not completed?";
+
 namespace {
 
 // A first line longer than this comes from a file with LF line ends.
@@ -23,7 +27,6 @@ constexpr int32_t kDetectLines = 100;
 constexpr unsigned char kDosO = 174;
 constexpr unsigned char kWinO = 238;
 
-constexpr const char* kNotCompleted = "{wait 10}.Attention! Text is not completed?";
 constexpr const char* kDosCaption = "DOS (ASCII)";
 constexpr const char* kWinCaption = "Win (ANSI)";
 
@@ -41,11 +44,38 @@ const std::array<char, 256>& OemTable() {
   return table;
 }
 
+// Converts one line in place. The Cyrillic letters, nearly all of a DOS
+// text's upper half, lie in two ranges that move by a constant, so sixteen
+// characters go at a time; a block with any other upper-half code goes
+// through the table.
+void ConvertLine(std::string& line, const std::array<char, 256>& table) {
+  using Block = unsigned char __attribute__((vector_size(16)));
+  char* p = line.data();
+  const size_t n = line.size();
+  size_t i = 0;
+  for (; i + sizeof(Block) <= n; i += sizeof(Block)) {
+    Block v;
+    std::memcpy(&v, p + i, sizeof v);
+    const Block low = (v >= 0x80) & (v <= 0xAF);   // А..п: +0x40
+    const Block high = (v >= 0xE0) & (v <= 0xEF);  // р..я: +0x10
+    const Block other = (v >= 0x80) & ~low & ~high;
+    uint64_t any[2];
+    std::memcpy(any, &other, sizeof any);
+    if ((any[0] | any[1]) != 0) {
+      for (size_t k = i; k < i + sizeof(Block); ++k) {
+        p[k] = table[static_cast<unsigned char>(p[k])];
+      }
+      continue;
+    }
+    v += (low & 0x40) | (high & 0x10);
+    std::memcpy(p + i, &v, sizeof v);
+  }
+  for (; i < n; ++i) p[i] = table[static_cast<unsigned char>(p[i])];
+}
+
 void ConvertLines(std::vector<std::string>& lines, int32_t count) {
   const std::array<char, 256>& table = OemTable();
-  for (int32_t k = 1; k <= std::min(count, kMaxLineIndex); ++k) {
-    for (char& c : lines[k]) c = table[static_cast<unsigned char>(c)];
-  }
+  for (int32_t k = 1; k <= std::min(count, kMaxLineIndex); ++k) ConvertLine(lines[k], table);
 }
 
 // Stores the pieces of a first line cut at its LFs as lines 1, 2, ...; the
@@ -103,7 +133,7 @@ int32_t StoreLines(std::string_view bytes, std::vector<std::string>& lines) {
       if (p < end && *p == '\n') ++p;
     }
   }
-  if (cut) lines[++n] = kNotCompleted;
+  if (cut) lines[++n] = kTextCutWarning;
   return n;
 }
 

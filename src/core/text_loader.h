@@ -42,6 +42,10 @@ PathParts SplitPath(const std::string& path);
 // Requires st.MainForm.
 bool LoadText(ReaderState& st, const std::string& path);
 
+// The line that ends a text cut short at the line store's limits: a pause,
+// then the warning.
+extern const char* const kTextCutWarning;
+
 // A click on Label6: switches the shown text between DOS and Windows code
 // pages and rebuilds the shown page, the caret of Text1 staying where it was
 // while CaretPos is left at 0. To Windows the lines are read again from

@@ -4,6 +4,7 @@
 
 #include "core/page_assembly.h"
 #include "core/sec_per_line.h"
+#include "core/text_loader.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "reading/captions.h"
@@ -13,9 +14,6 @@
 #include "storage/position_file.h"
 
 namespace chtets {
-
-const char* const kTextCutWarning = "{wait 10}.Attention! Text is not completed?";
-
 namespace {
 
 // Reads bytes into Lines from index 1: a line ends at CR, an LF right after

@@ -22,7 +22,7 @@ using testing::FakeWorld;
 using testing::Win;
 
 const std::string kSep = " \r\n";
-const std::string kNotCompleted = "{wait 10}.Attention! Text is not completed?";
+const std::string kNotCompleted = kTextCutWarning;
 
 std::string ReadFixture(const std::string& name) {
   std::string bytes;
@@ -273,6 +273,22 @@ TEST_F(TextLoaderTest, DosTextIsShownConvertedAndWindowsTextAsItIs) {
     EXPECT_EQ(w.form.text(), st.PageText);
     EXPECT_EQ(st.PageText.substr(0, 3 + win[0].size()), kSep + win[0]);
   }
+}
+
+// Lines of every length and every code but CR, at every offset, so that the
+// fast path for letters and the table agree on each character.
+TEST_F(TextLoaderTest, DosConversionAgreesWithTheTableForEveryCode) {
+  std::vector<std::string> raw;
+  std::string codes;
+  for (int c = 1; c < 256; ++c) {
+    if (c != '\r') codes += static_cast<char>(c);
+  }
+  for (size_t len = 0; len < 40; ++len) raw.push_back(codes.substr(len, len));
+  for (int rep = 0; rep < 3; ++rep) raw.push_back(codes + codes.substr(rep * 7));
+  st.TextEncoding = kEncodingDos;
+  ASSERT_TRUE(Load(CrLfText(raw)));
+  ASSERT_EQ(st.LineCount, static_cast<int32_t>(raw.size()));
+  for (size_t i = 0; i < raw.size(); ++i) EXPECT_EQ(st.Lines[i + 1], OemToAnsi(raw[i])) << i;
 }
 
 TEST_F(TextLoaderTest, KnownCodePageIsNotDetectedAgain) {
