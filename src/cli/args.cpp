@@ -19,14 +19,14 @@ bool Lists(const std::vector<std::string>& names, const std::string& name) {
 
 }  // namespace
 
-bool ParseArgs(int argc, char** argv, int first, const OptionSpec& spec, Args& args) {
+bool ParseArgs(int argc, char** argv, int first, const OptionSpec& accepted, Args& args) {
   bool have_file = false;
   for (int i = first; i < argc; ++i) {
     std::string a = argv[i];
     if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
-      if (Lists(spec.flags, a)) {
+      if (Lists(accepted.flags, a)) {
         args.flags.insert(a);
-      } else if (Lists(spec.with_value, a) && i + 1 < argc) {
+      } else if (Lists(accepted.with_value, a) && i + 1 < argc) {
         args.values[a] = argv[++i];
       } else {
         return false;

@@ -27,9 +27,9 @@ struct OptionSpec {
 // The options every timing command takes: the six coefficients.
 extern const std::vector<std::string> kCoefficientOptions;
 
-// Parses argv[first..argc) as exactly one FILE and options of spec (a
-// coefficient option needs spec to list it). False on anything else.
-bool ParseArgs(int argc, char** argv, int first, const OptionSpec& spec, Args& args);
+// Parses argv[first..argc) as exactly one FILE and options it accepts (a
+// coefficient option needs to be listed there too). False on anything else.
+bool ParseArgs(int argc, char** argv, int first, const OptionSpec& accepted, Args& args);
 
 // The value of an option as a number, def when the option is absent. False
 // when the text is not a whole number (or a number) that fits.
