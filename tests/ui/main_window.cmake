@@ -3,14 +3,14 @@
 chtets_add_test(main_window_test
   ${CMAKE_CURRENT_LIST_DIR}/main_window_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/caret_map_test.cpp
-  LIBS chtets_ui Qt6::Test
-  ENV "ASAN_OPTIONS=detect_leaks=0")
+  ${CMAKE_CURRENT_LIST_DIR}/asan_options.cpp
+  LIBS chtets_ui Qt6::Test)
 chtets_add_test(platform_qt_test
   ${CMAKE_CURRENT_LIST_DIR}/platform_qt_test.cpp
-  LIBS chtets_platform_qt Qt6::Widgets
-  ENV "ASAN_OPTIONS=detect_leaks=0")
+  ${CMAKE_CURRENT_LIST_DIR}/asan_options.cpp
+  LIBS chtets_platform_qt Qt6::Widgets)
 chtets_add_test(reader_x11_test
   ${CMAKE_CURRENT_LIST_DIR}/reader_x11_test.cpp
-  LIBS chtets_reading X11::X11 X11::Xtst
-  ENV "ASAN_OPTIONS=detect_leaks=0")
+  ${CMAKE_CURRENT_LIST_DIR}/asan_options.cpp
+  LIBS chtets_reading X11::X11 X11::Xtst)
 add_dependencies(reader_x11_test chtets)

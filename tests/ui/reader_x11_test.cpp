@@ -329,9 +329,12 @@ class ReaderX11Test : public ::testing::Test {
     folder_ = CopyOfProgramFolder("reader");
     runtime_ = MakeTempDir("runtime");
     ::chmod(runtime_.c_str(), 0700);
+    // A sanitized reader would count Qt's caches kept to the end as leaks
+    // and end with an error; a plain build ignores the option.
     env_ = EnvironmentWith({{"DISPLAY", server_.display()},
                             {"QT_QPA_PLATFORM", "xcb"},
-                            {"XDG_RUNTIME_DIR", runtime_.string()}});
+                            {"XDG_RUNTIME_DIR", runtime_.string()},
+                            {"ASAN_OPTIONS", "detect_leaks=0"}});
   }
 
   void TearDown() override {
