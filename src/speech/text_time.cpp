@@ -40,10 +40,44 @@ float PageTime(const ReaderState& st, float sum) {
   return static_cast<float>(static_cast<double>(st.PageMul) * sum + st.PageAdd);
 }
 
-void ShowProgress(const ReaderState& st, TextTimeBoxes& boxes, int percent, float sum) {
-  boxes.SetBox(2, std::to_string(percent) + " % ...");
-  boxes.SetBox(1, HoursAndMinutes(PageTime(st, sum) / 3600));
-  boxes.Repaint();
+// The sum over all lines and over the lines read, counted with the progress
+// shown in box 2 whenever its whole percentage grows.
+struct LineSums {
+  float all = 0;
+  float read = 0;
+};
+LineSums CountLines(const ReaderState& st, int32_t count, int32_t read_end, TextTimeBoxes& boxes) {
+  CharSeconds seconds(CoefficientsOf(st));
+  LineSums sums;
+  int shown = 0;
+  for (int32_t i = 1; i <= count; ++i) {
+    const int percent = WholeInt(static_cast<double>(i) / count * 100);
+    if (percent > shown) {
+      shown = percent;
+      boxes.SetBox(2, std::to_string(percent) + " % ...");
+      boxes.SetBox(1, HoursAndMinutes(PageTime(st, sums.all) / 3600));
+      boxes.Repaint();
+    }
+    sums.all = seconds.Add(sums.all, st.Lines[i]);
+    if (i == read_end) sums.read = sums.all;
+  }
+  return sums;
+}
+
+int ReadPercent(const TextTime& t, int32_t count, int32_t read_end) {
+  if (count == 0) return 0;
+  // Time tells nothing when all of it is zero; the lines still do.
+  if (t.total_seconds == 0) return WholeInt(static_cast<double>(read_end) / count * 100);
+  return WholeInt((static_cast<double>(t.total_seconds) - t.left_seconds) / t.total_seconds * 100);
+}
+
+// Label5 in the window's own spacing: " H час M мин", numbers plainly.
+std::string TimeLeftPlainly(const ReaderState& st) {
+  static const std::string kHours = Utf8ToCp1251(" час ");
+  static const std::string kMinutes = Utf8ToCp1251(" мин");
+  const double h =
+      static_cast<double>(st.SecPerLine) * (static_cast<double>(st.LineCount) - st.CurLine) / 3600;
+  return " " + Whole(h) + kHours + Whole(60 * (h - std::floor(h))) + kMinutes;
 }
 
 }  // namespace
@@ -52,37 +86,16 @@ TextTime ComputeTextTime(ReaderState& st, TextTimeBoxes& boxes) {
   const int32_t count = std::clamp(st.LineCount, 0, kMaxLineIndex);
   // Lines up to CurLine are read; past the end of the text that is all of them.
   const int32_t read_end = std::min(std::max(st.CurLine, 1), count);
-
-  CharSeconds seconds(CoefficientsOf(st));
-  float sum = 0;
-  float read_sum = 0;
-  int shown = 0;
-  for (int32_t i = 1; i <= count; ++i) {
-    const int percent = WholeInt(static_cast<double>(i) / count * 100);
-    if (percent > shown) {
-      shown = percent;
-      ShowProgress(st, boxes, percent, sum);
-    }
-    sum = seconds.Add(sum, st.Lines[i]);
-    if (i == read_end) read_sum = sum;
-  }
+  const LineSums sums = CountLines(st, count, read_end, boxes);
 
   TextTime t;
-  t.total_seconds = PageTime(st, sum);
-  t.left_seconds = PageTime(st, sum - read_sum);
+  t.total_seconds = PageTime(st, sums.all);
+  t.left_seconds = PageTime(st, sums.all - sums.read);
   boxes.SetBox(1, HoursAndMinutes(t.total_seconds / 3600));
   boxes.SetBox(2, HoursAndMinutes(t.left_seconds / 3600));
   if (count > 0) st.SecPerLine = static_cast<float>(static_cast<double>(t.total_seconds) / count);
 
-  if (count == 0) {
-    t.read_percent = 0;
-  } else if (t.total_seconds == 0) {
-    // Time tells nothing when all of it is zero; the lines still do.
-    t.read_percent = WholeInt(static_cast<double>(read_end) / count * 100);
-  } else {
-    t.read_percent = WholeInt((static_cast<double>(t.total_seconds) - t.left_seconds) /
-                              t.total_seconds * 100);
-  }
+  t.read_percent = ReadPercent(t, count, read_end);
   static const std::string kRead = Utf8ToCp1251("Прочитано: ");
   static const std::string kOf = Utf8ToCp1251(" из ");
   static const std::string kLines = Utf8ToCp1251(" строк");
@@ -90,14 +103,8 @@ TextTime ComputeTextTime(ReaderState& st, TextTimeBoxes& boxes) {
   boxes.SetBox(3, read + kOf + std::to_string(st.LineCount) + kLines);
 
   if (st.CurLine != st.PageLine && st.MainForm != nullptr) {
-    static const std::string kHours = Utf8ToCp1251(" час ");
-    static const std::string kMinutes = Utf8ToCp1251(" мин");
-    const double h = static_cast<double>(st.SecPerLine) *
-                     (static_cast<double>(st.LineCount) - st.CurLine) / 3600;
-    st.MainForm->SetCaption(Caption::Label5,
-                            " " + Whole(h) + kHours + Whole(60 * (h - std::floor(h))) + kMinutes);
+    st.MainForm->SetCaption(Caption::Label5, TimeLeftPlainly(st));
   }
-
   if (st.Stopped != kFalse && st.Speech != nullptr) st.Speech->Speak(read);
   return t;
 }

@@ -174,6 +174,7 @@ TEST(ApplyReplacementTableTest, SameResultAsTheSlowScan) {
   // make most pairs miss, which the scan decides without looking everywhere.
   const Mix mixes[] = {{"ab ", 30, 4, 3000}, {"abcdef ", 300, 40, 300}};
   std::mt19937 random(12345);
+  ReaderState st;
   for (const Mix& mix : mixes) {
     auto word = [&](size_t min_len, size_t max_len) {
       std::string w(std::uniform_int_distribution<size_t>(min_len, max_len)(random), ' ');
@@ -183,7 +184,7 @@ TEST(ApplyReplacementTableTest, SameResultAsTheSlowScan) {
       return w;
     };
     for (int round = 0; round < mix.rounds; ++round) {
-      ReaderState st;
+      st.ReplaceCount = 0;
       const std::string text = word(0, mix.longest_text);
       std::string expected = text;
       while (st.ReplaceCount < mix.pairs) {
