@@ -23,8 +23,7 @@ std::string WithSignPlace(double whole) {
 }  // namespace
 
 TimingCoefficients CoefficientsOf(const ReaderState& st) {
-  return {st.SecPerLetter, st.SecPerDigit, st.SecPerPunct,
-          st.SecPerSpace,  st.PageMul,     st.PageAdd};
+  return {st.SecPerLetter, st.SecPerDigit, st.SecPerPunct, st.SecPerSpace, st.PageMul, st.PageAdd};
 }
 
 CharSeconds::CharSeconds(const TimingCoefficients& k) {
@@ -69,8 +68,8 @@ float CharSeconds::Add(float sum, std::string_view chars) {
 std::string TimeLeftCaption(const ReaderState& st) {
   static const std::string kHours = Utf8ToCp1251(" час");
   static const std::string kMinutes = Utf8ToCp1251(" мин");
-  double h = static_cast<double>(st.SecPerLine) * (static_cast<double>(st.LineCount) - st.CurLine) /
-             3600;
+  double h =
+      static_cast<double>(st.SecPerLine) * (static_cast<double>(st.LineCount) - st.CurLine) / 3600;
   double hours = std::floor(h);
   double minutes = std::floor(60 * (h - hours));
   return " " + WithSignPlace(hours) + kHours + " " + WithSignPlace(minutes) + kMinutes;

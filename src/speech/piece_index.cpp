@@ -82,7 +82,8 @@ size_t FindFrom(std::string_view text, std::string_view find, size_t pos, size_t
     return chars == (Bytes{} + static_cast<uint8_t>(find[offset]));
   };
   for (; pos + 16 <= last_start + 1; pos += 16) {
-    const Halves all = reinterpret_cast<Halves>(hits(0, pos) & hits(n - 1, pos) & hits(anchor, pos));
+    const Halves all =
+        reinterpret_cast<Halves>(hits(0, pos) & hits(n - 1, pos) & hits(anchor, pos));
     if ((all[0] | all[1]) == 0) continue;
     for (size_t start = pos; start < pos + 16; ++start) {
       if (matches(start)) return start;

@@ -8,9 +8,9 @@ namespace chtets {
 
 // The speech text of a piece of page text, as SpeakPageText sends it.
 struct SpeechText {
-  std::string text;     // what goes to the clipboard (CP1251)
-  float seconds = 0;    // the estimated speaking time
-  bool sent = false;    // false for an empty given text: nothing is sent
+  std::string text;   // what goes to the clipboard (CP1251)
+  float seconds = 0;  // the estimated speaking time
+  bool sent = false;  // false for an empty given text: nothing is sent
 };
 
 // Builds the speech text of text (lower case, punctuation spaced, line breaks

@@ -18,8 +18,7 @@ using testing::W;
 
 // The given text of the worked example: three lines, the last one empty,
 // then a fourth without a line end.
-const char* const kExample =
-    "Глава 1.\r\nОн сказал: «Да, это я»\r\n\r\nи ушёл… Было 50%";
+const char* const kExample = "Глава 1.\r\nОн сказал: «Да, это я»\r\n\r\nи ушёл… Было 50%";
 const char* const kExampleSpeech = " глава 1. он сказал: да это я. и ушёл. было 50 процентов ";
 
 void UseDefaultTimings(ReaderState& st) {
@@ -36,8 +35,10 @@ void UseDefaultTimings(ReaderState& st) {
 float SumInOrder(const ReaderState& st, const std::string& costs) {
   float sum = 0;
   for (char c : costs) {
-    sum += c == 'L' ? st.SecPerLetter : c == 'D' ? st.SecPerDigit : c == 'P' ? st.SecPerPunct
-                                                                             : st.SecPerSpace;
+    sum += c == 'L'   ? st.SecPerLetter
+           : c == 'D' ? st.SecPerDigit
+           : c == 'P' ? st.SecPerPunct
+                      : st.SecPerSpace;
   }
   return sum;
 }
@@ -109,35 +110,36 @@ TEST_P(SpeechTextCases, SpeechTextAndCount) {
   EXPECT_EQ(s.seconds, c.counted);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SpeechTextCases,
-    ::testing::Values(
-        // Three periods: the second pair after a closed-up mark is skipped,
-        // and the run costs one mark; the space opening the text is free
-        // because the text ended on a mark.
-        SpeechCase{"Конец...", " конец. .. ", 5 + 100},
-        SpeechCase{"Да?!", " да? ! ", 2 + 100},
-        // Commas and hyphens are spaces.
-        SpeechCase{"3,14 и 1-2", " 3 14 и 1 2", 1 + 50 + 5000},
-        // Letter-spaced words close up; Latin ones do not.
-        SpeechCase{"в м е с т е.", " вместе. ", 6 + 100},
-        SpeechCase{"к о т ", " кот ", 3 + 1000},
-        SpeechCase{"и в дом", " ив дом", 5 + 2000},
-        SpeechCase{"a b c", " a b c", 3 + 3000},
-        // A pause command passes; its letters and digit are counted.
-        SpeechCase{"строка {wait 1}\r\n", " строка {wait 1} ", 10 + 10 + 4000},
-        SpeechCase{"ПРИВЕТ Мир ABC Ёж", " привет мир abc ёж", 14 + 4000},
-        // One line break is a space, also after a mark; an empty line ends a
-        // sentence.
-        SpeechCase{"Конец.\r\nДалее", " конец. далее", 10 + 100 + 1000},
-        SpeechCase{"слово\r\nещё", " слово ещё", 8 + 2000},
-        SpeechCase{"один\r\n\r\nдва", " один. два", 7 + 100 + 1000},
-        SpeechCase{"один\r\n  ()\r\nдва", " один. два", 7 + 100 + 1000},
-        SpeechCase{"50%", " 50 процентов ", 9 + 20 + 3000},
-        SpeechCase{"а…б", " а. б", 2 + 100 + 1000},
-        // Nothing to speak: the text of one space, silence.
-        SpeechCase{" ", " ", 0}, SpeechCase{"()[]—\t«»", " ", 0},
-        SpeechCase{"\r\n\r\n\r\n", " ", 0}));
+const SpeechCase kSpeechCases[] = {
+    // Three periods: the second pair after a closed-up mark is skipped,
+    // and the run costs one mark; the space opening the text is free
+    // because the text ended on a mark.
+    SpeechCase{"Конец...", " конец. .. ", 5 + 100},
+    SpeechCase{"Да?!", " да? ! ", 2 + 100},
+    // Commas and hyphens are spaces.
+    SpeechCase{"3,14 и 1-2", " 3 14 и 1 2", 1 + 50 + 5000},
+    // Letter-spaced words close up; Latin ones do not.
+    SpeechCase{"в м е с т е.", " вместе. ", 6 + 100},
+    SpeechCase{"к о т ", " кот ", 3 + 1000},
+    SpeechCase{"и в дом", " ив дом", 5 + 2000},
+    SpeechCase{"a b c", " a b c", 3 + 3000},
+    // A pause command passes; its letters and digit are counted.
+    SpeechCase{"строка {wait 1}\r\n", " строка {wait 1} ", 10 + 10 + 4000},
+    SpeechCase{"ПРИВЕТ Мир ABC Ёж", " привет мир abc ёж", 14 + 4000},
+    // One line break is a space, also after a mark; an empty line ends a
+    // sentence.
+    SpeechCase{"Конец.\r\nДалее", " конец. далее", 10 + 100 + 1000},
+    SpeechCase{"слово\r\nещё", " слово ещё", 8 + 2000},
+    SpeechCase{"один\r\n\r\nдва", " один. два", 7 + 100 + 1000},
+    SpeechCase{"один\r\n  ()\r\nдва", " один. два", 7 + 100 + 1000},
+    SpeechCase{"50%", " 50 процентов ", 9 + 20 + 3000},
+    SpeechCase{"а…б", " а. б", 2 + 100 + 1000},
+    // Nothing to speak: the text of one space, silence.
+    SpeechCase{" ", " ", 0},
+    SpeechCase{"()[]—\t«»", " ", 0},
+    SpeechCase{"\r\n\r\n\r\n", " ", 0},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, SpeechTextCases, ::testing::ValuesIn(kSpeechCases));
 
 TEST(SpeakPageTextTest, EmptyTextSendsNothingAndChangesNothing) {
   FakeWorld w;

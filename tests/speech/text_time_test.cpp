@@ -22,9 +22,7 @@ class RecordingBoxes : public TextTimeBoxes {
   std::map<int, std::string> box;  // UTF-8
   std::vector<std::string> painted_progress;
 
-  void SetBox(int which, const std::string& cp1251) override {
-    box[which] = Cp1251ToUtf8(cp1251);
-  }
+  void SetBox(int which, const std::string& cp1251) override { box[which] = Cp1251ToUtf8(cp1251); }
   void Repaint() override { painted_progress.push_back(box[2]); }
 };
 
