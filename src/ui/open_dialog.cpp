@@ -109,9 +109,8 @@ void OpenDialog::BuildControls() {
                       List1_, Command1, Command3, Command4};
   for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
-  connect(File1_, &QListWidget::itemSelectionChanged, this, [this] {
-    const std::string name = File1_->SelectedName();
-    if (!name.empty()) Text1_->setText(ToQString(name));
+  connect(File1_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* now) {
+    if (now != nullptr) Text1_->setText(now->text());
   });
   connect(File1_, &QListWidget::itemDoubleClicked, this, [this] { OpenUnlessBusy(); });
   File1_->installEventFilter(this);
@@ -130,6 +129,7 @@ void OpenDialog::BuildHistoryControls() {
   List1_->setToolTip(
       QString::fromUtf8("Выбрать из ранее открывавшихся (DEL -убрать из списка)"));
   PlaceTwips(List1_, 6240, 2760, 4455, 3960);
+  SelectWithTheKeyboard(List1_);
   connect(List1_, &QListWidget::itemDoubleClicked, this, [this] { OpenFromHistory(); });
   List1_->installEventFilter(this);
 }
@@ -155,6 +155,9 @@ bool OpenDialog::ShowFolder(const std::string& folder, const std::string& name) 
   if (!Dir1_->SetFolder(folder)) return false;
   Drive1_->ShowDriveOf(Dir1_->Folder());
   if (!File1_->SetFolder(Dir1_->Folder())) return false;
+  // The text shown is the one the list starts on, so that the listener hears
+  // its name and "Open" reopens it.
+  File1_->SelectName(name);
   Text1_->setText(ToQString(name));
   File2_->SetFolder(File1_->Folder());
   PurgePositionFiles(File1_->Folder());
@@ -204,13 +207,8 @@ void OpenDialog::FillHistoryRows() {
   if (row >= 0) List1_->setCurrentRow(row);
 }
 
-int OpenDialog::SelectedHistoryRow() const {
-  const QListWidgetItem* current = List1_->currentItem();
-  return current != nullptr && current->isSelected() ? List1_->currentRow() : -1;
-}
-
 void OpenDialog::OpenFromHistory() {
-  const int row = SelectedHistoryRow();
+  const int row = List1_->currentRow();
   if (row < 0 || r_.st.History[row + 1].empty()) return;
   const PathParts parts = SplitPath(r_.st.History[row + 1]);
   if (!Dir1_->SetFolder(parts.folder)) return;
@@ -220,7 +218,7 @@ void OpenDialog::OpenFromHistory() {
 }
 
 void OpenDialog::RemoveFromHistory() {
-  const int row = SelectedHistoryRow();
+  const int row = List1_->currentRow();
   if (row < 0) return;
   auto& history = r_.st.History;
   for (int k = row + 1; k < kHistorySize; ++k) history[k] = std::move(history[k + 1]);

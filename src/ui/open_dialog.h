@@ -32,8 +32,9 @@ class OpenDialog : public QWidget {
   // Shows the dialog: loaded (placed beside the main window) when it was
   // closed, then OpenBusy cleared, the lists showing the folder of TextPath
   // ("/" for the default text, or when that folder cannot be shown) with the
-  // text's name in Text1, List1 filled from History, and the position files
-  // of texts gone from that folder deleted.
+  // text selected and its name in Text1, List1 filled from History, and the
+  // position files of texts gone from that folder deleted. In both lists the
+  // row with the keyboard focus is the selected one.
   void ShowDialog();
 
   // Opens the file selected in File1 (the current text when none is), from
@@ -73,7 +74,6 @@ class OpenDialog : public QWidget {
   void OnDriveChosen();
   void OnFolderChanged();
   void FillHistoryRows();
-  int SelectedHistoryRow() const;
 
   Reader& r_;
   bool loaded_ = false;

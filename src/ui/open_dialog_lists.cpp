@@ -55,6 +55,12 @@ std::string MountPointOf(const std::vector<std::string>& mounts, const std::stri
   return best;
 }
 
+void SelectWithTheKeyboard(QListWidget* list) {
+  QObject::connect(list, &QListWidget::currentItemChanged, list, [](QListWidgetItem* now) {
+    if (now != nullptr) now->setSelected(true);
+  });
+}
+
 DriveList::DriveList(QWidget* parent) : QComboBox(parent) {
   connect(this, &QComboBox::activated, this, [this] { emit drive_chosen(); });
 }
@@ -103,7 +109,9 @@ bool FolderList::SetFolder(const std::string& folder) {
 }
 
 FileList::FileList(QWidget* parent, const char* pattern, bool with_hidden)
-    : QListWidget(parent), pattern_(pattern), with_hidden_(with_hidden) {}
+    : QListWidget(parent), pattern_(pattern), with_hidden_(with_hidden) {
+  SelectWithTheKeyboard(this);
+}
 
 bool FileList::SetFolder(const std::string& folder) {
   const std::string listable = ListableFolder(folder);
@@ -139,7 +147,7 @@ bool FileList::SelectName(const std::string& name) {
 
 std::string FileList::SelectedName() const {
   const QListWidgetItem* current = currentItem();
-  return current != nullptr && current->isSelected() ? FromQString(current->text()) : "";
+  return current != nullptr ? FromQString(current->text()) : "";
 }
 
 }  // namespace chtets

@@ -17,6 +17,11 @@ std::vector<std::string> MountPoints();
 // longest one that folder lies in; "/" when none does.
 std::string MountPointOf(const std::vector<std::string>& mounts, const std::string& folder);
 
+// Makes the row with the keyboard focus the selected one, as the listener
+// hears it: a list that takes the focus with no row chosen gets its first
+// row both current and selected.
+void SelectWithTheKeyboard(QListWidget* list);
+
 // Drive1: one row per mount point. The drive_chosen signal comes only from
 // the user's choice, never from SetDrive.
 class DriveList : public QComboBox {
@@ -71,7 +76,7 @@ class FileList : public QListWidget {
   // Selects the file of that name, in any letter case; false when it is not
   // listed.
   bool SelectName(const std::string& name);
-  // The name of the selected file; empty when none is selected.
+  // The name of the selected file (the current row); empty when none is.
   std::string SelectedName() const;
 
  private:

@@ -57,6 +57,8 @@ BlackScreenWindow& OtherWindowsQt::Cover() {
 
 void OtherWindowsQt::SwitchBlackScreen() { chtets::SwitchBlackScreen(main_.reader(), Cover()); }
 
-void OtherWindowsQt::LeaveBlackScreen() { chtets::LeaveBlackScreen(main_.reader(), Cover()); }
+void OtherWindowsQt::LeaveBlackScreen() {
+  if (black_screen_) chtets::LeaveBlackScreen(main_.reader(), *black_screen_);
+}
 
 }  // namespace chtets
