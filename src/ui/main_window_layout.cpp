@@ -11,7 +11,7 @@ namespace {
 enum class Kind { Button, Switch, Label, StatusLabel };
 enum class Look { Plain, Bold, SmallSerif };
 
-struct ControlSpec {
+struct LayoutEntry {
   Kind kind;
   const char* name;
   const char* caption;           // UTF-8
@@ -21,7 +21,7 @@ struct ControlSpec {
   bool centred = false;
 };
 
-constexpr ControlSpec kControls[] = {
+constexpr LayoutEntry kControls[] = {
     {Kind::Button, "Command4", "В начало", "В начало текста", 9120, 120, 855, 375},
     {Kind::Button, "Command5", "Назад", "На страницу назад", 10080, 120, 855, 375},
     {Kind::Button, "Command11", "В конец", "В конец текста", 9120, 480, 855, 375},
@@ -97,30 +97,30 @@ void PaintOn(QWidget* widget, QPalette::ColorRole background, const QColor& back
   widget->setPalette(palette);
 }
 
-QWidget* MakeControl(QWidget* form, const ControlSpec& spec) {
-  const QString caption = QString::fromUtf8(spec.caption);
+QWidget* MakeControl(QWidget* form, const LayoutEntry& entry) {
+  const QString caption = QString::fromUtf8(entry.caption);
   QWidget* widget;
-  if (spec.kind == Kind::Button || spec.kind == Kind::Switch) {
+  if (entry.kind == Kind::Button || entry.kind == Kind::Switch) {
     auto* button = new QPushButton(caption, form);
     // A switch stays pressed while ticked.
-    button->setCheckable(spec.kind == Kind::Switch);
+    button->setCheckable(entry.kind == Kind::Switch);
     widget = button;
   } else {
     auto* label = new ClickableLabel(form);
     // A file name is shown as written, never read as markup.
     label->setTextFormat(Qt::PlainText);
     label->setText(caption);
-    if (spec.centred) label->setAlignment(Qt::AlignCenter);
-    if (spec.kind == Kind::StatusLabel) {
+    if (entry.centred) label->setAlignment(Qt::AlignCenter);
+    if (entry.kind == Kind::StatusLabel) {
       label->setAutoFillBackground(true);
       PaintOn(label, QPalette::Window, Qt::black, QPalette::WindowText, kStatusText);
     }
     widget = label;
   }
-  widget->setObjectName(QString::fromLatin1(spec.name));
-  widget->setToolTip(QString::fromUtf8(spec.tooltip));
-  widget->setGeometry(Twips(spec.left, spec.top, spec.width, spec.height));
-  widget->setFont(spec.kind == Kind::Switch ? LayoutFont("MS Serif", 8.25) : FontOf(spec.look));
+  widget->setObjectName(QString::fromLatin1(entry.name));
+  widget->setToolTip(QString::fromUtf8(entry.tooltip));
+  widget->setGeometry(Twips(entry.left, entry.top, entry.width, entry.height));
+  widget->setFont(entry.kind == Kind::Switch ? LayoutFont("MS Serif", 8.25) : FontOf(entry.look));
   return widget;
 }
 
@@ -169,7 +169,7 @@ MainWindowControls BuildMainWindowLayout(QWidget* form) {
   form->setFont(FontOf(Look::Plain));
   MainWindowControls controls;
   controls.Text1 = MakeText1(form);
-  for (const ControlSpec& spec : kControls) MakeControl(form, spec);
+  for (const LayoutEntry& entry : kControls) MakeControl(form, spec);
   MakeLines(form);
 
   const char* labels[] = {"Label1", "Label2", "Label5", "Label6", "Label7"};
