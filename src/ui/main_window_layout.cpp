@@ -169,7 +169,7 @@ MainWindowControls BuildMainWindowLayout(QWidget* form) {
   form->setFont(FontOf(Look::Plain));
   MainWindowControls controls;
   controls.Text1 = MakeText1(form);
-  for (const LayoutEntry& entry : kControls) MakeControl(form, spec);
+  for (const LayoutEntry& entry : kControls) MakeControl(form, entry);
   MakeLines(form);
 
   const char* labels[] = {"Label1", "Label2", "Label5", "Label6", "Label7"};
