@@ -101,6 +101,19 @@ TEST(EstimateSecPerLineTest, PageAddEntersTheSampleOnce) {
   EXPECT_EQ(w.st.SecPerLine, 1.0f);
 }
 
+TEST(EstimateSecPerLineTest, CostRulesRunOnAcrossLines) {
+  FakeWorld w;
+  w.st.SecPerLetter = 1;
+  w.st.SecPerPunct = 100;
+  w.st.SecPerSpace = 1000;
+  w.st.PageMul = 1;
+  w.st.LineCount = 2;
+  w.st.Lines[1] = W("конец.");
+  w.st.Lines[2] = W("! ");  // the run of marks goes on; the space follows a mark
+  EstimateSecPerLine(w.st);
+  EXPECT_EQ(w.st.SecPerLine, (5 + 100) / 2.0f);
+}
+
 TEST(EstimateSecPerLineTest, TimeLeftLabel) {
   struct Case {
     int32_t cur_line;
