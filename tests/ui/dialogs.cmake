@@ -6,6 +6,5 @@ chtets_add_test(dialogs_test
   ${CMAKE_CURRENT_LIST_DIR}/open_dialog_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings_dialog_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text_time_window_test.cpp
-  LIBS chtets_dialogs Qt6::Test
-  ENV "ASAN_OPTIONS=detect_leaks=0")
-target_include_directories(dialogs_test PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  ${CMAKE_CURRENT_LIST_DIR}/asan_options.cpp
+  LIBS chtets_dialogs Qt6::Test)
