@@ -13,3 +13,6 @@ target_sources(chtets_dialogs PRIVATE
 )
 set_target_properties(chtets_dialogs PROPERTIES AUTOMOC ON)
 target_link_libraries(chtets_dialogs PUBLIC chtets_ui)
+
+# The reader opens these windows from its main window.
+target_link_libraries(chtets PRIVATE chtets_dialogs)

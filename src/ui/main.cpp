@@ -10,6 +10,7 @@
 #include "platform/system_clock.h"
 #include "platform/x11_key_presser.h"
 #include "ui/main_window.h"
+#include "ui/other_windows_qt.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
   chtets::QtProgramStarter starter;
   chtets::SystemClock clock;
   chtets::MainWindow window(app_dir, {clipboard, keys, starter, clock});
+  chtets::OtherWindowsQt other_windows(window);
   window.on_closed = [] { QCoreApplication::quit(); };
   window.StartUp();
   window.show();
