@@ -26,6 +26,7 @@
 #include "reading/reader.h"
 #include "reading/reading_clock.h"
 #include "reading/start_up.h"
+#include "speech/text_time.h"
 
 // X11 last: its macros (None, Bool, Status) break the headers above.
 // clang-format off
@@ -312,6 +313,20 @@ std::string FirstPageSpeech(const fs::path& folder) {
   return world.keys.heard.empty() ? std::string() : Cp1251ToUtf8(world.keys.heard[0]);
 }
 
+// What the time-of-text window speaks when it opens on a fresh start in
+// folder: the share read of the same count, over an in-memory window.
+std::string ShareReadSpeech(const fs::path& folder) {
+  struct NoBoxes : TextTimeBoxes {
+    void SetBox(int, const std::string&) override {}
+    void Repaint() override {}
+  } boxes;
+  testing::FakeWorld world;
+  Reader reader{world.st, world.clipboard, nullptr, 0, {}};
+  StartUp(reader, folder.string() + "/");
+  ComputeTextTime(world.st, boxes);
+  return world.keys.heard.empty() ? std::string() : Cp1251ToUtf8(world.keys.heard.back());
+}
+
 // Names, sizes and times of the files of folder.
 std::map<std::string, std::pair<uintmax_t, fs::file_time_type>> Snapshot(const fs::path& folder) {
   std::map<std::string, std::pair<uintmax_t, fs::file_time_type>> files;
@@ -401,6 +416,22 @@ TEST_F(ReaderX11Test, EnterSpeaksThePageStopSilencesAndClosingSaves) {
   EXPECT_EQ(fs::file_size(folder_ / "Kiv.ini"), 35u * 128u);
   ASSERT_TRUE(fs::exists(folder_ / "Kiv.sp")) << ReaderLog();
   EXPECT_EQ(fs::file_size(folder_ / "Kiv.sp"), 6u * 128u);
+}
+
+TEST_F(ReaderX11Test, TWhileStoppedSpeaksTheShareRead) {
+  expected_folder_ = MakeTempDir("expected");
+  fs::copy_file(folder_ / "Kiv.def", expected_folder_ / "Kiv.def");
+  const std::string share = ShareReadSpeech(expected_folder_);
+  ASSERT_EQ(share.rfind("Прочитано: ", 0), 0u) << share;
+
+  ASSERT_TRUE(StartReader(reader_));
+  const Window window = stand_in_.FindWindow("chtets");
+  ASSERT_NE(window, 0u) << ReaderLog();
+  // No window manager activates the time window here; it counts all the same.
+  stand_in_.Focus(window);
+  stand_in_.Press(XK_t);
+  ASSERT_TRUE(stand_in_.PumpUntil([&] { return !stand_in_.heard.empty(); })) << ReaderLog();
+  EXPECT_EQ(stand_in_.heard[0], share);
 }
 
 }  // namespace
