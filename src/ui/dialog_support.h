@@ -13,6 +13,14 @@ namespace chtets {
 // parent.
 void PlaceTwips(QWidget* w, int left, int top, int width, int height);
 
+// PlaceTwips, and w gets its name in the layout as its objectName.
+template <typename W>
+W* AddControl(W* w, const char* name, int left, int top, int width, int height) {
+  w->setObjectName(name);
+  PlaceTwips(w, left, top, width, height);
+  return w;
+}
+
 // Moves the window w to left, top in twips on the screen.
 void MoveWindowTwips(QWidget* w, int left, int top);
 

@@ -24,19 +24,18 @@ namespace {
 // Where the dialog starts when the text's own folder cannot be shown.
 constexpr const char* kFallbackFolder = "/";
 
-QPushButton* AddButton(QWidget* parent, const char* caption, const char* tooltip, int left,
-                       int top, int width, int height) {
+QPushButton* AddButton(QWidget* parent, const char* name, const char* caption, const char* tooltip,
+                       int left, int top, int width, int height) {
   auto* button = new QPushButton(QString::fromUtf8(caption), parent);
   if (tooltip != nullptr) button->setToolTip(QString::fromUtf8(tooltip));
-  PlaceTwips(button, left, top, width, height);
-  return button;
+  return AddControl(button, name, left, top, width, height);
 }
 
-void AddLine(QWidget* parent, int top) {
+void AddLine(QWidget* parent, const char* name, int top) {
   auto* line = new QFrame(parent);
   line->setFrameShape(QFrame::HLine);
   line->setFrameShadow(QFrame::Sunken);
-  PlaceTwips(line, 9720, top, 1080, 30);
+  AddControl(line, name, 9720, top, 1080, 30);
 }
 
 bool IsKey(QEvent* event, int key) {
@@ -80,32 +79,28 @@ OpenDialog::OpenDialog(Reader& r)
 }
 
 void OpenDialog::BuildControls() {
-  auto* Frame2 = new QGroupBox(QString::fromUtf8("Новые"), this);
-  PlaceTwips(Frame2, 0, 0, 6015, 6855);
-  File1_ = new FileList(Frame2, "*.txt", false);
-  PlaceTwips(File1_, 120, 240, 5775, 5940);
-  Text1_ = new QLineEdit(Frame2);
-  PlaceTwips(Text1_, 120, 6360, 4335, 405);
-  auto* Command2 = AddButton(this, "Save ClipBoard", "Записать это файл с текстом из КлипБорда",
-                             4560, 6360, 1335, 375);
-  File2_ = new FileList(this, "*.sp", true);
-  PlaceTwips(File2_, 4680, 360, 1095, 870);
+  auto* Frame2 =
+      AddControl(new QGroupBox(QString::fromUtf8("Новые"), this), "Frame2", 0, 0, 6015, 6855);
+  File1_ = AddControl(new FileList(Frame2, "*.txt", false), "File1", 120, 240, 5775, 5940);
+  Text1_ = AddControl(new QLineEdit(Frame2), "Text1", 120, 6360, 4335, 405);
+  auto* Command2 = AddButton(this, "Command2", "Save ClipBoard",
+                             "Записать это файл с текстом из КлипБорда", 4560, 6360, 1335, 375);
+  File2_ = AddControl(new FileList(this, "*.sp", true), "File2", 4680, 360, 1095, 870);
   File2_->hide();
-  Dir1_ = new FolderList(this);
-  PlaceTwips(Dir1_, 6120, 120, 3495, 2340);
+  Dir1_ = AddControl(new FolderList(this), "Dir1", 6120, 120, 3495, 2340);
   BuildHistoryControls();
-  auto* Command1 = AddButton(this, "Open", "Открыть файл", 9720, 120, 1095, 495);
+  auto* Command1 = AddButton(this, "Command1", "Open", "Открыть файл", 9720, 120, 1095, 495);
   QFont bold = Command1->font();
   bold.setBold(true);
   Command1->setFont(bold);
-  auto* Command3 = AddButton(this, "ReName", "Переименовать файл", 9720, 1080, 1095, 375);
-  auto* Command4 = AddButton(this, "Delete", nullptr, 9720, 1560, 1095, 375);
-  Drive1_ = new DriveList(this);
-  PlaceTwips(Drive1_, 9720, 2160, 1095, 315);
-  AddLine(this, 720);
-  AddLine(this, 2040);
+  auto* Command3 =
+      AddButton(this, "Command3", "ReName", "Переименовать файл", 9720, 1080, 1095, 375);
+  auto* Command4 = AddButton(this, "Command4", "Delete", nullptr, 9720, 1560, 1095, 375);
+  Drive1_ = AddControl(new DriveList(this), "Drive1", 9720, 2160, 1095, 315);
+  AddLine(this, "Line2", 720);
+  AddLine(this, "Line1", 2040);
 
-  QWidget* order[] = {File1_, Text1_, Command2, Dir1_,    Drive1_,
+  QWidget* order[] = {File1_, Text1_,   Command2, Dir1_,   Drive1_,
                       List1_, Command1, Command3, Command4};
   for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
@@ -123,12 +118,9 @@ void OpenDialog::BuildControls() {
 }
 
 void OpenDialog::BuildHistoryControls() {
-  auto* Frame1 = new QGroupBox(QString::fromUtf8("Прошлые"), this);
-  PlaceTwips(Frame1, 6120, 2520, 4695, 4335);
-  List1_ = new QListWidget(this);
-  List1_->setToolTip(
-      QString::fromUtf8("Выбрать из ранее открывавшихся (DEL -убрать из списка)"));
-  PlaceTwips(List1_, 6240, 2760, 4455, 3960);
+  AddControl(new QGroupBox(QString::fromUtf8("Прошлые"), this), "Frame1", 6120, 2520, 4695, 4335);
+  List1_ = AddControl(new QListWidget(this), "List1", 6240, 2760, 4455, 3960);
+  List1_->setToolTip(QString::fromUtf8("Выбрать из ранее открывавшихся (DEL -убрать из списка)"));
   SelectWithTheKeyboard(List1_);
   connect(List1_, &QListWidget::itemDoubleClicked, this, [this] { OpenFromHistory(); });
   List1_->installEventFilter(this);

@@ -45,7 +45,8 @@ bool IsPlainFileName(const std::string& name) {
 
 std::string ClipboardBookName(const std::string& typed) {
   constexpr std::string_view kTxt = ".txt";
-  if (typed.size() >= kTxt.size() && typed.compare(typed.size() - kTxt.size(), kTxt.size(), kTxt) == 0) {
+  if (typed.size() >= kTxt.size() &&
+      typed.compare(typed.size() - kTxt.size(), kTxt.size(), kTxt) == 0) {
     return typed;
   }
   return typed + std::string(kTxt);

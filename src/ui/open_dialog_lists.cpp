@@ -88,9 +88,9 @@ void FolderList::AddRow(const QString& caption, const std::string& folder, int d
 bool FolderList::SetFolder(const std::string& folder) {
   const std::string listable = ListableFolder(folder);
   if (listable.empty()) return false;
-  QStringList inside = QDir(QString::fromStdString(NativePath(listable)))
-                           .entryList(QDir::Dirs | QDir::NoDotAndDotDot,
-                                      QDir::Name | QDir::IgnoreCase);
+  QStringList inside =
+      QDir(QString::fromStdString(NativePath(listable)))
+          .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
   clear();
   folder_ = listable;
   AddRow("/", "/", 0);

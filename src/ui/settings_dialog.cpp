@@ -62,21 +62,22 @@ void SetTextColour(QLabel* label, const QColor& colour) {
   label->setPalette(palette);
 }
 
-QLabel* AddColourLabel(QWidget* parent, const char* caption, const QColor& text, int top) {
-  auto* label = new QLabel(QString::fromUtf8(caption), parent);
+QLabel* AddColourLabel(QWidget* parent, const char* name, const char* caption, const QColor& text,
+                       int top) {
+  auto* label =
+      AddControl(new QLabel(QString::fromUtf8(caption), parent), name, 2520, top, 1215, 375);
   label->setAlignment(Qt::AlignCenter);
   label->setAutoFillBackground(true);
   QPalette palette = label->palette();
   palette.setColor(QPalette::Window, Qt::black);
   label->setPalette(palette);
   SetTextColour(label, text);
-  PlaceTwips(label, 2520, top, 1215, 375);
   return label;
 }
 
-void AddLabel(QWidget* parent, const char* caption, int left, int top, int width) {
-  auto* label = new QLabel(QString::fromUtf8(caption), parent);
-  PlaceTwips(label, left, top, width, 375);
+void AddLabel(QWidget* parent, const char* name, const char* caption, int left, int top,
+              int width) {
+  AddControl(new QLabel(QString::fromUtf8(caption), parent), name, left, top, width, 375);
 }
 
 }  // namespace
@@ -105,50 +106,49 @@ SettingsDialog::SettingsDialog(ReaderState& st, std::function<void(const QColor&
   });
 }
 
-QLineEdit* SettingsDialog::AddField(QWidget* parent, int left, int top, int width,
+QLineEdit* SettingsDialog::AddField(QWidget* parent, const char* name, int left, int top, int width,
                                     const char* tooltip) {
-  auto* box = new QLineEdit(parent);
+  auto* box = AddControl(new QLineEdit(parent), name, left, top, width, 375);
   box->setToolTip(QString::fromUtf8(tooltip));
-  PlaceTwips(box, left, top, width, 375);
   return box;
 }
 
 void SettingsDialog::BuildControls() {
-  auto* Frame1 = new QGroupBox(QString::fromUtf8("К-ты времени"), this);
-  PlaceTwips(Frame1, 120, 120, 4095, 3255);
-  AddLabel(Frame1, "Буква:", 120, 240, 700);
-  AddLabel(Frame1, "Цифра:", 120, 720, 700);
-  AddLabel(Frame1, "Знаки:", 120, 1200, 700);
-  AddLabel(Frame1, "Пробел", 120, 1680, 700);
-  AddLabel(Frame1, "Фрагмент:", 1800, 240, 940);
-  AddLabel(Frame1, "Умножить:", 1800, 720, 940);
-  AddLabel(Frame1, "Сложить:", 1800, 1200, 940);
-  Text1_ = AddField(Frame1, 840, 240, 855, "Секунд на букву");
-  Text2_ = AddField(Frame1, 840, 720, 855, "Секунд на цифру");
-  Text3_ = AddField(Frame1, 840, 1200, 855, "Секунд на знаки препинания");
-  Text4_ = AddField(Frame1, 2760, 240, 975, "Размер странице (в буквах)");
-  Text5_ = AddField(Frame1, 2760, 720, 975, "Коэффициент умножения времени страницы");
-  Text6_ = AddField(Frame1, 2760, 1200, 975, "Коэффициент сложения ко времени страницы");
-  Check1_ = new QCheckBox(QString::fromUtf8("Auto KIV"), Frame1);
+  auto* Frame1 = AddControl(new QGroupBox(QString::fromUtf8("К-ты времени"), this), "Frame1", 120,
+                            120, 4095, 3255);
+  AddLabel(Frame1, "Label1", "Буква:", 120, 240, 700);
+  AddLabel(Frame1, "Label2", "Цифра:", 120, 720, 700);
+  AddLabel(Frame1, "Label3", "Знаки:", 120, 1200, 700);
+  AddLabel(Frame1, "Label7", "Пробел", 120, 1680, 700);
+  AddLabel(Frame1, "Label4", "Фрагмент:", 1800, 240, 940);
+  AddLabel(Frame1, "Label5", "Умножить:", 1800, 720, 940);
+  AddLabel(Frame1, "Label6", "Сложить:", 1800, 1200, 940);
+  Text1_ = AddField(Frame1, "Text1", 840, 240, 855, "Секунд на букву");
+  Text2_ = AddField(Frame1, "Text2", 840, 720, 855, "Секунд на цифру");
+  Text3_ = AddField(Frame1, "Text3", 840, 1200, 855, "Секунд на знаки препинания");
+  Text4_ = AddField(Frame1, "Text4", 2760, 240, 975, "Размер странице (в буквах)");
+  Text5_ = AddField(Frame1, "Text5", 2760, 720, 975, "Коэффициент умножения времени страницы");
+  Text6_ = AddField(Frame1, "Text6", 2760, 1200, 975, "Коэффициент сложения ко времени страницы");
+  Check1_ = AddControl(new QCheckBox(QString::fromUtf8("Auto KIV"), Frame1), "Check1", 120, 2160,
+                       1335, 375);
   Check1_->setToolTip(QString::fromUtf8("Автозапуск KIV при загрузке"));
-  PlaceTwips(Check1_, 120, 2160, 1335, 375);
-  Check2_ = new QCheckBox(QString::fromUtf8("Помалкивать"), Frame1);
-  PlaceTwips(Check2_, 120, 2520, 1455, 375);
-  Label8_ = AddColourLabel(Frame1, "Цвет текста", LightEdgeColour(), 2160);
+  Check2_ = AddControl(new QCheckBox(QString::fromUtf8("Помалкивать"), Frame1), "Check2", 120, 2520,
+                       1455, 375);
+  Label8_ = AddColourLabel(Frame1, "Label8", "Цвет текста", LightEdgeColour(), 2160);
   Label8_->installEventFilter(this);
-  AddColourLabel(Frame1, "Цвет фона", QColor(0xE0, 0xE0, 0xE0), 2640);
+  AddColourLabel(Frame1, "Label9", "Цвет фона", QColor(0xE0, 0xE0, 0xE0), 2640);
 
-  Text7_ = AddField(this, 960, 1800, 855, "Секунд на пробел");
-  auto* Command3 = new QPushButton(QString::fromUtf8("Default"), this);
+  Text7_ = AddField(this, "Text7", 960, 1800, 855, "Секунд на пробел");
+  auto* Command3 = AddControl(new QPushButton(QString::fromUtf8("Default"), this), "Command3", 1920,
+                              1800, 855, 375);
   Command3->setToolTip(QString::fromUtf8("Значения по умолчанию"));
-  PlaceTwips(Command3, 1920, 1800, 855, 375);
   connect(Command3, &QPushButton::clicked, this, [this] { ShowDefaults(); });
-  auto* Command1 = new QPushButton(QString::fromUtf8("ОК"), this);
+  auto* Command1 =
+      AddControl(new QPushButton(QString::fromUtf8("ОК"), this), "Command1", 2880, 1800, 975, 375);
   Command1->setToolTip(QString::fromUtf8("Сохранить новые установки"));
-  PlaceTwips(Command1, 2880, 1800, 975, 375);
   connect(Command1, &QPushButton::clicked, this, [this] { TakeValues(); });
 
-  QWidget* order[] = {Text1_, Text2_, Text3_, Text7_,   Text4_,  Text5_,
+  QWidget* order[] = {Text1_, Text2_,  Text3_,  Text7_,   Text4_,  Text5_,
                       Text6_, Check1_, Check2_, Command3, Command1};
   for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
   for (QLineEdit* box : {Text1_, Text2_, Text3_, Text4_, Text5_, Text6_}) {

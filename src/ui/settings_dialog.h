@@ -51,7 +51,8 @@ class SettingsDialog : public QWidget {
 
  private:
   void BuildControls();
-  QLineEdit* AddField(QWidget* parent, int left, int top, int width, const char* tooltip);
+  QLineEdit* AddField(QWidget* parent, const char* name, int left, int top, int width,
+                      const char* tooltip);
   void ShowValues();
 
   ReaderState& st_;

@@ -18,14 +18,11 @@ TextTimeWindow::TextTimeWindow(ReaderState& st)
       st_(st) {
   setWindowTitle(QString::fromUtf8("Время текста"));
   SetClientSizeTwips(this, 3585, 2145);
-  PlaceTwips(new QLabel(QString::fromUtf8("Всего:"), this), 240, 480, 975, 255);
-  PlaceTwips(new QLabel(QString::fromUtf8("Осталось:"), this), 240, 960, 1095, 255);
-  Text1_ = new QLineEdit(this);
-  PlaceTwips(Text1_, 1440, 360, 1815, 375);
-  Text2_ = new QLineEdit(this);
-  PlaceTwips(Text2_, 1440, 960, 1815, 375);
-  Text3_ = new QLineEdit(this);
-  PlaceTwips(Text3_, 240, 1440, 3015, 375);
+  AddControl(new QLabel(QString::fromUtf8("Всего:"), this), "Label1", 240, 480, 975, 255);
+  AddControl(new QLabel(QString::fromUtf8("Осталось:"), this), "Label2", 240, 960, 1095, 255);
+  Text1_ = AddControl(new QLineEdit(this), "Text1", 1440, 360, 1815, 375);
+  Text2_ = AddControl(new QLineEdit(this), "Text2", 1440, 960, 1815, 375);
+  Text3_ = AddControl(new QLineEdit(this), "Text3", 240, 1440, 3015, 375);
   setTabOrder(Text1_, Text2_);
   setTabOrder(Text2_, Text3_);
   new DialogKeys(this, [this](int key) {

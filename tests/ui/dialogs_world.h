@@ -36,8 +36,8 @@ class DialogsTest : public ::testing::Test {
 
   // Starts the reader as the program does, shown and active.
   void Start() {
-    window_ = std::make_unique<MainWindow>(app_dir(),
-                                           PlatformParts{clipboard_, keys_, starter_, clock_});
+    window_ =
+        std::make_unique<MainWindow>(app_dir(), PlatformParts{clipboard_, keys_, starter_, clock_});
     windows_ = std::make_unique<OtherWindowsQt>(*window_);
     window_->StartUp();
     window_->show();

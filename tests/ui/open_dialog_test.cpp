@@ -117,9 +117,7 @@ class OpenDialogTest : public testing::DialogsTest {
   }
 
   // The first line of the shown page, without the page's line separator.
-  std::string ShownFirstLine() {
-    return st().PageText.substr(0, st().PageText.find(" \r\n"));
-  }
+  std::string ShownFirstLine() { return st().PageText.substr(0, st().PageText.find(" \r\n")); }
 
   std::array<std::string, kHistorySize + 1> history_;
 };
@@ -256,9 +254,9 @@ TEST_F(OpenDialogTest, SaveClipboardWritesTheNamedTextAndOpensIt) {
     const char* file;
     const char* clipboard;
   };
-  for (const Case& c : {Case{"Book", "Book.txt", "Привет, мир."},
-                        Case{"Book.TXT", "Book.TXT.txt", "Второй текст."},
-                        Case{"Пусто", "Пусто.txt", ""}}) {
+  for (const Case& c :
+       {Case{"Book", "Book.txt", "Привет, мир."}, Case{"Book.TXT", "Book.TXT.txt", "Второй текст."},
+        Case{"Пусто", "Пусто.txt", ""}}) {
     SCOPED_TRACE(c.typed);
     if (!window_) StartOn(books() + "a.txt");
     clipboard_.text = Utf8ToCp1251(c.clipboard);
@@ -377,8 +375,8 @@ TEST(MountPointTest, TheLongestMountPointThatHoldsTheFolder) {
     const char* mount;
   };
   for (const Case& c : {Case{"/home/user/books/", "/home/"}, Case{"/home/media/x/", "/home/media/"},
-                        Case{"/homework/", "/"}, Case{"/mnt/usb", "/mnt/usb/"},
-                        Case{"/tmp/", "/"}, Case{"", "/"}}) {
+                        Case{"/homework/", "/"}, Case{"/mnt/usb", "/mnt/usb/"}, Case{"/tmp/", "/"},
+                        Case{"", "/"}}) {
     EXPECT_EQ(MountPointOf(mounts, c.folder), c.mount) << c.folder;
   }
   const std::vector<std::string> mounted = MountPoints();
