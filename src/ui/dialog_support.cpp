@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include "core/main_form.h"
+#include "core/reader_state.h"
 #include "ui/main_window_layout.h"
 
 namespace chtets {
@@ -31,6 +33,11 @@ DialogKeys::DialogKeys(QWidget* window, std::function<bool(int key)> on_key)
 bool DialogKeys::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
   return on_key_(static_cast<QKeyEvent*>(event)->key());
+}
+
+void ReturnToMainWindow(ReaderState& st) {
+  st.MainForm->SetWindowEnabled(true);
+  if (st.BlackScreen == kFalse) st.MainForm->FocusWindow();
 }
 
 bool IsEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }

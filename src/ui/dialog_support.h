@@ -7,6 +7,8 @@ class QWidget;
 
 namespace chtets {
 
+struct ReaderState;
+
 // What the secondary windows share: places in twips and their own keys.
 
 // Places w at left, top with the given size, all in twips, relative to its
@@ -40,6 +42,11 @@ class DialogKeys : public QObject {
  private:
   std::function<bool(int key)> on_key_;
 };
+
+// Enables the main window and, unless black-screen mode keeps it
+// minimised, brings it back to the front, so that the keys go to it again
+// once a secondary window has gone. Requires st.MainForm.
+void ReturnToMainWindow(ReaderState& st);
 
 // True for the main keyboard's Return and the keypad's Enter.
 bool IsEnterKey(int key);

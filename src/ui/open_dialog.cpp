@@ -176,6 +176,7 @@ void OpenDialog::Open2() {
   // The file's own folder, where it was found, even when Dir1 shows another.
   const std::string path = File1_->Folder() + name;
   hide();
+  ReturnToMainWindow(st);
   OpenText(r_, path);
 }
 
@@ -239,7 +240,7 @@ void OpenDialog::RenameSelected() {
 
 void OpenDialog::closeEvent(QCloseEvent* event) {
   loaded_ = false;
-  r_.st.MainForm->SetWindowEnabled(true);
+  ReturnToMainWindow(r_.st);
   event->accept();
 }
 

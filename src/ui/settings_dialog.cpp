@@ -217,7 +217,7 @@ void SettingsDialog::showEvent(QShowEvent* event) {
 }
 
 void SettingsDialog::closeEvent(QCloseEvent* event) {
-  st_.MainForm->SetWindowEnabled(true);
+  ReturnToMainWindow(st_);
   event->accept();
 }
 

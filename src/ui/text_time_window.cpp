@@ -73,6 +73,7 @@ bool TextTimeWindow::event(QEvent* event) {
 
 void TextTimeWindow::closeEvent(QCloseEvent* event) {
   TextTimeShown_ = false;
+  if (st_.BlackScreen == kFalse) st_.MainForm->FocusWindow();
   st_.MainForm->FocusText1();
   event->accept();
 }

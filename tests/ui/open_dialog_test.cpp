@@ -148,6 +148,7 @@ TEST_F(OpenDialogTest, EnterInTheFileListOpensTheTextAtItsSavedPlace) {
 
   EXPECT_FALSE(d.isVisible());
   EXPECT_TRUE(window_->isEnabled());
+  QTRY_VERIFY(window_->isActiveWindow());
   EXPECT_EQ(st().TextPath, books() + "c.txt");
   EXPECT_EQ(st().History[1], books() + "c.txt");
   EXPECT_EQ(st().History[2], books() + "a.txt");
@@ -246,6 +247,7 @@ TEST_F(OpenDialogTest, AnEntryWhoseBookOrFolderIsGoneOpensNothing) {
   PressIn(&d, Qt::Key_Escape);
   EXPECT_FALSE(d.isVisible());
   EXPECT_TRUE(window_->isEnabled());
+  QTRY_VERIFY(window_->isActiveWindow());
 }
 
 TEST_F(OpenDialogTest, SaveClipboardWritesTheNamedTextAndOpensIt) {

@@ -90,6 +90,7 @@ TEST_F(TextTimeWindowTest, CountsOncePerShowingAndClosesOnEnterOrEsc) {
     window.findChildren<QLineEdit*>().at(2)->setFocus();
     PressIn(&window, close_key);
     EXPECT_FALSE(window.isVisible());
+    QTRY_VERIFY(window_->isActiveWindow());
     EXPECT_EQ(window_->focusWidget(), window_->controls().Text1);
     st().SecPerLetter = 900;
   }
