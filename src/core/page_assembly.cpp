@@ -8,6 +8,7 @@
 
 #include "core/main_form.h"
 #include "core/speech_program.h"
+#include "core/time_left.h"
 
 namespace chtets {
 
@@ -20,8 +21,6 @@ namespace {
 
 constexpr const char* kStartCaption = "\xCF\xF3\xF1\xEA";    // "Пуск"
 constexpr const char* kEndCaption = "\xCA\xCE\xCD\xC5\xD6";  // "КОНЕЦ"
-constexpr const char* kHours = " \xF7\xE0\xF1 ";             // " час "
-constexpr const char* kMinutes = " \xEC\xE8\xED";            // " мин"
 constexpr const char* kPoetryPause = " {wait 1}";
 constexpr const char* kLineSeparator = " \r\n";
 
@@ -66,8 +65,8 @@ bool EndsPage(int16_t count, int16_t page_size, const std::string& line) {
   return EndsSentence(line);
 }
 
-// A whole number of hours or minutes; a value that does not fit 32 bits (or
-// is not a number) cannot be written and shows as 0.
+// A whole percentage; a value that does not fit 32 bits (or is not a number)
+// cannot be written and shows as 0.
 long long WholePart(double v) {
   double f = std::floor(v);
   return std::isfinite(f) && f >= INT32_MIN && f <= INT32_MAX ? static_cast<long long>(f) : 0;
@@ -121,15 +120,6 @@ void ReportEnd(ReaderState& st) {
   st.TextEnded = kTrue;
 }
 
-void ShowTimeLeft(ReaderState& st) {
-  const long long rest = std::max<long long>(0, static_cast<long long>(st.LineCount) - st.CurLine);
-  const double h = static_cast<double>(st.SecPerLine) * static_cast<double>(rest) / 3600.0;
-  const long long hours = WholePart(h);
-  const long long minutes = WholePart(60.0 * (h - static_cast<double>(hours)));
-  st.MainForm->SetCaption(
-      Caption::Label5, " " + std::to_string(hours) + kHours + std::to_string(minutes) + kMinutes);
-}
-
 void ShowPercentage(ReaderState& st) {
   std::string text;
   if (st.CurLine != 0 && st.LineCount != 0) {
@@ -181,7 +171,7 @@ void AssemblePage(ReaderState& st) {
   }
   if (st.CurLine < INT32_MAX) ++st.CurLine;
   st.CaretPos = 0;
-  ShowTimeLeft(st);
+  st.MainForm->SetCaption(Caption::Label5, TimeLeftPlain(st));
   if (st.TextEnded != kFalse) st.MainForm->SetCaption(Caption::Label5, kEndCaption);
   ShowPercentage(st);
   st.PageLen = static_cast<int32_t>(st.PageText.size());

@@ -6,22 +6,9 @@
 
 #include "core/cp1251.h"
 #include "core/main_form.h"
+#include "core/time_left.h"
 
 namespace chtets {
-namespace {
-
-// A whole number written with one leading space when it is not negative, the
-// place of a sign. Printed from the double itself: the number of hours of a
-// huge SecPerLine does not fit any integer.
-std::string WithSignPlace(double whole) {
-  char buf[400];
-  whole += 0.0;  // -0 is written as 0
-  std::snprintf(buf, sizeof buf, "%s%.0f", whole >= 0 ? " " : "", whole);
-  return buf;
-}
-
-}  // namespace
-
 TimingCoefficients CoefficientsOf(const ReaderState& st) {
   return {st.SecPerLetter, st.SecPerDigit, st.SecPerPunct, st.SecPerSpace, st.PageMul, st.PageAdd};
 }
@@ -65,16 +52,6 @@ float CharSeconds::Add(float sum, std::string_view chars) {
   return sum;
 }
 
-std::string TimeLeftCaption(const ReaderState& st) {
-  static const std::string kHours = Utf8ToCp1251(" час");
-  static const std::string kMinutes = Utf8ToCp1251(" мин");
-  double h =
-      static_cast<double>(st.SecPerLine) * (static_cast<double>(st.LineCount) - st.CurLine) / 3600;
-  double hours = std::floor(h);
-  double minutes = std::floor(60 * (h - hours));
-  return " " + WithSignPlace(hours) + kHours + " " + WithSignPlace(minutes) + kMinutes;
-}
-
 void EstimateSecPerLine(ReaderState& st) {
   int32_t first = st.LineCount / 3 + 1;
   int32_t count = st.LineCount / 10;
@@ -92,7 +69,7 @@ void EstimateSecPerLine(ReaderState& st) {
   for (int32_t i = first; i <= last; ++i) sum = seconds.Add(sum, st.Lines[i]);
   st.SecPerLine = static_cast<float>(
       (static_cast<double>(sum) * st.PageMul + static_cast<double>(st.PageAdd)) / count);
-  if (st.MainForm != nullptr) st.MainForm->SetCaption(Caption::Label5, TimeLeftCaption(st));
+  if (st.MainForm != nullptr) st.MainForm->SetCaption(Caption::Label5, TimeLeftSigned(st));
 }
 
 }  // namespace chtets

@@ -57,11 +57,6 @@ class CharSeconds {
   uint8_t context_ = 0;
 };
 
-// The caption of Label5 for the time left: SecPerLine x (LineCount - CurLine)
-// as " " H " час" " " M " мин", H and M each with one leading space when not
-// negative. CP1251.
-std::string TimeLeftCaption(const ReaderState& st);
-
 // Samples at most 100 lines of the text and sets SecPerLine and Label5: a text
 // of under 100 lines whole, a longer one from a third of the way in (at most
 // from line 100) for a tenth of its lines (at most 100). PageAdd enters the

@@ -6,8 +6,6 @@ namespace chtets {
 inline constexpr const char* kStartCaption = "\xcf\xf3\xf1\xea";    // "Пуск", while stopped
 inline constexpr const char* kStopCaption = "\xd1\xf2\xee\xef";     // "Стоп", while reading
 inline constexpr const char* kSecondsSuffix = "\x20\xf1\xe5\xea";   // " сек"
-inline constexpr const char* kHoursSuffix = "\x20\xf7\xe0\xf1";     // " час"
-inline constexpr const char* kMinutesSuffix = "\x20\xec\xe8\xed";   // " мин"
 inline constexpr const char* kEndCaption = "\xca\xce\xcd\xc5\xd6";  // "КОНЕЦ"
 // "Чтение ClipBoard", the name shown while the clipboard is read.
 inline constexpr const char* kClipboardTextName =

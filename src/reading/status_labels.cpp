@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/main_form.h"
+#include "core/time_left.h"
 #include "reading/captions.h"
 
 namespace chtets {
@@ -25,17 +26,7 @@ bool Whole(double v, long long& out) {
 }  // namespace
 
 void ShowTimeLeft(ReaderState& st, bool absolute) {
-  const double h =
-      static_cast<double>(st.SecPerLine) * static_cast<double>(st.LineCount - st.CurLine) / 3600.0;
-  long long hours = 0;
-  long long minutes = 0;
-  if (!Whole(h, hours) || !Whole(60.0 * (h - static_cast<double>(hours)), minutes)) return;
-  if (absolute) {
-    hours = std::llabs(hours);
-    minutes = std::llabs(minutes);
-  }
-  st.MainForm->SetCaption(
-      Caption::Label5, " " + Signed(hours) + kHoursSuffix + " " + Signed(minutes) + kMinutesSuffix);
+  st.MainForm->SetCaption(Caption::Label5, TimeLeftSigned(st, absolute));
 }
 
 void ShowPercentRead(ReaderState& st) {

@@ -8,6 +8,7 @@
 #include "core/cp1251.h"
 #include "core/main_form.h"
 #include "core/sec_per_line.h"
+#include "core/time_left.h"
 #include "speech/speech_link.h"
 
 namespace chtets {
@@ -71,15 +72,6 @@ int ReadPercent(const TextTime& t, int32_t count, int32_t read_end) {
   return WholeInt((static_cast<double>(t.total_seconds) - t.left_seconds) / t.total_seconds * 100);
 }
 
-// Label5 in the window's own spacing: " H час M мин", numbers plainly.
-std::string TimeLeftPlainly(const ReaderState& st) {
-  static const std::string kHours = Utf8ToCp1251(" час ");
-  static const std::string kMinutes = Utf8ToCp1251(" мин");
-  const double h =
-      static_cast<double>(st.SecPerLine) * (static_cast<double>(st.LineCount) - st.CurLine) / 3600;
-  return " " + Whole(h) + kHours + Whole(60 * (h - std::floor(h))) + kMinutes;
-}
-
 }  // namespace
 
 TextTime ComputeTextTime(ReaderState& st, TextTimeBoxes& boxes) {
@@ -103,7 +95,7 @@ TextTime ComputeTextTime(ReaderState& st, TextTimeBoxes& boxes) {
   boxes.SetBox(3, read + kOf + std::to_string(st.LineCount) + kLines);
 
   if (st.CurLine != st.PageLine && st.MainForm != nullptr) {
-    st.MainForm->SetCaption(Caption::Label5, TimeLeftPlainly(st));
+    st.MainForm->SetCaption(Caption::Label5, TimeLeftPlain(st));
   }
   if (st.Stopped != kFalse && st.Speech != nullptr) st.Speech->Speak(read);
   return t;

@@ -121,7 +121,7 @@ TEST(EstimateSecPerLineTest, TimeLeftLabel) {
   };
   // 100 lines of 38.5 seconds.
   for (Case c :
-       {Case{0, "  1 час  4 мин"}, Case{100, "  0 час  0 мин"}, Case{200, " -2 час  55 мин"}}) {
+       {Case{0, "  1 час  4 мин"}, Case{100, "  0 час  0 мин"}, Case{200, "  0 час  0 мин"}}) {
     FakeWorld w;
     w.st.SecPerLetter = 1;
     w.st.PageMul = 1;

@@ -1,0 +1,53 @@
+#include "core/time_left.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "core/cp1251.h"
+
+namespace chtets {
+namespace {
+
+// ⌊v⌋, written from the double itself: the hours of a huge SecPerLine fit no
+// integer. What is not a number is written as 0.
+std::string Whole(double v, bool sign_place) {
+  const double f = std::isfinite(v) ? std::floor(v) + 0.0 : 0.0;  // + 0.0: -0 is 0
+  char buf[400];
+  std::snprintf(buf, sizeof buf, "%s%.0f", sign_place && f >= 0 ? " " : "", f);
+  return buf;
+}
+
+struct HoursAndMinutes {
+  double hours;
+  double minutes;
+};
+
+HoursAndMinutes Split(double h) {
+  const double hours = std::floor(h);
+  return {hours, std::floor(60.0 * (h - hours))};
+}
+
+}  // namespace
+
+double HoursLeft(const ReaderState& st) {
+  const double rest = std::max(0.0, static_cast<double>(st.LineCount) - st.CurLine);
+  return static_cast<double>(st.SecPerLine) * rest / 3600.0;
+}
+
+std::string TimeLeftPlain(const ReaderState& st) {
+  static const std::string kHours = Utf8ToCp1251(" час ");
+  static const std::string kMinutes = Utf8ToCp1251(" мин");
+  const HoursAndMinutes t = Split(HoursLeft(st));
+  return " " + Whole(t.hours, false) + kHours + Whole(t.minutes, false) + kMinutes;
+}
+
+std::string TimeLeftSigned(const ReaderState& st, bool absolute) {
+  static const std::string kHours = Utf8ToCp1251(" час");
+  static const std::string kMinutes = Utf8ToCp1251(" мин");
+  HoursAndMinutes t = Split(HoursLeft(st));
+  if (absolute) t = {std::fabs(t.hours), std::fabs(t.minutes)};
+  return " " + Whole(t.hours, true) + kHours + " " + Whole(t.minutes, true) + kMinutes;
+}
+
+}  // namespace chtets

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include "core/reader_state.h"
+
+namespace chtets {
+
+// The speaking time of the lines after CurLine, in hours, from SecPerLine.
+// Past the end of the text (CurLine beyond LineCount) nothing is left.
+double HoursLeft(const ReaderState& st);
+
+// The time left as the page labels write it: " H час M мин", the whole hours
+// and minutes written plainly ("2.25 hours" gives " 2 час 15 мин").
+std::string TimeLeftPlain(const ReaderState& st);
+
+// The time left with a place for a sign before each number: " " + H + " час"
+// + " " + M + " мин", where H and M carry a leading space when not negative
+// ("  2 час  15 мин"). absolute takes both as absolute values.
+std::string TimeLeftSigned(const ReaderState& st, bool absolute = false);
+
+}  // namespace chtets
