@@ -29,24 +29,31 @@ std::string StatusText(espeak_ng_STATUS status) {
   return text;
 }
 
-}  // namespace
-
-EspeakSynth::~EspeakSynth() {
-  if (open_) espeak_ng_Terminate();
+// The library cannot be started again once it has been ended (the second end
+// hangs), so it is started once and left running to the end of the process.
+espeak_ng_STATUS StartLibrary() {
+  static const espeak_ng_STATUS status = [] {
+    espeak_ng_InitializePath(nullptr);
+    espeak_ng_ERROR_CONTEXT context = nullptr;
+    espeak_ng_STATUS started = espeak_ng_Initialize(&context);
+    espeak_ng_ClearErrorContext(&context);
+    if (started == ENS_OK) {
+      started = espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr);
+    }
+    return started;
+  }();
+  return status;
 }
 
+}  // namespace
+
 bool EspeakSynth::Open(int words_per_minute, std::string* error) {
-  espeak_ng_InitializePath(nullptr);
-  espeak_ng_ERROR_CONTEXT context = nullptr;
-  espeak_ng_STATUS status = espeak_ng_Initialize(&context);
+  espeak_ng_STATUS status = StartLibrary();
   if (status != ENS_OK) {
-    espeak_ng_ClearErrorContext(&context);
     *error = "espeak-ng cannot load its voice data: " + StatusText(status);
     return false;
   }
-  open_ = true;
-  status = espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr);
-  if (status == ENS_OK) status = espeak_ng_SetVoiceByName("ru");
+  status = espeak_ng_SetVoiceByName("ru");
   if (status == ENS_OK) status = espeak_ng_SetParameter(espeakRATE, words_per_minute, 0);
   if (status != ENS_OK) {
     *error = "espeak-ng has no Russian voice: " + StatusText(status);
@@ -54,11 +61,11 @@ bool EspeakSynth::Open(int words_per_minute, std::string* error) {
   }
   espeak_SetSynthCallback(OnSamples);
   sample_rate_ = espeak_ng_GetSampleRate();
-  return true;
+  return sample_rate_ > 0;
 }
 
 int64_t EspeakSynth::Synthesize(const std::string& utf8, const Consumer& consume) {
-  if (!open_ || sample_rate_ <= 0) return -1;
+  if (sample_rate_ <= 0) return -1;
   Run run{&consume};
   const espeak_ng_STATUS status = espeak_ng_Synthesize(
       utf8.c_str(), utf8.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &run);

@@ -6,15 +6,18 @@
 
 namespace chtets::voice {
 
-// The rate of the espeak-ng voice, in words per minute. It is chosen so that
-// the reader's built-in timing coefficients predict how long this voice takes
-// to say a page.
-inline constexpr int kEspeakWordsPerMinute = 175;
+// The rate of the espeak-ng voice, in words per minute: the reader's built-in
+// timing coefficients predict how long this voice takes to say a page, and it
+// errs towards finishing a page a little early, since the next page's press
+// cuts off whatever is still unsaid. (espeak-ng's own default, 175, would take
+// half as long again as the reader expects.)
+inline constexpr int kEspeakWordsPerMinute = 380;
 
 // The Russian voice of libespeak-ng, making samples rather than sound.
 //
 // libespeak-ng keeps its state in globals: at most one EspeakSynth exists in
-// a process at a time, and only one thread uses it at a time.
+// a process at a time, and only one thread uses it at a time. The library is
+// started by the first Open and stays loaded until the process ends.
 class EspeakSynth {
  public:
   // Receives each block of samples as it is made (16-bit mono at
@@ -24,7 +27,6 @@ class EspeakSynth {
   EspeakSynth() = default;
   EspeakSynth(const EspeakSynth&) = delete;
   EspeakSynth& operator=(const EspeakSynth&) = delete;
-  ~EspeakSynth();
 
   // Loads the voice data and selects the Russian voice at words_per_minute.
   // On failure returns false and says why in *error.
@@ -37,8 +39,7 @@ class EspeakSynth {
   int64_t Synthesize(const std::string& utf8, const Consumer& consume);
 
  private:
-  bool open_ = false;
-  int sample_rate_ = 0;
+  int sample_rate_ = 0;  // 0 until Open succeeds
 };
 
 }  // namespace chtets::voice

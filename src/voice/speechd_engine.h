@@ -5,15 +5,22 @@
 #include <memory>
 #include <string>
 
+#include "voice/espeak_synth.h"
 #include "voice/speech_engine.h"
 
 namespace chtets::voice {
 
-// The rate asked of speech-dispatcher, on its scale of -100 to 100. Its
-// espeak-ng module, the one a desktop has unless the listener chose another,
-// maps 0 to 170 words per minute and 100 to 449 in a straight line, so this
-// is the value that gives kEspeakWordsPerMinute there.
-inline constexpr int kSpeechdRate = 2;
+// The rate asked of speech-dispatcher, on its scale of -100 to 100: the value
+// at which its espeak-ng module, the one a desktop has unless the listener
+// chose another, speaks at kEspeakWordsPerMinute. That module maps 0 to 170
+// words per minute and 100 to 449 in a straight line (its default
+// EspeakNormalRate and EspeakMaxRate). Left at the service's default rate the
+// voice would be twice as slow as the reader's timing expects, and every page
+// would be cut off by the next.
+inline constexpr int kSpeechdNormalWordsPerMinute = 170;
+inline constexpr int kSpeechdMaxWordsPerMinute = 449;
+inline constexpr int kSpeechdRate = (kEspeakWordsPerMinute - kSpeechdNormalWordsPerMinute) * 100 /
+                                    (kSpeechdMaxWordsPerMinute - kSpeechdNormalWordsPerMinute);
 
 // The desktop's speech service, through libspeechd: Russian, at kSpeechdRate,
 // in whatever voice and synthesis module the listener has chosen in its

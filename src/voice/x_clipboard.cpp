@@ -52,7 +52,9 @@ XClipboard::Result XClipboard::Read(Time when, std::chrono::milliseconds timeout
   if (event.xselection.property == None) return Only(Outcome::kNoText);
   Result result = Only(Outcome::kText);
   Atom type = None;
-  if (!TakeProperty(&type, &result.text, &result.cut)) return Only(Outcome::kNoText);
+  if (TakeProperty(&type, &result.text, &result.cut) != Take::kTaken) {
+    return Only(Outcome::kNoText);
+  }
   if (type == incr_) return ReadIncrementally(timeout, abort_fd);
   if (type != utf8_string_ && type != XA_STRING) return Only(Outcome::kNoText);
   result.text = AsUtf8(type, result.text);
@@ -69,7 +71,11 @@ XClipboard::Result XClipboard::ReadIncrementally(std::chrono::milliseconds timeo
     const Wait wait = WaitFor(PropertyNotify, timeout, abort_fd, &event);
     if (wait != Wait::kEvent) return Only(OutcomeOf(wait));
     const size_t before = result.text.size();
-    if (!TakeProperty(&type, &result.text, &result.cut)) return Only(Outcome::kNoText);
+    const Take take = TakeProperty(&type, &result.text, &result.cut);
+    // The owner's writing of the INCR property itself is noticed only now,
+    // when the property is long gone.
+    if (take == Take::kAbsent) continue;
+    if (take == Take::kNotText) return Only(Outcome::kNoText);
     if (result.text.size() == before || result.cut) break;
   }
   if (type != utf8_string_ && type != XA_STRING) return Only(Outcome::kNoText);
@@ -97,7 +103,7 @@ XClipboard::Outcome XClipboard::OutcomeOf(Wait wait) {
   return Outcome::kText;
 }
 
-bool XClipboard::TakeProperty(Atom* type, std::string* data, bool* cut) {
+XClipboard::Take XClipboard::TakeProperty(Atom* type, std::string* data, bool* cut) {
   const size_t room = kMaxClipboardBytes - data->size();
   int format = 0;
   unsigned long count = 0, after = 0;
@@ -107,7 +113,7 @@ bool XClipboard::TakeProperty(Atom* type, std::string* data, bool* cut) {
                          AnyPropertyType, type, &format, &count, &after, &value);
   if (status != Success || *type == None) {
     if (value != nullptr) XFree(value);
-    return false;
+    return Take::kAbsent;
   }
   if (format == 8) {
     data->append(reinterpret_cast<const char*>(value), count < room ? count : room);
@@ -116,7 +122,7 @@ bool XClipboard::TakeProperty(Atom* type, std::string* data, bool* cut) {
   if (value != nullptr) XFree(value);
   // Xlib deletes the property only when all of it was read.
   if (after > 0) XDeleteProperty(display_, window_, property_);
-  return format == 8 || *type == incr_;
+  return format == 8 || *type == incr_ ? Take::kTaken : Take::kNotText;
 }
 
 std::string XClipboard::AsUtf8(Atom type, const std::string& data) const {

@@ -42,11 +42,13 @@ class XClipboard {
 
  private:
   enum class Wait { kEvent, kTimeout, kAborted, kGone };
+  enum class Take { kTaken, kAbsent, kNotText };
 
   Wait WaitFor(int type, std::chrono::milliseconds timeout, int abort_fd, XEvent* event);
-  // Takes the property's value and deletes the property; false when it does
-  // not hold 8-bit data. Appends at most the room left under the limit.
-  bool TakeProperty(Atom* type, std::string* data, bool* cut);
+  // Takes the property's value, appending at most the room left under the
+  // limit, and deletes the property. kNotText when it holds neither 8-bit
+  // data nor INCR.
+  Take TakeProperty(Atom* type, std::string* data, bool* cut);
   Result ReadIncrementally(std::chrono::milliseconds timeout, int abort_fd);
   std::string AsUtf8(Atom type, const std::string& data) const;
   void DiscardStaleAnswers();
