@@ -12,6 +12,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
+#include <fstream>
+#include <sstream>
 #include <climits>
 #include <cstring>
 #include <filesystem>
@@ -26,6 +29,7 @@
 #include "reading/reader.h"
 #include "reading/reading_clock.h"
 #include "reading/start_up.h"
+#include "storage/settings_file.h"
 #include "speech/text_time.h"
 
 // X11 last: its macros (None, Bool, Status) break the headers above.
@@ -166,7 +170,9 @@ class SpeechStandIn {
     if (display_ != nullptr) XCloseDisplay(display_);
   }
 
-  bool Open(const std::string& name) {
+  // grab: hold Scroll Lock as the speech program would (off when the real
+  // one runs beside).
+  bool Open(const std::string& name, bool grab = true) {
     XSetErrorHandler(CountXError);
     display_ = XOpenDisplay(name.c_str());
     if (display_ == nullptr) return false;
@@ -177,7 +183,7 @@ class SpeechStandIn {
     property_ = XInternAtom(display_, "CHTETS_TEST_CLIP", False);
     scroll_lock_ = XKeysymToKeycode(display_, XK_Scroll_Lock);
     g_x_errors = 0;
-    XGrabKey(display_, scroll_lock_, AnyModifier, root_, True, GrabModeAsync, GrabModeAsync);
+    if (grab) XGrabKey(display_, scroll_lock_, AnyModifier, root_, True, GrabModeAsync, GrabModeAsync);
     XSync(display_, False);
     return scroll_lock_ != 0 && g_x_errors == 0;
   }
@@ -185,8 +191,9 @@ class SpeechStandIn {
   Display* display() { return display_; }
 
   // Handles events until pred holds or the deadline passes.
-  bool PumpUntil(const std::function<bool()>& pred) {
-    const auto until = Clock::now() + kDeadline;
+  bool PumpUntil(const std::function<bool()>& pred,
+                 std::chrono::steady_clock::duration patience = kDeadline) {
+    const auto until = Clock::now() + patience;
     while (!pred()) {
       if (Clock::now() >= until) return false;
       if (XPending(display_) == 0) {
@@ -432,6 +439,155 @@ TEST_F(ReaderX11Test, TWhileStoppedSpeaksTheShareRead) {
   stand_in_.Press(XK_t);
   ASSERT_TRUE(stand_in_.PumpUntil([&] { return !stand_in_.heard.empty(); })) << ReaderLog();
   EXPECT_EQ(stand_in_.heard[0], share);
+}
+
+// One line of chtets-voice's test log, cut at its tabs.
+using LogLine = std::vector<std::string>;
+
+std::vector<LogLine> ReadVoiceLog(const fs::path& path) {
+  std::vector<LogLine> lines;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) {
+    LogLine fields;
+    std::stringstream cut(line);
+    for (std::string field; std::getline(cut, field, '\t');) fields.push_back(field);
+    if (!fields.empty()) lines.push_back(fields);
+  }
+  return lines;
+}
+
+// The same text with the spaces at either end taken off, as the voice says it.
+std::string Trimmed(const std::string& text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// The reader and the real speech program side by side, the speech program on
+// its test engine, which logs what it says and when, without a sound device.
+class ReaderWithVoiceX11Test : public ReaderX11Test {
+ protected:
+  void SetUp() override {
+    if (::access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_TRUE(server_.Start()) << "Xvfb did not start";
+    ASSERT_TRUE(stand_in_.Open(server_.display(), /*grab=*/false));
+    folder_ = CopyOfProgramFolder("voice");
+    fs::copy_file(fs::path(CHTETS_BIN_DIR) / "chtets-voice", folder_ / "chtets-voice");
+    runtime_ = MakeTempDir("runtime");
+    ::chmod(runtime_.c_str(), 0700);
+    env_ = EnvironmentWith({{"DISPLAY", server_.display()},
+                            {"QT_QPA_PLATFORM", "xcb"},
+                            {"XDG_RUNTIME_DIR", runtime_.string()},
+                            {"ASAN_OPTIONS", "detect_leaks=0"}});
+  }
+
+  void TearDown() override {
+    voice_.Kill();
+    ReaderX11Test::TearDown();
+  }
+
+  // A book of short pages, and settings that open it.
+  void WriteBookAndSettings(const fs::path& folder) {
+    const std::string book = Utf8ToCp1251(
+        "Первая строка первой страницы идет без точки в конце и потом\r\n"
+        "вторая строка этой же страницы кончается точкой вот здесь.\r\n"
+        "Первая строка второй страницы тоже идет без точки в конце и\r\n"
+        "вторая строка второй страницы тоже кончается точкой здесь.\r\n"
+        "Третья страница.\r\n");
+    std::ofstream(folder / "book.txt", std::ios::binary) << book;
+    ReaderState st;
+    st.AppDir = folder.string() + "/";
+    st.TextPath = folder.string() + "/book.txt";
+    DefaultTimings(st);
+    st.PageSize = 100;
+    st.SecPerSpace = 0.0087f;
+    st.FontSize = 10;
+    SaveSettings(st);
+  }
+
+  bool VoiceLogHas(const std::function<bool(const std::vector<LogLine>&)>& pred) {
+    return stand_in_.PumpUntil([&] { return pred(ReadVoiceLog(log_)); });
+  }
+
+  Child voice_;
+  fs::path log_;
+};
+
+// What the reader sends for its first two pages, and the first page's time.
+struct TwoPages {
+  std::string first, second;
+  float first_seconds = 0;
+};
+
+TwoPages ExpectedPages(const fs::path& folder) {
+  testing::FakeWorld world;
+  Reader reader{world.st, world.clipboard, nullptr, 0, {}};
+  StartUp(reader, folder.string() + "/");
+  StartStop(reader);
+  TwoPages pages;
+  pages.first_seconds = world.st.PageSeconds;
+  world.clock.now = world.st.PageStartTime + world.st.PageSeconds + 0.1f;
+  ReadingTick(reader);
+  if (world.keys.heard.size() >= 2) {
+    pages.first = Cp1251ToUtf8(world.keys.heard[0]);
+    pages.second = Cp1251ToUtf8(world.keys.heard[1]);
+  }
+  return pages;
+}
+
+size_t CountOf(const std::vector<LogLine>& log, const std::string& kind) {
+  return std::count_if(log.begin(), log.end(), [&](const LogLine& l) { return l[0] == kind; });
+}
+
+const LogLine* NthOf(const std::vector<LogLine>& log, const std::string& kind, size_t n) {
+  for (const LogLine& l : log) {
+    if (l[0] == kind && n-- == 0) return &l;
+  }
+  return nullptr;
+}
+
+TEST_F(ReaderWithVoiceX11Test, ReadsPageAfterPageAloudAndEnterSilences) {
+  expected_folder_ = MakeTempDir("expected");
+  fs::copy_file(folder_ / "Kiv.def", expected_folder_ / "Kiv.def");
+  WriteBookAndSettings(expected_folder_);
+  const TwoPages expected = ExpectedPages(expected_folder_);
+  ASSERT_FALSE(expected.second.empty());
+  WriteBookAndSettings(folder_);
+
+  log_ = folder_ / "voice.log";
+  ASSERT_TRUE(voice_.Spawn({(folder_ / "chtets-voice").string(), "-o", "--log", log_.string()},
+                           env_, (folder_ / "voice.err").string()));
+  ASSERT_TRUE(VoiceLogHas([](const auto& log) { return CountOf(log, "ready") == 1; }));
+  ASSERT_TRUE(StartReader(reader_));
+  const Window window = stand_in_.FindWindow("chtets");
+  ASSERT_NE(window, 0u) << ReaderLog();
+
+  stand_in_.Focus(window);
+  stand_in_.Press(XK_Return);
+  // The first page is said; when its estimate runs out the second follows.
+  ASSERT_TRUE(VoiceLogHas([](const auto& log) { return CountOf(log, "say") >= 2; }))
+      << ReaderLog();
+  std::vector<LogLine> log = ReadVoiceLog(log_);
+  const LogLine* first_say = NthOf(log, "say", 0);
+  const LogLine* second_say = NthOf(log, "say", 1);
+  ASSERT_EQ(first_say->size(), 5u);
+  EXPECT_EQ((*first_say)[4], Trimmed(expected.first));
+  EXPECT_EQ((*second_say)[4], Trimmed(expected.second));
+  // The second press came no sooner than the reader's estimate of the first
+  // page (the ticks can only make it later).
+  const double first_press = std::stod((*NthOf(log, "text", 0))[1]);
+  const double second_press = std::stod((*NthOf(log, "text", 1))[1]);
+  EXPECT_GE(second_press - first_press, expected.first_seconds - 0.5);
+
+  // Enter again: the reader sends a blank, which only silences.
+  const size_t presses = CountOf(log, "text");
+  stand_in_.Press(XK_Return);
+  ASSERT_TRUE(VoiceLogHas([&](const auto& l) { return CountOf(l, "text") > presses; }));
+  log = ReadVoiceLog(log_);
+  EXPECT_EQ((*NthOf(log, "text", presses))[2], "1");  // one byte: " "
+  const size_t says = CountOf(log, "say");
+  stand_in_.PumpUntil([] { return false; }, std::chrono::seconds(2));
+  EXPECT_EQ(CountOf(ReadVoiceLog(log_), "say"), says) << "nothing more is said after the stop";
 }
 
 }  // namespace
