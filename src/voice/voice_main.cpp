@@ -111,6 +111,6 @@ int main(int argc, char** argv) {
   Display* display = OpenXDisplay(&error);
   if (display == nullptr) return Fail(error);
   const int status = RunOn(display, options, signals);
-  if (!XDisplayGone()) XCloseDisplay(display);
+  XCloseDisplay(display);  // after a lost connection this only frees memory
   return status;
 }

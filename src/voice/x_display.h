@@ -13,7 +13,7 @@ namespace chtets::voice {
 Display* OpenXDisplay(std::string* error);
 
 // True once the connection to the X server has broken; the display must then
-// not be used again, not even to close it.
+// not be used again, except to close it.
 bool XDisplayGone();
 
 // Clears the remembered protocol error.
