@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
   if (!ParseOptions(argc, argv, &options)) return 2;
   WakePipe signals;
   if (!signals.Open()) return Fail("cannot make a pipe");
-  RouteTerminationSignals(signals);
+  const SignalRoute route(signals);
   std::string error;
   Display* display = OpenXDisplay(&error);
   if (display == nullptr) return Fail(error);

@@ -4,16 +4,18 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 
 namespace chtets::voice {
 namespace {
 
-const WakePipe* g_signal_pipe = nullptr;
+// Atomic: read by the handler on whatever thread the signal lands on.
+std::atomic<const WakePipe*> g_signal_pipe{nullptr};
 
 void OnTerminationSignal(int signal_number) {
   const int saved = errno;
-  if (g_signal_pipe != nullptr) g_signal_pipe->Post(signal_number);
+  if (const WakePipe* pipe = g_signal_pipe.load()) pipe->Post(signal_number);
   errno = saved;
 }
 
@@ -43,7 +45,7 @@ std::vector<int> WakePipe::Drain() const {
   return values;
 }
 
-void RouteTerminationSignals(const WakePipe& pipe) {
+SignalRoute::SignalRoute(const WakePipe& pipe) {
   g_signal_pipe = &pipe;
   struct sigaction action = {};
   action.sa_handler = OnTerminationSignal;
@@ -52,6 +54,12 @@ void RouteTerminationSignals(const WakePipe& pipe) {
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
   signal(SIGPIPE, SIG_IGN);
+}
+
+SignalRoute::~SignalRoute() {
+  signal(SIGTERM, SIG_DFL);
+  signal(SIGINT, SIG_DFL);
+  g_signal_pipe = nullptr;
 }
 
 }  // namespace chtets::voice

@@ -30,9 +30,16 @@ class WakePipe {
   int fds_[2] = {-1, -1};
 };
 
-// Makes SIGTERM and SIGINT post their number to pipe instead of ending the
-// program, and lets a write to a closed socket fail rather than kill it.
-// pipe must outlive the program's signal handling.
-void RouteTerminationSignals(const WakePipe& pipe);
+// While it lives, SIGTERM and SIGINT post their number to pipe instead of
+// ending the program; afterwards they end it again. A write to a closed
+// socket fails rather than kill the program, from construction on. pipe must
+// outlive the route.
+class SignalRoute {
+ public:
+  explicit SignalRoute(const WakePipe& pipe);
+  SignalRoute(const SignalRoute&) = delete;
+  SignalRoute& operator=(const SignalRoute&) = delete;
+  ~SignalRoute();
+};
 
 }  // namespace chtets::voice
