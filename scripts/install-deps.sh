@@ -8,14 +8,15 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
   libx11-dev libxtst-dev
-  libspeechd-dev libespeak-ng-dev espeak-ng-data
+  libspeechd-dev libespeak-ng-dev libpcaudio-dev espeak-ng-data
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool xclip openbox fonts-dejavu-core
+  xvfb xclip fonts-dejavu-core
 )
 if [ "${1:-}" = "--run" ]; then
-  # the speech service the listener hears the books through
-  packages+=(speech-dispatcher speech-dispatcher-espeak-ng)
+  # the speech service the listener hears the books through, and fonts with
+  # the metrics of the ones the windows are laid out for
+  packages+=(speech-dispatcher speech-dispatcher-espeak-ng fonts-liberation2)
 fi
 
 missing=()
