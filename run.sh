@@ -9,8 +9,8 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCHTETS_BUILD_TE
 cmake --build build -j "$(nproc)"
 
 bin=build/bin
-if [ -z "${DISPLAY:-}" ] || [ ! -x "$bin/chtets" ]; then
-  echo "No X display (or no reader built): showing the first page of Kiv.def instead." >&2
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || [ ! -x "$bin/chtets" ]; then
+  echo "No display to show the reader on: printing the first page of Kiv.def instead." >&2
   exec "$bin/chtets-cli" pages "$bin/Kiv.def"
 fi
 # One copy of the speech program at a time: a second start ends by itself.
