@@ -100,10 +100,14 @@ void QtMainForm::MoveWindow(int32_t top, int32_t left) {
 }
 
 void QtMainForm::SetWindowState(WindowState state) {
+  const bool was_minimised = window_->isMinimized();
   Qt::WindowStates states = window_->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
   if (state == WindowState::Minimized) states |= Qt::WindowMinimized;
   if (state == WindowState::Maximized) states |= Qt::WindowMaximized;
   window_->setWindowState(states);
+  // A window restored from the taskbar is the active one again; X11 leaves
+  // that to whoever asks, and the keys must come back to the reader.
+  if (was_minimised && state != WindowState::Minimized) window_->activateWindow();
 }
 
 void QtMainForm::FocusWindow() { window_->activateWindow(); }

@@ -34,6 +34,7 @@ class QtMainForm : public MainForm {
   int32_t WindowTop() const override;
   int32_t WindowLeft() const override;
   void MoveWindow(int32_t top, int32_t left) override;
+  // Bringing the window back from minimised also makes it the active one.
   void SetWindowState(WindowState state) override;
   void FocusWindow() override;
   void SetWindowEnabled(bool enabled) override;

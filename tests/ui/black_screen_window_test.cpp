@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QScreen>
 
 #include "ui/black_screen.h"
@@ -63,6 +64,20 @@ TEST_F(BlackScreenWindowTest, EscLeavesTheBlackScreenAndDoesNothingOutsideIt) {
   EXPECT_FALSE(windows_->black_screen()->isVisible());
   EXPECT_EQ(st().BlackScreen, kFalse);
   EXPECT_FALSE(window_->isMinimized());
+}
+
+TEST_F(BlackScreenWindowTest, LeavingTheBlackScreenGivesTheKeyboardBackToTheMainWindow) {
+  for (Qt::Key leave : {Qt::Key_Escape, Qt::Key_Space}) {
+    PressOnMain(Qt::Key_Space);
+    BlackScreenWindow* cover = windows_->black_screen();
+    cover->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(cover));
+    PressIn(cover, leave);
+    // The restored window is the active one again, its text box focused, so
+    // the next key is the reader's.
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get())) << leave;
+    EXPECT_EQ(QApplication::focusWidget(), window_->controls().Text1) << leave;
+  }
 }
 
 TEST_F(BlackScreenWindowTest, StartingToReadInBlackScreenMinimisesAgainHalfASecondLater) {
