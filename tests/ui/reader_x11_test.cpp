@@ -100,6 +100,11 @@ class Child {
     return std::nullopt;
   }
 
+  // Asks the child to end, as the session does when it ends.
+  void Terminate() {
+    if (pid_ > 0) ::kill(pid_, SIGTERM);
+  }
+
   void Kill() {
     if (pid_ <= 0) return;
     ::kill(pid_, SIGTERM);
@@ -422,6 +427,20 @@ TEST_F(ReaderX11Test, EnterSpeaksThePageStopSilencesAndClosingSaves) {
 
   EXPECT_EQ(fs::file_size(folder_ / "Kiv.ini"), 35u * 128u);
   ASSERT_TRUE(fs::exists(folder_ / "Kiv.sp")) << ReaderLog();
+  EXPECT_EQ(fs::file_size(folder_ / "Kiv.sp"), 6u * 128u);
+}
+
+TEST_F(ReaderX11Test, EndingTheProgramSavesLikeClosingIt) {
+  ASSERT_TRUE(StartReader(reader_));
+  const Window window = stand_in_.FindWindow("chtets");
+  ASSERT_NE(window, 0u) << ReaderLog();
+  stand_in_.Focus(window);
+  stand_in_.Press(XK_Down, XK_Control_L);  // a caret away from the start: a place to keep
+  stand_in_.Press(XK_Return);
+  ASSERT_TRUE(stand_in_.PumpUntil([&] { return !stand_in_.heard.empty(); })) << ReaderLog();
+  reader_.Terminate();
+  EXPECT_EQ(reader_.WaitForExit(), std::optional<int>(0)) << ReaderLog();
+  EXPECT_EQ(fs::file_size(folder_ / "Kiv.ini"), 35u * 128u);
   EXPECT_EQ(fs::file_size(folder_ / "Kiv.sp"), 6u * 128u);
 }
 
