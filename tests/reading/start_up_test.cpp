@@ -86,6 +86,27 @@ TEST_F(StartUpTest, RestoresTheBookItsPlaceTheSwitchesAndTheWindow) {
   EXPECT_EQ(w.form.font_size(), 14);
 }
 
+TEST_F(StartUpTest, WindowPlacesJustOffTheScreenGoBackToZero) {
+  struct Place {
+    int16_t top, left;  // as the settings file holds them
+    int32_t want_top, want_left;
+  };
+  for (const Place p :
+       {Place{9000, 12000, 9000, 12000}, Place{9001, 12001, 0, 0}, Place{-300, -1, -300, -1}}) {
+    ReaderState earlier;
+    earlier.AppDir = w.st.AppDir;
+    DefaultTimings(earlier);
+    earlier.WinTop = p.top;
+    earlier.WinLeft = p.left;
+    SaveSettings(earlier);
+    StartUp(w.r, w.folder.path());
+    EXPECT_EQ(w.form.WindowTop(), p.want_top) << p.top;
+    EXPECT_EQ(w.form.WindowLeft(), p.want_left) << p.left;
+    EXPECT_EQ(w.st.WinTop, p.want_top);
+    EXPECT_EQ(w.st.WinLeft, p.want_left);
+  }
+}
+
 TEST_F(StartUpTest, ShutDownWhileReadingSilencesThenSavesPositionAndSettings) {
   WriteEarlierRun();
   StartUp(w.r, w.folder.path());
