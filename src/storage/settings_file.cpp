@@ -45,6 +45,14 @@ std::string EncodeSettings(const ReaderState& st) {
   return file;
 }
 
+// Saving goes under "kiv.ini", which names the file LoadSettings reads.
+// Where a folder holds both spellings, the one read is the one written, or
+// every save would go to a file that is never read again.
+std::string SavePathOf(const ReaderState& st) {
+  const std::string read_path = st.AppDir + kSettingsFileName;
+  return IsOrdinaryFile(read_path) ? read_path : st.AppDir + kSettingsSaveName;
+}
+
 }  // namespace
 
 void LoadSettings(ReaderState& st) {
@@ -82,7 +90,7 @@ void DecodeSettings(std::string_view file, ReaderState& st) {
 
 void SaveSettings(ReaderState& st) {
   if (st.NoSave != kFalse) return;
-  WriteFileAt(st.AppDir + kSettingsSaveName, 0, EncodeSettings(st));
+  WriteFileAt(SavePathOf(st), 0, EncodeSettings(st));
 }
 
 void DefaultTimings(ReaderState& st) {

@@ -31,9 +31,10 @@ void LoadSettings(ReaderState& st);
 void DecodeSettings(std::string_view file, ReaderState& st);
 
 // Writes every record of the settings file from the state, in place, unless
-// NoSave is on. The file is created when missing and never shortened; bytes
-// after the last record stay as they were. Writes nothing when the file
-// cannot be opened for writing.
+// NoSave is on, into the file LoadSettings reads (should a folder hold both
+// spellings, that one). The file is created when missing and never
+// shortened; bytes after the last record stay as they were. Writes nothing
+// when the file cannot be opened for writing.
 //
 // A path longer than its record holds is never cut: a TextPath that does not
 // fit is stored as the default text's path (so the next start keeps the

@@ -277,6 +277,20 @@ TEST_F(SettingsFileTest, SaveWritesInPlaceIntoTheFileOfAnyCase) {
   EXPECT_EQ(saved.substr(0, 34 * 128), long_file.substr(0, 34 * 128));
 }
 
+TEST_F(SettingsFileTest, SaveGoesToTheFileThatIsReadWhenBothSpellingsExist) {
+  Put(Ini(), Fixture("complete.ini"));
+  Put(dir / "kiv.ini", Fixture("short.ini"));
+  LoadSettings(st);
+  ASSERT_EQ(st.FontSize, 14);
+  st.FontSize = 9;
+  SaveSettings(st);
+  ReaderState back;
+  back.AppDir = st.AppDir;
+  LoadSettings(back);
+  EXPECT_EQ(back.FontSize, 9);
+  EXPECT_EQ(Slurp(dir / "kiv.ini"), Fixture("short.ini"));
+}
+
 TEST_F(SettingsFileTest, NoSaveLeavesTheFileUntouched) {
   Put(Ini(), Fixture("short.ini"));
   DefaultTimings(st);
