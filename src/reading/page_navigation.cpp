@@ -1,5 +1,6 @@
 #include "reading/page_navigation.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/page_assembly.h"
@@ -34,8 +35,9 @@ bool HoldsLine(int32_t i) { return i >= 0 && i <= kMaxLineIndex; }
 int32_t WalkBack(const ReaderState& st) {
   const int twice = 2 * st.PageSize;
   long long length = 0;
-  for (int32_t i = st.CurLine; i >= 0; --i) {
-    if (!HoldsLine(i)) continue;
+  // Lines above the store hold nothing: start at its top, so that a
+  // damaged CurLine near 2^31 costs no long walk.
+  for (int32_t i = std::min(st.CurLine, kMaxLineIndex); i >= 0; --i) {
     length += static_cast<long long>(st.Lines[i].size());
     if (!FitsInt16(twice) || length > twice) return i;
   }
