@@ -6,7 +6,6 @@
 #include "core/page_assembly.h"
 #include "core/text_loader.h"
 #include "platform/files.h"
-#include "speech/replacement_table.h"
 #include "speech/speak_page_text.h"
 
 namespace chtets::cli {
@@ -56,11 +55,7 @@ int RunPages(const Args& args) {
   st.NoHyphen = args.Has("--no-hyphen") ? 1 : 0;
   st.EnToRus = args.Has("--en-to-rus") ? kTrue : kFalse;
   r.form.SetCheckValue(Check::Check7, args.Has("--poetry") ? 1 : 0);
-  auto zamena = args.values.find("--replacements");
-  if (zamena != args.values.end()) {
-    if (!CheckReadable(zamena->second)) return 1;
-    LoadReplacementTableFrom(st, ReaderPath(zamena->second));
-  }
+  if (!ApplyReplacementsOption(args, st)) return 1;
   if (!CheckReadable(args.file)) return 1;
 
   st.CurLine = st.PageLine = static_cast<int32_t>(from);

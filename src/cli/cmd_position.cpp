@@ -2,15 +2,13 @@
 
 #include "cli/commands.h"
 #include "cli/json.h"
-#include "platform/files.h"
 #include "storage/position_file.h"
 
 namespace chtets::cli {
 
 int RunPosition(const Args& args) {
-  if (!CheckReadable(args.file)) return 1;
   std::string bytes;
-  if (!ReadWholeFile(ReaderPath(args.file), bytes)) return FileError(args.file, "cannot be read");
+  if (!ReadArgumentFile(args.file, bytes)) return 1;
   const StoredPosition p = DecodePosition(bytes);
   JsonWriter json;
   // clang-format off

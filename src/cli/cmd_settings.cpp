@@ -3,15 +3,13 @@
 #include "cli/commands.h"
 #include "cli/json.h"
 #include "core/reader_state.h"
-#include "platform/files.h"
 #include "storage/settings_file.h"
 
 namespace chtets::cli {
 
 int RunSettings(const Args& args) {
-  if (!CheckReadable(args.file)) return 1;
   std::string bytes;
-  if (!ReadWholeFile(ReaderPath(args.file), bytes)) return FileError(args.file, "cannot be read");
+  if (!ReadArgumentFile(args.file, bytes)) return 1;
   ReaderState st;
   DecodeSettings(bytes, st);
   JsonWriter json;

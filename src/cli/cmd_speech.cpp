@@ -3,8 +3,6 @@
 #include "cli/commands.h"
 #include "cli/headless_reader.h"
 #include "cli/json.h"
-#include "platform/files.h"
-#include "speech/replacement_table.h"
 #include "speech/speak_page_text.h"
 
 namespace chtets::cli {
@@ -20,14 +18,9 @@ int RunSpeech(const Args& args) {
   // Only the distance to the end of the text matters to the timing.
   st.LineCount = lines_left >= 0 ? static_cast<int32_t>(lines_left) : 0;
   st.CurLine = lines_left >= 0 ? 0 : static_cast<int32_t>(-lines_left);
-  auto zamena = args.values.find("--replacements");
-  if (zamena != args.values.end()) {
-    if (!CheckReadable(zamena->second)) return 1;
-    LoadReplacementTableFrom(st, ReaderPath(zamena->second));
-  }
+  if (!ApplyReplacementsOption(args, st)) return 1;
   std::string text;
-  if (!CheckReadable(args.file)) return 1;
-  if (!ReadWholeFile(ReaderPath(args.file), text)) return FileError(args.file, "cannot be read");
+  if (!ReadArgumentFile(args.file, text)) return 1;
 
   SpeakPageText(st, text);
   JsonWriter json;

@@ -8,6 +8,7 @@
 
 #include "cli/commands.h"
 #include "platform/files.h"
+#include "speech/replacement_table.h"
 
 namespace chtets::cli {
 
@@ -39,6 +40,21 @@ bool CheckReadable(const std::string& path) {
   FileError(path, !known ? "cannot be examined" : S_ISDIR(st.st_mode) ? "is a folder"
                                                                       : "not an ordinary file");
   return false;
+}
+
+bool ReadArgumentFile(const std::string& path, std::string& bytes) {
+  if (!CheckReadable(path)) return false;
+  if (ReadWholeFile(ReaderPath(path), bytes)) return true;
+  FileError(path, "cannot be read");
+  return false;
+}
+
+bool ApplyReplacementsOption(const Args& args, ReaderState& st) {
+  auto zamena = args.values.find("--replacements");
+  if (zamena == args.values.end()) return true;
+  if (!CheckReadable(zamena->second)) return false;
+  LoadReplacementTableFrom(st, ReaderPath(zamena->second));
+  return true;
 }
 
 }  // namespace chtets::cli
