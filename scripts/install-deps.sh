@@ -14,9 +14,9 @@ packages=(
   xvfb xclip fonts-dejavu-core
 )
 if [ "${1:-}" = "--run" ]; then
-  # the speech service the listener hears the books through, and fonts with
-  # the metrics of the ones the windows are laid out for
-  packages+=(speech-dispatcher speech-dispatcher-espeak-ng fonts-liberation2)
+  # the speech service the listener hears the books through, fonts with the
+  # metrics of the ones the windows are laid out for, and Wayland sessions
+  packages+=(speech-dispatcher speech-dispatcher-espeak-ng fonts-liberation2 qt6-wayland)
 fi
 
 missing=()
