@@ -18,12 +18,12 @@ std::string Whole(double v, bool sign_place) {
   return buf;
 }
 
-struct HoursAndMinutes {
+struct Parts {
   double hours;
   double minutes;
 };
 
-HoursAndMinutes Split(double h) {
+Parts Split(double h) {
   const double hours = std::floor(h);
   return {hours, std::floor(60.0 * (h - hours))};
 }
@@ -35,17 +35,19 @@ double HoursLeft(const ReaderState& st) {
   return static_cast<double>(st.SecPerLine) * rest / 3600.0;
 }
 
-std::string TimeLeftPlain(const ReaderState& st) {
+std::string HoursAndMinutes(double hours) {
   static const std::string kHours = Utf8ToCp1251(" час ");
   static const std::string kMinutes = Utf8ToCp1251(" мин");
-  const HoursAndMinutes t = Split(HoursLeft(st));
+  const Parts t = Split(hours);
   return " " + Whole(t.hours, false) + kHours + Whole(t.minutes, false) + kMinutes;
 }
+
+std::string TimeLeftPlain(const ReaderState& st) { return HoursAndMinutes(HoursLeft(st)); }
 
 std::string TimeLeftSigned(const ReaderState& st, bool absolute) {
   static const std::string kHours = Utf8ToCp1251(" час");
   static const std::string kMinutes = Utf8ToCp1251(" мин");
-  HoursAndMinutes t = Split(HoursLeft(st));
+  Parts t = Split(HoursLeft(st));
   if (absolute) t = {std::fabs(t.hours), std::fabs(t.minutes)};
   return " " + Whole(t.hours, true) + kHours + " " + Whole(t.minutes, true) + kMinutes;
 }

@@ -10,8 +10,11 @@ namespace chtets {
 // Past the end of the text (CurLine beyond LineCount) nothing is left.
 double HoursLeft(const ReaderState& st);
 
-// The time left as the page labels write it: " H час M мин", the whole hours
-// and minutes written plainly ("2.25 hours" gives " 2 час 15 мин").
+// Hours as " H час M мин", the whole hours and minutes written plainly
+// ("2.25 hours" gives " 2 час 15 мин").
+std::string HoursAndMinutes(double hours);
+
+// The time left as the page labels write it, in HoursAndMinutes' form.
 std::string TimeLeftPlain(const ReaderState& st);
 
 // The time left with a place for a sign before each number: " " + H + " час"

@@ -14,26 +14,10 @@
 namespace chtets {
 namespace {
 
-// ⌊x⌋ written plainly. Printed from the double: hours of a huge SecPerLine
-// fit no integer.
-std::string Whole(double x) {
-  char buf[400];
-  std::snprintf(buf, sizeof buf, "%.0f", std::floor(x) + 0.0);
-  return buf;
-}
-
 // ⌊x⌋ as an int; 0 when it is no number or out of range.
 int WholeInt(double x) {
   const double f = std::floor(x);
   return f >= INT32_MIN && f <= INT32_MAX ? static_cast<int>(f) : 0;
-}
-
-// An hour value as " H час M мин".
-std::string HoursAndMinutes(float hours) {
-  static const std::string kHours = Utf8ToCp1251(" час");
-  static const std::string kMinutes = Utf8ToCp1251(" мин");
-  const double h = std::floor(hours);
-  return " " + Whole(h) + kHours + " " + Whole(60 * (hours - h)) + kMinutes;
 }
 
 // PageMul x sum + PageAdd, rounded once.
