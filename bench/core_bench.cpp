@@ -12,8 +12,7 @@
 #include "core/memory_form.h"
 #include "core/page_assembly.h"
 #include "core/text_loader.h"
-#include "platform/clipboard.h"
-#include "platform/key_presser.h"
+#include "quiet_platform.h"
 #include "ratio_reporter.h"
 #include "speech/speak_page_text.h"
 #include "speech/speech_link.h"
@@ -30,13 +29,6 @@ const std::string& BookPath() {
   return path;
 }
 
-struct NullClipboard : Clipboard {
-  bool SetText(const std::string&) override { return true; }
-  std::string Text() override { return {}; }
-};
-struct NullKeys : KeyPresser {
-  void PressScrollLock() override {}
-};
 struct NullBoxes : TextTimeBoxes {
   void SetBox(int, const std::string&) override {}
   void Repaint() override {}

@@ -15,9 +15,7 @@
 
 #include "core/memory_form.h"
 #include "core/page_assembly.h"
-#include "platform/clipboard.h"
-#include "platform/clock.h"
-#include "platform/key_presser.h"
+#include "quiet_platform.h"
 #include "reading/reader.h"
 #include "reading/reading_clock.h"
 #include "speech/speak_page_text.h"
@@ -91,17 +89,6 @@ DIR* opendir(const char* path) {
 namespace chtets::bench {
 namespace {
 
-struct NullClipboard : Clipboard {
-  bool SetText(const std::string&) override { return true; }
-  std::string Text() override { return {}; }
-};
-struct NullKeys : KeyPresser {
-  void PressScrollLock() override {}
-};
-struct SetClock : Clock {
-  float now = 0;
-  float SecondsSinceMidnight() override { return now; }
-};
 
 constexpr float kPageStart = 36000;  // ten in the morning
 constexpr float kTick = 0.05f;       // Timer1's interval
