@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -8,6 +9,12 @@ namespace chtets::voice {
 // Told the id of a piece that has been spoken to its end. Engines may call it
 // from a thread of their own.
 using PieceDone = std::function<void(int id)>;
+
+// Told that piece id has begun saying the word at offset, counted in
+// characters (code points) of the piece's text from 0, length characters
+// long. Engines may call it from a thread of their own; an engine that cannot
+// tell its words never calls it.
+using WordBegun = std::function<void(int id, size_t offset, size_t length)>;
 
 // A voice that says one piece of text at a time.
 class SpeechEngine {
