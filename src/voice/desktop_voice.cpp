@@ -11,12 +11,16 @@ void DesktopVoice::Connect() {
   if (engine_ != nullptr) return;
   std::string speechd_error;
   engine_ = SpeechdEngine::Open(done_, &speechd_error);
-  if (engine_ != nullptr) return;
+  if (engine_ != nullptr) {
+    engine_->SetSpeed(speed_);
+    return;
+  }
   if (!espeak_tried_) {
     espeak_tried_ = true;
     engine_ = EspeakEngine::Open(/*sound=*/true, nullptr, done_, &espeak_error_);
   }
   if (engine_ != nullptr) {
+    engine_->SetSpeed(speed_);
     on_espeak_ = true;
     std::fprintf(stderr, "chtets-voice: %s; speaking through espeak-ng\n", speechd_error.c_str());
     return;
@@ -35,6 +39,11 @@ int DesktopVoice::Speak(const std::string& utf8) {
   engine_.reset();
   on_espeak_ = false;
   return 0;
+}
+
+void DesktopVoice::SetSpeed(const Speed& speed) {
+  speed_ = speed;
+  if (engine_ != nullptr) engine_->SetSpeed(speed);
 }
 
 void DesktopVoice::Cancel() {

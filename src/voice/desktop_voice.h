@@ -23,9 +23,12 @@ class DesktopVoice : public SpeechEngine {
 
   int Speak(const std::string& utf8) override;
   void Cancel() override;
+  // Passed on to the engine in use and to every engine found later.
+  void SetSpeed(const Speed& speed) override;
 
  private:
   PieceDone done_;
+  Speed speed_;
   std::unique_ptr<SpeechEngine> engine_;
   bool espeak_tried_ = false;
   std::string espeak_error_;  // why espeak-ng could not be opened, once tried

@@ -33,6 +33,8 @@ class EspeakEngine : public SpeechEngine {
 
   int Speak(const std::string& utf8) override;
   void Cancel() override;
+  // Keeps kEspeakWordsPerMinute whatever speed asks, for now.
+  void SetSpeed(const Speed& /*speed*/) override {}
 
  private:
   struct Piece {

@@ -16,6 +16,18 @@ using PieceDone = std::function<void(int id)>;
 // tell its words never calls it.
 using WordBegun = std::function<void(int id, size_t offset, size_t length)>;
 
+// How fast a voice speaks. While no reader follows the voice's own reports,
+// the reader can only estimate a page's time, and the voice keeps the one
+// rate that estimate expects; once a reader is linked, the voice's normal
+// rate (the listener's own setting where the engine has one) applies, times
+// percent.
+struct Speed {
+  bool fixed_for_estimate = true;
+  int percent = 100;  // of the normal rate; used only when not fixed
+
+  bool operator==(const Speed&) const = default;
+};
+
 // A voice that says one piece of text at a time.
 class SpeechEngine {
  public:
@@ -30,6 +42,9 @@ class SpeechEngine {
   // Ends every piece started so far, at once. Does nothing when none is
   // speaking.
   virtual void Cancel() = 0;
+
+  // Applies speed from the next piece on.
+  virtual void SetSpeed(const Speed& speed) = 0;
 };
 
 }  // namespace chtets::voice

@@ -39,6 +39,8 @@ class SpeechdEngine : public SpeechEngine {
 
   int Speak(const std::string& utf8) override;
   void Cancel() override;
+  // Keeps kSpeechdRate whatever speed asks, as before speeds were known.
+  void SetSpeed(const Speed& /*speed*/) override {}
 
  private:
   SpeechdEngine(SPDConnection* connection, PieceDone done)

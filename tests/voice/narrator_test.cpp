@@ -20,6 +20,7 @@ class FakeEngine : public SpeechEngine {
     return static_cast<int>(said.size());
   }
   void Cancel() override { ++cancels; }
+  void SetSpeed(const Speed& /*speed*/) override {}
 };
 
 class NarratorTest : public ::testing::Test {
