@@ -12,5 +12,5 @@ chtets_add_test(platform_qt_test
 chtets_add_test(reader_x11_test
   ${CMAKE_CURRENT_LIST_DIR}/reader_x11_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/asan_options.cpp
-  LIBS chtets_reading X11::X11 X11::Xtst)
+  LIBS chtets_reading chtets_test_support)
 add_dependencies(reader_x11_test chtets chtets-voice)

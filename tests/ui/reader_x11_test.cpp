@@ -2,22 +2,14 @@
 // speech text is on the clipboard when Scroll Lock is pressed, and closing
 // the window saves. A small client here stands in for the speech program.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
-#include <cmath>
-#include <fstream>
-#include <sstream>
-#include <climits>
-#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -29,283 +21,31 @@
 #include "reading/reader.h"
 #include "reading/reading_clock.h"
 #include "reading/start_up.h"
-#include "storage/settings_file.h"
 #include "speech/text_time.h"
+#include "storage/settings_file.h"
+#include "support/child_process.h"
+#include "support/speech_stand_in.h"
+#include "support/temp_dir.h"
+#include "support/voice_log.h"
+#include "support/x_server.h"
 
 // X11 last: its macros (None, Bool, Status) break the headers above.
-// clang-format off
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-// clang-format on
-
-extern char** environ;
 
 namespace chtets {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-// Generous: a loaded machine may take long to start a Qt program.
-constexpr auto kDeadline = std::chrono::seconds(60);
-
-fs::path MakeTempDir(const char* what) {
-  std::string pattern = (fs::temp_directory_path() / (std::string("chtets-") + what + "-XXXXXX"));
-  char* made = ::mkdtemp(pattern.data());
-  return made ? fs::path(made) : fs::path();
-}
-
-// A child process, ended and reaped when it goes.
-class Child {
- public:
-  Child() = default;
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-  ~Child() { Kill(); }
-
-  // argv[0] is looked up in PATH; output goes to log (or nowhere). Open
-  // descriptors without close-on-exec are inherited.
-  bool Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-             const std::string& log) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const char* out = log.empty() ? "/dev/null" : log.c_str();
-    posix_spawn_file_actions_addopen(&actions, 1, out, O_WRONLY | O_CREAT | O_APPEND, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    std::vector<char*> args, envp;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    const int rc = posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) pid_ = -1;
-    return rc == 0;
-  }
-
-  // The exit status once the child has ended by itself before the deadline.
-  std::optional<int> WaitForExit() {
-    const auto until = Clock::now() + kDeadline;
-    while (pid_ > 0 && Clock::now() < until) {
-      int status = 0;
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      ::usleep(20000);
-    }
-    return std::nullopt;
-  }
-
-  // Asks the child to end, as the session does when it ends.
-  void Terminate() {
-    if (pid_ > 0) ::kill(pid_, SIGTERM);
-  }
-
-  void Kill() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-};
-
-// The environment with these names replaced (or added).
-std::vector<std::string> EnvironmentWith(const std::map<std::string, std::string>& set) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string entry = *e;
-    const std::string name = entry.substr(0, entry.find('='));
-    if (set.count(name) == 0 && name != "WAYLAND_DISPLAY") env.push_back(entry);
-  }
-  for (const auto& [name, value] : set) env.push_back(name + "=" + value);
-  return env;
-}
-
-// An X server on a free display, which it chooses itself (-displayfd), and
-// which stays up when its last client leaves (-noreset).
-class XServer {
- public:
-  bool Start() {
-    int fds[2];
-    if (::pipe(fds) != 0) return false;
-    const bool spawned = server_.Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-noreset",
-                                        "-nolisten", "tcp", "-screen", "0", "1024x768x24"},
-                                       EnvironmentWith({}), "");
-    ::close(fds[1]);
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    const auto until = Clock::now() + kDeadline;
-    while (spawned && Clock::now() < until && number.find('\n') == std::string::npos) {
-      if (::poll(&p, 1, 100) <= 0) continue;
-      char buf[16];
-      const ssize_t n = ::read(fds[0], buf, sizeof buf);
-      if (n <= 0) break;
-      number.append(buf, static_cast<size_t>(n));
-    }
-    ::close(fds[0]);
-    if (number.find('\n') == std::string::npos) return false;
-    display_ = ":" + number.substr(0, number.find('\n'));
-    return true;
-  }
-  const std::string& display() const { return display_; }
-
- private:
-  Child server_;
-  std::string display_;
-};
-
-int g_x_errors = 0;
-int CountXError(Display*, XErrorEvent*) {
-  ++g_x_errors;
-  return 0;
-}
-
-// What the speech program would do: Scroll Lock grabbed on the root window,
-// and the clipboard's text read at every press.
-class SpeechStandIn {
- public:
-  ~SpeechStandIn() {
-    if (display_ != nullptr) XCloseDisplay(display_);
-  }
-
-  // grab: hold Scroll Lock as the speech program would (off when the real
-  // one runs beside).
-  bool Open(const std::string& name, bool grab = true) {
-    XSetErrorHandler(CountXError);
-    display_ = XOpenDisplay(name.c_str());
-    if (display_ == nullptr) return false;
-    root_ = DefaultRootWindow(display_);
-    window_ = XCreateSimpleWindow(display_, root_, 0, 0, 1, 1, 0, 0, 0);
-    clipboard_ = XInternAtom(display_, "CLIPBOARD", False);
-    utf8_ = XInternAtom(display_, "UTF8_STRING", False);
-    property_ = XInternAtom(display_, "CHTETS_TEST_CLIP", False);
-    scroll_lock_ = XKeysymToKeycode(display_, XK_Scroll_Lock);
-    g_x_errors = 0;
-    if (grab) XGrabKey(display_, scroll_lock_, AnyModifier, root_, True, GrabModeAsync, GrabModeAsync);
-    XSync(display_, False);
-    return scroll_lock_ != 0 && g_x_errors == 0;
-  }
-
-  Display* display() { return display_; }
-
-  // Handles events until pred holds or the deadline passes.
-  bool PumpUntil(const std::function<bool()>& pred,
-                 std::chrono::steady_clock::duration patience = kDeadline) {
-    const auto until = Clock::now() + patience;
-    while (!pred()) {
-      if (Clock::now() >= until) return false;
-      if (XPending(display_) == 0) {
-        ::usleep(10000);
-        continue;
-      }
-      XEvent event;
-      XNextEvent(display_, &event);
-      if (event.type == KeyPress && event.xkey.keycode == scroll_lock_)
-        heard.push_back(ReadClipboard(event.xkey.time));
-    }
-    return true;
-  }
-
-  // The first mapped top-level window of the program named res_class.
-  Window FindWindow(const char* res_class) {
-    Window found = 0;
-    PumpUntil([&] {
-      found = MappedWindowOf(res_class);
-      return found != 0;
-    });
-    return found;
-  }
-
-  void Focus(Window w) {
-    XSetInputFocus(display_, w, RevertToParent, CurrentTime);
-    XSync(display_, False);
-  }
-
-  void Press(KeySym sym, KeySym modifier = NoSymbol) {
-    const KeyCode mod = modifier == NoSymbol ? 0 : XKeysymToKeycode(display_, modifier);
-    const KeyCode key = XKeysymToKeycode(display_, sym);
-    if (mod) XTestFakeKeyEvent(display_, mod, True, CurrentTime);
-    XTestFakeKeyEvent(display_, key, True, CurrentTime);
-    XTestFakeKeyEvent(display_, key, False, CurrentTime);
-    if (mod) XTestFakeKeyEvent(display_, mod, False, CurrentTime);
-    XSync(display_, False);
-  }
-
-  // Asks w to close, as a window manager's close box does.
-  void RequestClose(Window w) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = w;
-    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display_, w, False, NoEventMask, &event);
-    XSync(display_, False);
-  }
-
-  // The clipboard text (UTF-8) at every Scroll Lock press, in order.
-  std::vector<std::string> heard;
-
- private:
-  std::string ReadClipboard(Time time) {
-    XConvertSelection(display_, clipboard_, utf8_, property_, window_, time);
-    XEvent event;
-    const auto until = Clock::now() + kDeadline;
-    while (Clock::now() < until) {
-      if (XCheckTypedWindowEvent(display_, window_, SelectionNotify, &event)) {
-        if (event.xselection.property == 0) return "<refused>";
-        return TakeProperty();
-      }
-      ::usleep(5000);
-    }
-    return "<no answer>";
-  }
-
-  std::string TakeProperty() {
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = nullptr;
-    XGetWindowProperty(display_, window_, property_, 0, LONG_MAX / 4, True, AnyPropertyType, &type,
-                       &format, &count, &after, &data);
-    std::string text = data && format == 8 ? std::string(reinterpret_cast<char*>(data), count) : "";
-    if (data) XFree(data);
-    return text;
-  }
-
-  Window MappedWindowOf(const char* res_class) {
-    Window root_back, parent, *children = nullptr;
-    unsigned int n = 0;
-    Window found = 0;
-    if (!XQueryTree(display_, root_, &root_back, &parent, &children, &n)) return 0;
-    for (unsigned int i = 0; i < n && found == 0; ++i) {
-      XWindowAttributes attributes;
-      XClassHint hint{};
-      if (!XGetWindowAttributes(display_, children[i], &attributes) ||
-          attributes.map_state != IsViewable || !XGetClassHint(display_, children[i], &hint))
-        continue;
-      if (hint.res_class && std::strcmp(hint.res_class, res_class) == 0) found = children[i];
-      if (hint.res_name) XFree(hint.res_name);
-      if (hint.res_class) XFree(hint.res_class);
-    }
-    if (children) XFree(children);
-    return found;
-  }
-
-  Display* display_ = nullptr;
-  Window root_ = 0;
-  Window window_ = 0;
-  Atom clipboard_ = 0, utf8_ = 0, property_ = 0;
-  KeyCode scroll_lock_ = 0;
-};
+using testing::Child;
+using testing::CountOf;
+using testing::EnvironmentWith;
+using testing::LogLine;
+using testing::MakeTempDir;
+using testing::NthOf;
+using testing::ReadVoiceLog;
+using testing::SpeechStandIn;
+using testing::XServer;
+using Window = SpeechStandIn::XWindow;
 
 // A program folder holding a copy of the reader and its default text.
 fs::path CopyOfProgramFolder(const char* what) {
@@ -350,7 +90,7 @@ std::map<std::string, std::pair<uintmax_t, fs::file_time_type>> Snapshot(const f
 class ReaderX11Test : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (::access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
+    if (!XServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
     ASSERT_TRUE(server_.Start()) << "Xvfb did not start";
     ASSERT_TRUE(stand_in_.Open(server_.display())) << "Scroll Lock could not be grabbed";
     folder_ = CopyOfProgramFolder("reader");
@@ -376,16 +116,7 @@ class ReaderX11Test : public ::testing::Test {
     return child.Spawn({(folder_ / "chtets").string()}, env_, (folder_ / "reader.log").string());
   }
 
-  std::string ReaderLog() {
-    std::string log;
-    std::FILE* f = std::fopen((folder_ / "reader.log").c_str(), "r");
-    if (f == nullptr) return log;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) log.append(buf, n);
-    std::fclose(f);
-    return log;
-  }
+  std::string ReaderLog() { return testing::ReadFile(folder_ / "reader.log"); }
 
   XServer server_;
   SpeechStandIn stand_in_;
@@ -460,21 +191,6 @@ TEST_F(ReaderX11Test, TWhileStoppedSpeaksTheShareRead) {
   EXPECT_EQ(stand_in_.heard[0], share);
 }
 
-// One line of chtets-voice's test log, cut at its tabs.
-using LogLine = std::vector<std::string>;
-
-std::vector<LogLine> ReadVoiceLog(const fs::path& path) {
-  std::vector<LogLine> lines;
-  std::ifstream in(path);
-  for (std::string line; std::getline(in, line);) {
-    LogLine fields;
-    std::stringstream cut(line);
-    for (std::string field; std::getline(cut, field, '\t');) fields.push_back(field);
-    if (!fields.empty()) lines.push_back(fields);
-  }
-  return lines;
-}
-
 // The same text with the spaces at either end taken off, as the voice says it.
 std::string Trimmed(const std::string& text) {
   const size_t first = text.find_first_not_of(' ');
@@ -487,7 +203,7 @@ std::string Trimmed(const std::string& text) {
 class ReaderWithVoiceX11Test : public ReaderX11Test {
  protected:
   void SetUp() override {
-    if (::access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
+    if (!XServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
     ASSERT_TRUE(server_.Start()) << "Xvfb did not start";
     ASSERT_TRUE(stand_in_.Open(server_.display(), /*grab=*/false));
     folder_ = CopyOfProgramFolder("voice");
@@ -554,17 +270,6 @@ TwoPages ExpectedPages(const fs::path& folder) {
   return pages;
 }
 
-size_t CountOf(const std::vector<LogLine>& log, const std::string& kind) {
-  return std::count_if(log.begin(), log.end(), [&](const LogLine& l) { return l[0] == kind; });
-}
-
-const LogLine* NthOf(const std::vector<LogLine>& log, const std::string& kind, size_t n) {
-  for (const LogLine& l : log) {
-    if (l[0] == kind && n-- == 0) return &l;
-  }
-  return nullptr;
-}
-
 TEST_F(ReaderWithVoiceX11Test, ReadsPageAfterPageAloudAndEnterSilences) {
   expected_folder_ = MakeTempDir("expected");
   fs::copy_file(folder_ / "Kiv.def", expected_folder_ / "Kiv.def");
@@ -584,8 +289,7 @@ TEST_F(ReaderWithVoiceX11Test, ReadsPageAfterPageAloudAndEnterSilences) {
   stand_in_.Focus(window);
   stand_in_.Press(XK_Return);
   // The first page is said; when its estimate runs out the second follows.
-  ASSERT_TRUE(VoiceLogHas([](const auto& log) { return CountOf(log, "say") >= 2; }))
-      << ReaderLog();
+  ASSERT_TRUE(VoiceLogHas([](const auto& log) { return CountOf(log, "say") >= 2; })) << ReaderLog();
   std::vector<LogLine> log = ReadVoiceLog(log_);
   const LogLine* first_say = NthOf(log, "say", 0);
   const LogLine* second_say = NthOf(log, "say", 1);
