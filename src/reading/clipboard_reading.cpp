@@ -5,12 +5,10 @@
 #include "core/page_assembly.h"
 #include "core/sec_per_line.h"
 #include "core/text_loader.h"
-#include "platform/clock.h"
 #include "platform/files.h"
 #include "reading/captions.h"
+#include "reading/reading_on_off.h"
 #include "reading/shared_steps.h"
-#include "reading/status_labels.h"
-#include "speech/speak_page_text.h"
 #include "storage/position_file.h"
 
 namespace chtets {
@@ -75,20 +73,8 @@ bool FromClip(Reader& r) {
   AssemblePage(st);
   form.ShowText(st.PageText);
 
-  form.SetTimerEnabled(Timer::Timer2, true);
-  st.AutosaveTicks = 0;
-  st.Stopped = kFalse;
-  r.Label1Text.clear();
-  if (!st.PageText.empty()) {
-    SpeakPageText(st, st.PageText.substr(static_cast<size_t>(st.CaretPos)));
-    st.PageStartTime = st.Clock->SecondsSinceMidnight();
-  }
-  form.SetTimerEnabled(Timer::Timer1, true);
-  form.SetCaption(Caption::Command2, kStopCaption);
-  CaretLineToTop(form, st.CaretPos);
-  form.SetTimerEnabled(Timer::Timer3, false);
-  form.SetTimerEnabled(Timer::Timer3, true);
-  ShowStartLabels(st, true);
+  SwitchReadingOn(r);
+  ShowReadingStart(r, true);
   return true;
 }
 

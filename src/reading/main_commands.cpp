@@ -3,6 +3,7 @@
 #include "core/speech_program.h"
 #include "platform/files.h"
 #include "platform/program_starter.h"
+#include "reading/reading_on_off.h"
 #include "reading/shared_steps.h"
 #include "speech/replacement_table.h"
 #include "storage/position_file.h"

@@ -5,6 +5,7 @@
 
 #include "core/page_assembly.h"
 #include "reading/keyboard_commands.h"
+#include "reading/reading_on_off.h"
 #include "reading/shared_steps.h"
 #include "speech/speech_link.h"
 

@@ -5,17 +5,13 @@
 #include <cmath>
 #include <string_view>
 
+#include "core/main_form.h"
 #include "core/page_assembly.h"
-#include "core/text_loader.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "reading/captions.h"
-#include "reading/page_navigation.h"
-#include "reading/shared_steps.h"
-#include "reading/status_labels.h"
-#include "speech/replacement_table.h"
+#include "reading/reading_on_off.h"
 #include "speech/speak_page_text.h"
-#include "speech/speech_link.h"
 #include "storage/position_file.h"
 
 namespace chtets {
@@ -31,65 +27,6 @@ float Now(const ReaderState& st) { return st.Clock->SecondsSinceMidnight(); }
 bool ReadingOn(const ReaderState& st) { return st.Stopped == kFalse; }
 
 bool Ticked(const ReaderState& st, Check which) { return st.MainForm->CheckValue(which) == 1; }
-
-void StopReading(Reader& r) {
-  ReaderState& st = r.st;
-  HaltReading(st);
-  st.Speech->Silence();
-  if (TakeCaretPos(st)) st.MainForm->SetCaretPosition(st.CaretPos);
-  SavePosition(st, st.TextPath, st.PageLine, st.CaretPos);
-  st.MainForm->FocusText1();
-}
-
-// Speech begins at the start of the word under the caret: just after the
-// nearest space or period to its left, or at the page's start.
-int16_t WordStart(const std::string& page, int16_t caret) {
-  for (int16_t k = caret; k >= 1; --k) {
-    if (static_cast<size_t>(k) > page.size()) continue;
-    const char c = page[k - 1];
-    if (c == ' ' || c == '.') return k;
-  }
-  return 0;
-}
-
-void StartReading(Reader& r) {
-  ReaderState& st = r.st;
-  MainForm& form = *st.MainForm;
-  if (st.ReplacementsStale != kFalse) {
-    LoadReplacementTable(st);
-    st.ReplacementsStale = kFalse;
-  }
-  if (st.TextStale != kFalse) ReLoad(st);  // a text gone unreadable keeps the page shown
-
-  form.SetTimerEnabled(Timer::Timer2, true);
-  st.AutosaveTicks = 0;
-  st.Stopped = kFalse;
-  r.Label1Text.clear();
-  if (!st.PageText.empty()) {
-    TakeCaretPos(st);
-    if (st.CaretPos > 0) st.CaretPos = WordStart(st.PageText, st.CaretPos);
-    form.SetCaretPosition(st.CaretPos);
-    const size_t from = static_cast<size_t>(st.CaretPos < 0 ? 0 : st.CaretPos);
-    SpeakPageText(st, from < st.PageText.size() ? st.PageText.substr(from) : std::string());
-    st.PageStartTime = Now(st);
-  }
-  form.SetTimerEnabled(Timer::Timer1, true);
-  form.SetCaption(Caption::Command2, kStopCaption);
-  if (form.TextLength() == st.CaretPos) {
-    Jump(r);
-    return;
-  }
-  CaretLineToTop(form, st.CaretPos);
-  form.SetTimerEnabled(Timer::Timer3, false);
-  form.SetTimerEnabled(Timer::Timer3, true);
-  ShowStartLabels(st, false);
-  if (Ticked(st, Check::Check2)) {
-    form.FocusCheck(Check::Check2);
-  } else {
-    form.FocusText1();
-  }
-  form.SetTimerEnabled(Timer::Timer5, true);
-}
 
 // The text has been read to its end: it needs no position any more.
 void ForgetPosition(const ReaderState& st) {
@@ -113,6 +50,8 @@ bool TurnPage(Reader& r) {
     return false;
   }
   form.ShowText(st.PageText);
+  // The place heard is on disk within one page, whatever ends the program.
+  SavePosition(st, st.TextPath, st.PageLine, st.CaretPos);
   SpeakPageText(st, st.PageText);
   if (Ticked(st, Check::Check2)) form.FocusCheck(Check::Check2);
   st.PageStartTime = Now(st);

@@ -1,21 +1,6 @@
 #include "reading/shared_steps.h"
 
-#include "reading/captions.h"
-#include "speech/speak_page_text.h"
-
 namespace chtets {
-
-void HaltReading(ReaderState& st) {
-  st.Stopped = kTrue;
-  st.MainForm->SetTimerEnabled(Timer::Timer1, false);
-  st.MainForm->SetTimerEnabled(Timer::Timer2, false);
-  st.MainForm->SetCaption(Caption::Command2, kStartCaption);
-}
-
-void HaltAndHush(ReaderState& st) {
-  HaltReading(st);
-  SpeakPageText(st, " ");
-}
 
 bool TakeCaretPos(ReaderState& st) {
   const int32_t caret = st.MainForm->CaretPosition();

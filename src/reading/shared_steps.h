@@ -10,13 +10,6 @@ namespace chtets {
 
 // Steps several reading commands share.
 
-// Reading off: Stopped true, Timer1 and Timer2 disabled, Command2 "Пуск".
-void HaltReading(ReaderState& st);
-
-// HaltReading, then the speech program silenced through SpeakPageText (Text1
-// takes the focus unless "NoKeep" is ticked).
-void HaltAndHush(ReaderState& st);
-
 // CaretPos := the caret of Text1. False, CaretPos unchanged, when the caret
 // lies beyond what a 16-bit position holds.
 bool TakeCaretPos(ReaderState& st);

@@ -1,6 +1,7 @@
 #include "reading/start_up.h"
 
 #include "core/text_loader.h"
+#include "reading/reading_on_off.h"
 #include "reading/shared_steps.h"
 #include "speech/speech_link.h"
 #include "storage/position_file.h"
@@ -54,10 +55,7 @@ void ShutDown(Reader& r) {
   ReaderState& st = r.st;
   TakeWindowPlace(st);
   TakeCaretPos(st);
-  if (st.Stopped == kFalse) {
-    HaltReading(st);
-    st.Speech->Silence();
-  }
+  if (st.Stopped == kFalse) HaltAndSilence(r);
   TakeCaretPos(st);
   SavePosition(st, st.TextPath, st.PageLine, st.CaretPos);
   SaveSettings(st);

@@ -120,6 +120,17 @@ TEST_F(ReadingClockTest, PageTurnsOnlyOnceItsTimeIsStrictlyPast) {
   EXPECT_GT(w.st.PageLine, page);
 }
 
+TEST_F(ReadingClockTest, EveryPageTurnPutsTheNewPageOnDisk) {
+  StartStop(w.r);
+  for (int turn = 0; turn < 3; ++turn) {
+    const int32_t page = w.st.PageLine;
+    while (w.st.PageLine == page) w.Tick(0.5f);
+    ASSERT_EQ(w.st.TextEnded, kFalse);
+    EXPECT_EQ(w.StoredAt(book).CurLine, w.st.PageLine);
+    EXPECT_EQ(w.StoredAt(book).CaretPos, 0);
+  }
+}
+
 TEST_F(ReadingClockTest, AutosaveComesOnTheThirtiethTickAfterEachStart) {
   w.Load(book, 6);
   const std::string position = PositionPathOf(book);

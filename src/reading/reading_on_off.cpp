@@ -1,0 +1,111 @@
+#include "reading/reading_on_off.h"
+
+#include <string>
+
+#include "core/text_loader.h"
+#include "platform/clock.h"
+#include "reading/captions.h"
+#include "reading/page_navigation.h"
+#include "reading/shared_steps.h"
+#include "reading/status_labels.h"
+#include "speech/replacement_table.h"
+#include "speech/speak_page_text.h"
+#include "speech/speech_link.h"
+#include "storage/position_file.h"
+
+namespace chtets {
+namespace {
+
+// Speech begins at the start of the word under the caret: just after the
+// nearest space or period to its left, or at the page's start.
+int16_t WordStart(const std::string& page, int16_t caret) {
+  for (int16_t k = caret; k >= 1; --k) {
+    if (static_cast<size_t>(k) > page.size()) continue;
+    const char c = page[k - 1];
+    if (c == ' ' || c == '.') return k;
+  }
+  return 0;
+}
+
+void ReadStaleFiles(ReaderState& st) {
+  if (st.ReplacementsStale != kFalse) {
+    LoadReplacementTable(st);
+    st.ReplacementsStale = kFalse;
+  }
+  if (st.TextStale != kFalse) ReLoad(st);  // a text gone unreadable keeps the page shown
+}
+
+}  // namespace
+
+void StartReading(Reader& r) {
+  ReaderState& st = r.st;
+  MainForm& form = *st.MainForm;
+  ReadStaleFiles(st);
+  if (!st.PageText.empty()) {
+    TakeCaretPos(st);
+    if (st.CaretPos > 0) st.CaretPos = WordStart(st.PageText, st.CaretPos);
+    form.SetCaretPosition(st.CaretPos);
+  }
+  SwitchReadingOn(r);
+  if (form.TextLength() == st.CaretPos) {
+    Jump(r);
+    return;
+  }
+  ShowReadingStart(r, false);
+  if (form.CheckValue(Check::Check2) == 1) {
+    form.FocusCheck(Check::Check2);
+  } else {
+    form.FocusText1();
+  }
+  form.SetTimerEnabled(Timer::Timer5, true);
+}
+
+void SwitchReadingOn(Reader& r) {
+  ReaderState& st = r.st;
+  st.MainForm->SetTimerEnabled(Timer::Timer2, true);
+  st.AutosaveTicks = 0;
+  st.Stopped = kFalse;
+  r.Label1Text.clear();
+  if (!st.PageText.empty()) {
+    const size_t from = static_cast<size_t>(st.CaretPos < 0 ? 0 : st.CaretPos);
+    SpeakPageText(st, from < st.PageText.size() ? st.PageText.substr(from) : std::string());
+    st.PageStartTime = st.Clock->SecondsSinceMidnight();
+  }
+  st.MainForm->SetTimerEnabled(Timer::Timer1, true);
+  st.MainForm->SetCaption(Caption::Command2, kStopCaption);
+}
+
+void ShowReadingStart(Reader& r, bool absolute) {
+  MainForm& form = *r.st.MainForm;
+  CaretLineToTop(form, r.st.CaretPos);
+  form.SetTimerEnabled(Timer::Timer3, false);
+  form.SetTimerEnabled(Timer::Timer3, true);
+  ShowStartLabels(r.st, absolute);
+}
+
+void StopReading(Reader& r) {
+  ReaderState& st = r.st;
+  HaltAndSilence(r);
+  if (TakeCaretPos(st)) st.MainForm->SetCaretPosition(st.CaretPos);
+  SavePosition(st, st.TextPath, st.PageLine, st.CaretPos);
+  st.MainForm->FocusText1();
+}
+
+void HaltReading(ReaderState& st) {
+  st.Stopped = kTrue;
+  st.MainForm->SetTimerEnabled(Timer::Timer1, false);
+  st.MainForm->SetTimerEnabled(Timer::Timer2, false);
+  st.MainForm->SetCaption(Caption::Command2, kStartCaption);
+}
+
+void HaltAndSilence(Reader& r) {
+  HaltReading(r.st);
+  r.st.Speech->Silence();
+}
+
+void HaltAndHush(ReaderState& st) {
+  HaltReading(st);
+  SpeakPageText(st, " ");
+}
+
+}  // namespace chtets
