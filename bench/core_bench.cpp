@@ -82,7 +82,7 @@ void BM_PageTurn(benchmark::State& state) {
   Bench b;
   const std::string line = Utf8ToCp1251("слово за словом идет медленно и верно т.е. дальше");
   b.st.LineCount = 1000;
-  for (int i = 1; i <= b.st.LineCount; ++i) b.st.Lines[i] = line;
+  for (int i = 1; i <= b.st.LineCount; ++i) b.st.Lines.Set(i, line);
   for (int k = 1; k <= kMaxReplacements; ++k) {
     b.st.ReplaceFrom[k] = Utf8ToCp1251(" замена" + std::to_string(k) + " ");
     b.st.ReplaceTo[k] = Utf8ToCp1251(" вот ");

@@ -89,7 +89,6 @@ DIR* opendir(const char* path) {
 namespace chtets::bench {
 namespace {
 
-
 constexpr float kPageStart = 36000;  // ten in the morning
 constexpr float kTick = 0.05f;       // Timer1's interval
 
@@ -110,7 +109,7 @@ struct Reading {
     st.Clock = &clock;
     DefaultTimings(st);
     for (int i = 1; i <= 200; ++i) {
-      st.Lines[i] = "Line " + std::to_string(i) + " tells a short story about the reader.";
+      st.Lines.Set(i, "Line " + std::to_string(i) + " tells a short story about the reader.");
     }
     st.LineCount = 200;
     st.PageSize = 4000;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "core/main_form.h"
@@ -39,10 +40,10 @@ constexpr std::array<unsigned char, 256> MakeLookAlikes() {
 }
 constexpr std::array<unsigned char, 256> kLookAlikes = MakeLookAlikes();
 
-bool IsBlank(const std::string& line) { return line.find_first_not_of(' ') == std::string::npos; }
+bool IsBlank(std::string_view line) { return line.find_first_not_of(' ') == std::string::npos; }
 
 // The last character of line that is not a space, CR or LF ends a sentence.
-bool EndsSentence(const std::string& line) {
+bool EndsSentence(std::string_view line) {
   size_t k = line.find_last_not_of(" \r\n");
   if (k == std::string::npos) return false;
   char c = line[k];
@@ -50,7 +51,7 @@ bool EndsSentence(const std::string& line) {
 }
 
 // Position in line of a hyphen that only spaces follow, or npos.
-size_t TrailingHyphen(const std::string& line) {
+size_t TrailingHyphen(std::string_view line) {
   size_t k = line.find_last_not_of(' ');
   return k != std::string::npos && line[k] == '-' ? k : std::string::npos;
 }
@@ -58,7 +59,7 @@ size_t TrailingHyphen(const std::string& line) {
 // The page is full once its count passes PageSize and either passes twice
 // PageSize or the line ends a sentence. When twice PageSize does not fit 16
 // bits the comparison fails, and a failed test counts as passed.
-bool EndsPage(int16_t count, int16_t page_size, const std::string& line) {
+bool EndsPage(int16_t count, int16_t page_size, std::string_view line) {
   if (count <= page_size) return false;
   const int twice = 2 * page_size;
   if (!FitsInt16(twice) || count > twice) return true;
@@ -84,7 +85,7 @@ void BuildPage(ReaderState& st) {
   st.TextEnded = kFalse;
   if (st.CurLine < 0) st.CurLine = 0;
   while (st.CurLine <= last) {
-    const std::string& line = st.Lines[st.CurLine];
+    const std::string_view line = st.Lines[st.CurLine];
     const size_t line_start = st.PageText.size();
     st.PageText += line;
     if (poetry) st.PageText += kPoetryPause;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/line_store.h"
+
 namespace chtets {
 
 class MainForm;
@@ -17,8 +19,6 @@ using Flag = int16_t;
 inline constexpr Flag kTrue = -1;
 inline constexpr Flag kFalse = 0;
 
-// Highest index of the line store; index 0 always holds the empty line.
-inline constexpr int32_t kMaxLineIndex = 100000;
 // Lines a text file may fill; the rest of a longer file is not read.
 inline constexpr int32_t kMaxFileLines = 99998;
 // Slots of the replacement table (pairs 1 to 1000; slot 0 is unused).
@@ -40,7 +40,7 @@ inline constexpr int16_t kEncodingWin = 3;
 // Every field starts at zero, except Stopped, which starts true.
 struct ReaderState {
   // The loaded text.
-  std::vector<std::string> Lines = std::vector<std::string>(kMaxLineIndex + 1);
+  LineStore Lines;
   int32_t LineCount = 0;
   std::string TextPath;
   int16_t TextEncoding = 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/cp1251.h"
+#include "core/line_splitter.h"
 #include "core/main_form.h"
 #include "core/page_assembly.h"
 #include "core/sec_per_line.h"
@@ -15,14 +16,10 @@
 
 namespace chtets {
 
-const char* const kTextCutWarning = "{wait 10}.Attention! Text is not completed?";
-
 namespace {
 
-// A first line longer than this comes from a file with LF line ends.
-constexpr size_t kSplitLength = 20000;
 // Lines of the first 100 whose letters "о" tell the code page.
-constexpr int32_t kDetectLines = 100;
+constexpr LineRules kDetectLines = {100, 100};
 // The letter "о" in CP866 and in CP1251.
 constexpr unsigned char kDosO = 174;
 constexpr unsigned char kWinO = 238;
@@ -30,8 +27,7 @@ constexpr unsigned char kWinO = 238;
 constexpr const char* kDosCaption = "DOS (ASCII)";
 constexpr const char* kWinCaption = "Win (ANSI)";
 
-// OemToAnsi as a table of all 256 codes, so that lines convert in place
-// without a copy each.
+// OemToAnsi as a table of all 256 codes, so that a text converts in place.
 const std::array<char, 256>& OemTable() {
   static const std::array<char, 256> table = [] {
     std::string all(256, '\0');
@@ -44,14 +40,15 @@ const std::array<char, 256>& OemTable() {
   return table;
 }
 
-// Converts one line in place. The Cyrillic letters, nearly all of a DOS
+// Converts a DOS text in place. The Cyrillic letters, nearly all of a DOS
 // text's upper half, lie in two ranges that move by a constant, so sixteen
 // characters go at a time; a block with any other upper-half code goes
 // through the table.
-void ConvertLine(std::string& line, const std::array<char, 256>& table) {
+void ConvertDosText(std::string& text) {
   using Block = unsigned char __attribute__((vector_size(16)));
-  char* p = line.data();
-  const size_t n = line.size();
+  const std::array<char, 256>& table = OemTable();
+  char* p = text.data();
+  const size_t n = text.size();
   size_t i = 0;
   for (; i + sizeof(Block) <= n; i += sizeof(Block)) {
     Block v;
@@ -73,85 +70,29 @@ void ConvertLine(std::string& line, const std::array<char, 256>& table) {
   for (; i < n; ++i) p[i] = table[static_cast<unsigned char>(p[i])];
 }
 
-void ConvertLines(std::vector<std::string>& lines, int32_t count) {
-  const std::array<char, 256>& table = OemTable();
-  for (int32_t k = 1; k <= std::min(count, kMaxLineIndex); ++k) ConvertLine(lines[k], table);
-}
-
-// Stores the pieces of a first line cut at its LFs as lines 1, 2, ...; the
-// LFs themselves are dropped. Stops one short of the store's end when more
-// pieces are left, so that the warning still fits; cut tells so.
-int32_t SplitFirstLine(std::string_view line, std::vector<std::string>& lines, bool& cut) {
-  int32_t n = 0;
-  const char* p = line.data();
-  const char* const end = p + line.size();
-  while (true) {
-    const char* lf = static_cast<const char*>(std::memchr(p, '\n', end - p));
-    if (lf == nullptr) {
-      lines[++n].assign(p, end - p);
-      return n;
-    }
-    if (n == kMaxLineIndex - 1) {
-      cut = true;
-      return n;
-    }
-    lines[++n].assign(p, lf - p);
-    p = lf + 1;
-  }
-}
-
-// Stores the lines of a file's bytes as lines 1 to n and returns n. A line
-// ends at a CR, an LF right after it belonging to the line end; a lone LF
-// stays in the line. At most kMaxFileLines lines are taken, unless the first
-// line is long and holds LFs (a file with LF line ends): it is split, and the
-// rest of the file is not part of the text. A text cut short gets a warning
-// line after its last one.
-int32_t StoreLines(std::string_view bytes, std::vector<std::string>& lines) {
-  const char* p = bytes.data();
-  const char* const end = p + bytes.size();
-  bool cut = false;
-  int32_t n = 0;
-  const char* first_end = static_cast<const char*>(std::memchr(p, '\r', end - p));
-  const std::string_view first(p, (first_end == nullptr ? end : first_end) - p);
-  // A long first line without any LF has nothing to split; taking it as
-  // split would drop every line after it.
-  if (first.size() > kSplitLength && first.find('\n') != std::string_view::npos) {
-    n = SplitFirstLine(first, lines, cut);
-  } else {
-    while (p < end) {
-      if (n == kMaxFileLines) {
-        cut = true;
-        break;
-      }
-      const char* cr = static_cast<const char*>(std::memchr(p, '\r', end - p));
-      if (cr == nullptr) {
-        lines[++n].assign(p, end - p);
-        break;
-      }
-      lines[++n].assign(p, cr - p);
-      p = cr + 1;
-      if (p < end && *p == '\n') ++p;
-    }
-  }
-  if (cut) lines[++n] = kTextCutWarning;
-  return n;
-}
-
 // Counts "о" in both code pages over the first lines, the last character of
 // each line left out. A tie is a Windows text.
-int16_t DetectEncoding(const std::vector<std::string>& lines, int32_t count) {
+int16_t DetectEncoding(std::string_view bytes) {
   int32_t dos = 0;
   int32_t win = 0;
-  for (int32_t k = 1; k <= std::min(count, kDetectLines); ++k) {
-    const std::string& line = lines[k];
-    if (line.empty()) continue;
-    for (size_t i = 0; i + 1 < line.size(); ++i) {
-      const auto c = static_cast<unsigned char>(line[i]);
+  for (const LineStore::Piece& line : CutLines(bytes, kDetectLines)) {
+    for (size_t i = 0; i + 1 < line.length; ++i) {
+      const auto c = static_cast<unsigned char>(bytes[line.offset + i]);
       dos += c == kDosO;
       win += c == kWinO;
     }
   }
   return dos > win ? kEncodingDos : kEncodingWin;
+}
+
+// Reads the text file at path into lines 1 to n of the store, converted as
+// TextEncoding says, and returns n; -1 when the file cannot be read.
+int32_t ReadLines(ReaderState& st, const std::string& path) {
+  std::string bytes;
+  if (!ReadWholeFile(path, bytes)) return -1;
+  if (st.TextEncoding == kEncodingDetect) st.TextEncoding = DetectEncoding(bytes);
+  if (st.TextEncoding == kEncodingDos) ConvertDosText(bytes);
+  return StoreLines(std::move(bytes), st.Lines, kFileLines);
 }
 
 void ShowEncoding(ReaderState& st) {
@@ -174,12 +115,8 @@ bool LoadText(ReaderState& st, const std::string& path) {
   if (name.size() < 3) return false;
   form.SetCaption(Caption::Label2, " " + name.substr(0, name.size() - 3));
 
-  std::string bytes;
-  if (!ReadWholeFile(path, bytes)) return false;
-  const int32_t n = StoreLines(bytes, st.Lines);
-
-  if (st.TextEncoding == kEncodingDetect) st.TextEncoding = DetectEncoding(st.Lines, n);
-  if (st.TextEncoding == kEncodingDos) ConvertLines(st.Lines, n);
+  const int32_t n = ReadLines(st, path);
+  if (n < 0) return false;
   ShowEncoding(st);
 
   st.LineCount = n;
@@ -200,15 +137,10 @@ bool LoadText(ReaderState& st, const std::string& path) {
 // leaves the lines converted while the label says Windows.
 void SwitchCodePage(ReaderState& st) {
   MainForm& form = *st.MainForm;
-  if (st.TextEncoding == kEncodingDos) {
-    st.TextEncoding = kEncodingWin;
-    // Read the file's own characters again; LineCount stays, no detection.
-    std::string bytes;
-    if (ReadWholeFile(st.TextPath, bytes)) StoreLines(bytes, st.Lines);
-  } else {
-    st.TextEncoding = kEncodingDos;
-    ConvertLines(st.Lines, st.LineCount);
-  }
+  st.TextEncoding = st.TextEncoding == kEncodingDos ? kEncodingWin : kEncodingDos;
+  // The file's own characters, read again in the other code page; LineCount
+  // stays, no detection.
+  ReadLines(st, st.TextPath);
   ShowEncoding(st);
 
   st.CurLine = st.PageLine;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/line_splitter.h"
 #include "core/reader_state.h"
 
 namespace chtets {
@@ -41,10 +42,6 @@ PathParts SplitPath(const std::string& path);
 // file that cannot be read leaves everything but Label2 as it was.
 // Requires st.MainForm.
 bool LoadText(ReaderState& st, const std::string& path);
-
-// The line that ends a text cut short at the line store's limits: a pause,
-// then the warning.
-extern const char* const kTextCutWarning;
 
 // A click on Label6: switches the shown text between DOS and Windows code
 // pages and rebuilds the shown page, the caret of Text1 staying where it was

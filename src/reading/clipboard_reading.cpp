@@ -1,7 +1,9 @@
 #include "reading/clipboard_reading.h"
 
 #include <string>
+#include <utility>
 
+#include "core/line_splitter.h"
 #include "core/page_assembly.h"
 #include "core/sec_per_line.h"
 #include "core/text_loader.h"
@@ -12,32 +14,6 @@
 #include "storage/position_file.h"
 
 namespace chtets {
-namespace {
-
-// Reads bytes into Lines from index 1: a line ends at CR, an LF right after
-// it belongs to the line end, a lone LF stays in the line, and a line end at
-// the very end starts no further line. When the store is too small, the lines
-// up to index 99999 are kept and the warning takes index 100000. Returns the
-// number of lines stored.
-int32_t StoreLines(ReaderState& st, const std::string& bytes) {
-  int32_t n = 0;
-  size_t start = 0;
-  while (start < bytes.size()) {
-    if (n == kMaxLineIndex) {
-      st.Lines[kMaxLineIndex] = kTextCutWarning;
-      return n;
-    }
-    size_t cr = bytes.find('\r', start);
-    if (cr == std::string::npos) cr = bytes.size();
-    st.Lines[++n].assign(bytes, start, cr - start);
-    start = cr + 1;
-    if (start < bytes.size() && bytes[start] == '\n') ++start;
-  }
-  return n;
-}
-
-}  // namespace
-
 // Any failing step ends the command; the steps before it stay done.
 bool FromClip(Reader& r) {
   ReaderState& st = r.st;
@@ -63,7 +39,7 @@ bool FromClip(Reader& r) {
   if (!WriteWholeFile(st.TextPath, text + "\r\n") || !ReadWholeFile(st.TextPath, bytes)) {
     return false;
   }
-  st.LineCount = StoreLines(st, bytes);
+  st.LineCount = StoreLines(std::move(bytes), st.Lines, kClipboardLines);
 
   st.PageText.clear();
   st.PageSeconds = 0;

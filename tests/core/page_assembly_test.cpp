@@ -30,7 +30,7 @@ class PageAssemblyTest : public ::testing::Test {
   }
 
   void SetLines(const std::vector<std::string>& lines) {
-    for (size_t i = 0; i < lines.size(); ++i) st.Lines[i + 1] = lines[i];
+    for (size_t i = 0; i < lines.size(); ++i) st.Lines.Set(i + 1, lines[i]);
     st.LineCount = static_cast<int32_t>(lines.size());
   }
 
@@ -70,7 +70,7 @@ TEST_F(PageAssemblyTest, PageEndsAtFirstSentenceEndPastPageSizeOrPastTwiceIt) {
     EXPECT_EQ(st.CurLine, c.last_line + 1) << "every " << c.every;
     EXPECT_EQ(st.PageLine, 1);
     std::string expected;
-    for (int i = 1; i < c.last_line; ++i) expected += st.Lines[i] + kSep;
+    for (int i = 1; i < c.last_line; ++i) expected += std::string(st.Lines[i]) + kSep;
     expected += st.Lines[c.last_line];
     EXPECT_EQ(page, expected) << "every " << c.every;
     EXPECT_EQ(st.PageLen, static_cast<int32_t>(page.size()));

@@ -74,7 +74,9 @@ class TextLoaderTest : public ::testing::Test {
   }
 
   std::vector<std::string> Loaded() const {
-    return std::vector<std::string>(st.Lines.begin() + 1, st.Lines.begin() + 1 + st.LineCount);
+    std::vector<std::string> lines;
+    for (int32_t i = 1; i <= st.LineCount; ++i) lines.emplace_back(st.Lines[i]);
+    return lines;
   }
 
   std::string dir_;

@@ -21,7 +21,7 @@ class PageNavigationTest : public ::testing::Test {
     const char* lines[] = {"ab",           "abcdefghijk.", "abcdefghijk.", "abcdefghijk.",
                            "ab cd ef gh.", "ab cd ef gh.", "ab cd ef gh.", "ab cd ef gh.",
                            "ab cd ef gh.", "ab cd ef gh."};
-    for (int i = 0; i < 10; ++i) w.st.Lines[i + 1] = lines[i];
+    for (int i = 0; i < 10; ++i) w.st.Lines.Set(i + 1, lines[i]);
     w.st.LineCount = 10;
     w.st.PageSize = 10;
   }
@@ -125,7 +125,7 @@ TEST_F(PageNavigationTest, ToStartShowsTheFirstPageAndKeepsCaretMark) {
 
 TEST_F(PageNavigationTest, NearTheEndStartsTwentyLinesBeforeIt) {
   for (int32_t count : {20, 21, 30}) {
-    for (int32_t i = 1; i <= count; ++i) w.st.Lines[i] = "Short line.";
+    for (int32_t i = 1; i <= count; ++i) w.st.Lines.Set(i, "Short line.");
     w.st.LineCount = count;
     w.st.PageSize = 4000;
     w.r.CaretMark = 3;

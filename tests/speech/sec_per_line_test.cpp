@@ -69,7 +69,7 @@ TEST(CharSecondsTest, Rules) {
 // so each sample range gives its own average.
 void FillLines(ReaderState& st, int32_t count) {
   st.LineCount = count;
-  for (int32_t i = 1; i <= count; ++i) st.Lines[i] = std::string(i <= 300 ? i : 0, 'x');
+  for (int32_t i = 1; i <= count; ++i) st.Lines.Set(i, std::string(i <= 300 ? i : 0, 'x'));
 }
 
 TEST(EstimateSecPerLineTest, SampleRanges) {
@@ -96,7 +96,7 @@ TEST(EstimateSecPerLineTest, PageAddEntersTheSampleOnce) {
   EstimateSecPerLine(w.st);
   EXPECT_EQ(w.st.SecPerLine, (385 * 2 + 10) / 10.0f);
 
-  for (int32_t i = 1; i <= 100; ++i) w.st.Lines[i].clear();
+  for (int32_t i = 1; i <= 100; ++i) w.st.Lines.Set(i, "");
   EstimateSecPerLine(w.st);
   EXPECT_EQ(w.st.SecPerLine, 1.0f);
 }
@@ -108,8 +108,8 @@ TEST(EstimateSecPerLineTest, CostRulesRunOnAcrossLines) {
   w.st.SecPerSpace = 1000;
   w.st.PageMul = 1;
   w.st.LineCount = 2;
-  w.st.Lines[1] = W("конец.");
-  w.st.Lines[2] = W("! ");  // the run of marks goes on; the space follows a mark
+  w.st.Lines.Set(1, W("конец."));
+  w.st.Lines.Set(2, W("! "));  // the run of marks goes on; the space follows a mark
   EstimateSecPerLine(w.st);
   EXPECT_EQ(w.st.SecPerLine, (5 + 100) / 2.0f);
 }

@@ -30,10 +30,10 @@ class RecordingBoxes : public TextTimeBoxes {
 // count gets half an hour more: 1 h 30 min in all.
 void SmallBook(ReaderState& st) {
   st.LineCount = 4;
-  st.Lines[1] = "xxx";
-  st.Lines[2] = "xx";
-  st.Lines[3] = "x";
-  st.Lines[4] = "xxxx";
+  st.Lines.Set(1, "xxx");
+  st.Lines.Set(2, "xx");
+  st.Lines.Set(3, "x");
+  st.Lines.Set(4, "xxxx");
   st.SecPerLetter = 1;
   st.PageMul = 360;
   st.PageAdd = 1800;
@@ -93,7 +93,7 @@ TEST(ComputeTextTimeTest, ProgressIsPaintedAtMostAHundredTimes) {
 TEST(ComputeTextTimeTest, LinesPastTheEndAreNotCounted) {
   FakeWorld w;
   SmallBook(w.st);
-  w.st.Lines[5] = "xxxxxxxxxx";  // left over from a longer text
+  w.st.Lines.Set(5, "xxxxxxxxxx");  // left over from a longer text
   w.st.CurLine = 6;
   RecordingBoxes boxes;
   const TextTime t = ComputeTextTime(w.st, boxes);

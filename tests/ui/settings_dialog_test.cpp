@@ -27,7 +27,7 @@ class SettingsDialogTest : public ::testing::Test {
     saved_locale_ = QLocale();
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     ReaderState& st = w_.st;
-    for (int i = 1; i <= 20; ++i) st.Lines[i] = "Line " + std::to_string(i) + ".";
+    for (int i = 1; i <= 20; ++i) st.Lines.Set(i, "Line " + std::to_string(i) + ".");
     st.LineCount = 20;
     st.PageSize = 3000;
     st.SecPerLetter = 0.05f;

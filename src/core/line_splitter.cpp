@@ -1,0 +1,83 @@
+#include "core/line_splitter.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace chtets {
+
+const char* const kTextCutWarning = "{wait 10}.Attention! Text is not completed?";
+
+namespace {
+
+using Piece = LineStore::Piece;
+
+// A first line longer than this comes from a file with LF line ends.
+constexpr size_t kSplitLength = 20000;
+
+// Where the next `sep` lies in text from `from` on, or text.size().
+size_t Find(std::string_view text, size_t from, char sep) {
+  const void* at = std::memchr(text.data() + from, sep, text.size() - from);
+  return at == nullptr ? text.size()
+                       : static_cast<size_t>(static_cast<const char*>(at) - text.data());
+}
+
+// The pieces of the first line (the whole of line) between its LFs.
+bool SplitAtLf(std::string_view line, int32_t max_pieces, std::vector<Piece>& lines) {
+  size_t start = 0;
+  while (true) {
+    const size_t lf = Find(line, start, '\n');
+    if (lf == line.size()) {
+      lines.push_back({start, line.size() - start});
+      return false;
+    }
+    if (lines.size() == static_cast<size_t>(max_pieces)) return true;
+    lines.push_back({start, lf - start});
+    start = lf + 1;
+  }
+}
+
+bool SplitAtCr(std::string_view text, int32_t max_lines, std::vector<Piece>& lines) {
+  size_t start = 0;
+  while (start < text.size()) {
+    if (lines.size() == static_cast<size_t>(max_lines)) return true;
+    const size_t cr = Find(text, start, '\r');
+    lines.push_back({start, cr - start});
+    start = cr + 1;
+    if (start < text.size() && text[start] == '\n') ++start;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<Piece> CutLines(std::string_view text, const LineRules& rules, bool* cut) {
+  std::vector<Piece> lines;
+  const std::string_view first = text.substr(0, Find(text, 0, '\r'));
+  bool more = false;
+  // A long first line without any LF has nothing to split; taking it as
+  // split would drop every line after it.
+  if (rules.max_split_pieces > 0 && first.size() > kSplitLength &&
+      first.find('\n') != std::string_view::npos) {
+    more = SplitAtLf(first, rules.max_split_pieces, lines);
+  } else {
+    lines.reserve(std::min(text.size() / 32, static_cast<size_t>(rules.max_lines)) + 1);
+    more = SplitAtCr(text, rules.max_lines, lines);
+  }
+  if (cut != nullptr) *cut = more;
+  return lines;
+}
+
+int32_t StoreLines(std::string text, LineStore& store, const LineRules& rules) {
+  bool cut = false;
+  std::vector<Piece> lines = CutLines(text, rules, &cut);
+  if (cut) {
+    lines.push_back({text.size(), std::strlen(kTextCutWarning)});
+    text += kTextCutWarning;
+  }
+  const auto n = static_cast<int32_t>(lines.size());
+  store.Fill(std::move(text), lines);
+  return n;
+}
+
+}  // namespace chtets

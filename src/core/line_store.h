@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace chtets {
+
+// Highest index of the line store; index 0 always holds the empty line.
+inline constexpr int32_t kMaxLineIndex = 100000;
+
+// The lines of the loaded text, indices 0 to kMaxLineIndex, CP1251 bytes.
+//
+// The lines of a text live in one buffer, so that loading a book costs one
+// allocation instead of one per line. A line read through operator[] stays
+// valid until the store is next changed. A line never written is empty.
+class LineStore {
+ public:
+  // Where a line lies in a text handed to Fill.
+  struct Piece {
+    size_t offset;
+    size_t length;
+  };
+
+  LineStore();
+
+  // Line index; an index outside 0 to kMaxLineIndex reads as the empty line.
+  std::string_view operator[](int32_t index) const {
+    if (index < 0 || static_cast<size_t>(index) >= pieces_.size()) return {};
+    const Piece& p = pieces_[static_cast<size_t>(index)];
+    return {buffer_.data() + p.offset, p.length};
+  }
+
+  // The number of indices, kMaxLineIndex + 1.
+  size_t size() const { return pieces_.size(); }
+
+  // Line index (1 to kMaxLineIndex) becomes line; the other lines keep
+  // theirs. Meant for single lines: every call adds to the buffer.
+  void Set(int32_t index, std::string_view line);
+
+  // Lines 1 to lines.size() become the given pieces of text, which the store
+  // takes over; lines above them keep what they held. Requires
+  // lines.size() <= kMaxLineIndex and every piece inside text.
+  void Fill(std::string text, const std::vector<Piece>& lines);
+
+ private:
+  std::string buffer_;
+  std::vector<Piece> pieces_;
+  // No line above this index holds anything.
+  int32_t top_ = 0;
+};
+
+}  // namespace chtets
