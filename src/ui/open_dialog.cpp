@@ -191,13 +191,13 @@ void OpenDialog::OnDriveChosen() {
   }
 }
 
+// A list filled anew has no row chosen: the entries have moved under the old
+// one, which would now stand for another book.
 void OpenDialog::FillHistoryRows() {
-  const int row = List1_->currentRow();
   List1_->clear();
   for (int k = 1; k <= kHistorySize; ++k) {
     List1_->addItem(ToQString(SplitPath(r_.st.History[k]).name));
   }
-  if (row >= 0) List1_->setCurrentRow(row);
 }
 
 void OpenDialog::OpenFromHistory() {

@@ -230,6 +230,37 @@ TEST_F(OpenDialogTest, DeleteTakesTheEntryOutOfTheHistory) {
   }
 }
 
+// The rows move under the old selection: a row kept selected would now stand
+// for another book, so Enter or Delete must wait until a row is chosen again.
+TEST_F(OpenDialogTest, RefilledHistoryRowsHaveNoSelection) {
+  for (int k = 1; k <= 5; ++k) history_[k] = "/x/" + std::to_string(k) + ".txt";
+  history_[3] = books() + "c.txt";
+  StartOn(books() + "a.txt");
+  OpenDialog& d = PressN();
+  GoToRow(d, 1);
+  PressIn(&d, Qt::Key_Delete);
+  EXPECT_TRUE(List1(d).selectedItems().isEmpty());
+  EXPECT_EQ(List1(d).currentRow(), -1);
+  const auto after_one = st().History;
+  PressIn(&d, Qt::Key_Delete);
+  PressIn(&d, Qt::Key_Return);
+  EXPECT_EQ(st().History, after_one);
+  EXPECT_TRUE(d.isVisible());
+  EXPECT_EQ(st().TextPath, books() + "a.txt");
+
+  // Opening the book of row 1 (c.txt, moved up to entry 1) refills the rows.
+  // At the next showing the keyboard comes back to the list, which then
+  // chooses its first row as a list taking the focus does, not row 1.
+  GoToRow(d, 1);
+  PressIn(&d, Qt::Key_Return);
+  ASSERT_EQ(st().TextPath, books() + "c.txt");
+  PressN();
+  ASSERT_TRUE(List1(d).hasFocus());
+  EXPECT_EQ(List1(d).currentRow(), 0);
+  ASSERT_EQ(List1(d).selectedItems().size(), 1);
+  EXPECT_EQ(List1(d).selectedItems()[0], List1(d).item(0));
+}
+
 TEST_F(OpenDialogTest, AnEntryWhoseBookOrFolderIsGoneOpensNothing) {
   history_[2] = books() + "gone.txt";
   history_[3] = app_dir() + "vanished/x.txt";
