@@ -31,7 +31,8 @@ bool Ticked(const ReaderState& st, Check which) { return st.MainForm->CheckValue
 // The text has been read to its end: it needs no position any more.
 void ForgetPosition(const ReaderState& st) {
   const std::string path = PositionPathOf(st.TextPath);
-  if (Ticked(st, Check::Check1) || path.empty()) return;
+  // A text that could not be read was not read to its end either.
+  if (Ticked(st, Check::Check1) || path.empty() || st.LineCount == 0) return;
   SetHiddenAttribute(path, false);
   RemoveFile(path);
 }

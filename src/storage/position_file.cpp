@@ -70,6 +70,9 @@ void LoadPosition(ReaderState& st) {
 
 void SavePosition(ReaderState& st, const std::string& path, int32_t line, int16_t caret) {
   if (path.empty() || st.NoSave != kFalse || st.TextEnded != kFalse) return;
+  // The shown text could not be read: its file keeps the place for when the
+  // text is back.
+  if (path == st.TextPath && st.LineCount == 0) return;
   const std::string position_path = PositionPathOf(path);
   if (!WriteFileAt(position_path, 0, EncodePosition(st, line, caret))) return;
   SetHiddenAttribute(position_path, true);

@@ -46,9 +46,10 @@ void LoadPosition(ReaderState& st);
 
 // Writes the position file of path (line, caret and the per-text switches of
 // st) in place, or deletes it when line and caret are 0 and "En->Rus" is off.
-// Does nothing when path is empty, NoSave is on or the text has ended, and
-// nothing more when the file cannot be written; the file is never
-// shortened.
+// Does nothing when path is empty, NoSave is on or the text has ended, or
+// when path is TextPath and the store holds no line of it (the text could not
+// be read: its file keeps the place for when it is back); nothing more when
+// the file cannot be written. The file is never shortened.
 void SavePosition(ReaderState& st, const std::string& path, int32_t line, int16_t caret);
 
 // Deletes every position file in folder ("*.sp", hidden ones included) that

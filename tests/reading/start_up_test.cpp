@@ -1,6 +1,9 @@
 #include "reading/start_up.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "core/cp1251.h"
 #include "reading/main_commands.h"
@@ -35,6 +38,7 @@ class StartUpTest : public ::testing::Test {
     SaveSettings(earlier);
     earlier.NoHyphen = 1;
     earlier.TextEncoding = kEncodingWin;
+    earlier.LineCount = 30;  // the book was read in that run
     SavePosition(earlier, book, 12, 7);
   }
 
@@ -151,6 +155,40 @@ TEST_F(StartUpTest, SavePosWritesBothFilesEvenWithNoSaveTicked) {
   EXPECT_EQ(SavedSettings().TextPath, book);
   EXPECT_NE(w.st.NoSave, kFalse);
   EXPECT_EQ(w.form.CheckValue(Check::Check1), 1);
+}
+
+// A book that is away at start-up (a stick not plugged in, a name taken by a
+// folder or a pipe) keeps its place for when it comes back, whatever the
+// listener does meanwhile.
+TEST_F(StartUpTest, ABookThatDidNotLoadKeepsItsPositionFileAsItWas) {
+  namespace fs = std::filesystem;
+  const std::string native = NativePath(book);
+  for (const char* stand_in : {"gone", "folder", "pipe"}) {
+    SCOPED_TRACE(stand_in);
+    WriteEarlierRun();
+    fs::remove_all(native);
+    if (std::string(stand_in) == "folder") fs::create_directory(native);
+    if (std::string(stand_in) == "pipe") ASSERT_EQ(::mkfifo(native.c_str(), 0644), 0);
+    std::string before;
+    ASSERT_TRUE(ReadWholeFile(PositionPathOf(book), before));
+
+    ReadingWorld run;
+    run.st.AppDir = w.st.AppDir;
+    StartUp(run.r, w.folder.path());
+    ASSERT_EQ(run.st.TextPath, book);
+    ASSERT_EQ(run.st.LineCount, 0);
+    SavePos(run.r);
+    StartStop(run.r);
+    run.Tick(5);
+    run.Tick(5);
+    ShutDown(run.r);
+
+    std::string after;
+    EXPECT_TRUE(ReadWholeFile(PositionPathOf(book), after));
+    EXPECT_TRUE(after == before) << "the position file changed";
+    EXPECT_EQ(SavedSettings().TextPath, book);
+    fs::remove_all(native);
+  }
 }
 
 TEST_F(StartUpTest, ABookWhoseFolderVanishedStillReadsAndShutsDown) {

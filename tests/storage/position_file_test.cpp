@@ -40,6 +40,7 @@ class PositionFileTest : public ::testing::Test {
   PositionFileTest() {
     st.AppDir = dir.path();
     st.TextPath = dir / "war.txt";
+    st.LineCount = 10;  // the lines of war.txt, read
   }
 
   std::string Sp() const { return dir / "war.sp"; }
@@ -244,20 +245,23 @@ TEST_F(PositionFileTest, SaveAtTheVeryBeginningDeletesTheFile) {
   }
 }
 
-TEST_F(PositionFileTest, SaveDoesNothingWithoutPathWithNoSaveOrAtTheEnd) {
+TEST_F(PositionFileTest, SaveDoesNothingWithoutPathWithNoSaveAtTheEndOrForATextNotRead) {
   const struct {
     const char* name;
     std::string path;
     Flag no_save, text_ended;
+    int32_t line_count;
   } cases[] = {
-      {"no path", "", kFalse, kFalse},
-      {"NoSave", st.TextPath, kTrue, kFalse},
-      {"text ended", st.TextPath, kFalse, kTrue},
+      {"no path", "", kFalse, kFalse, 10},
+      {"NoSave", st.TextPath, kTrue, kFalse, 10},
+      {"text ended", st.TextPath, kFalse, kTrue, 10},
+      {"text not read", st.TextPath, kFalse, kFalse, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     st.NoSave = c.no_save;
     st.TextEnded = c.text_ended;
+    st.LineCount = c.line_count;
     Put(Sp(), Fixture("short.sp"));
     SavePosition(st, c.path, 0, 0);  // would delete
     EXPECT_EQ(Slurp(Sp()), Fixture("short.sp"));
