@@ -66,13 +66,6 @@ bool EndsPage(int16_t count, int16_t page_size, std::string_view line) {
   return EndsSentence(line);
 }
 
-// A whole percentage; a value that does not fit 32 bits (or is not a number)
-// cannot be written and shows as 0.
-long long WholePart(double v) {
-  double f = std::floor(v);
-  return std::isfinite(f) && f >= INT32_MIN && f <= INT32_MAX ? static_cast<long long>(f) : 0;
-}
-
 // Joins lines from CurLine into PageText until the page is full or the lines
 // run out. Leaves CurLine on the last line taken when the page filled up, or
 // on LineCount + 1 when the lines ran out.
@@ -122,12 +115,7 @@ void ReportEnd(ReaderState& st) {
 }
 
 void ShowPercentage(ReaderState& st) {
-  std::string text;
-  if (st.CurLine != 0 && st.LineCount != 0) {
-    const double p = static_cast<double>(st.CurLine) / st.LineCount * 100.0;
-    text = " " + std::to_string(WholePart(p)) + " %";
-  }
-  st.MainForm->SetCaption(Caption::Label7, text);
+  st.MainForm->SetCaption(Caption::Label7, PercentReadCaption(st));
 }
 
 // Shows the rebuilt page and puts the caret back at CaretPos, in view.

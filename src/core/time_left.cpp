@@ -30,6 +30,17 @@ Parts Split(double h) {
 
 }  // namespace
 
+int PercentRead(const ReaderState& st) {
+  if (st.CurLine == 0 || st.LineCount == 0) return -1;
+  const double p = std::floor(static_cast<double>(st.CurLine) / st.LineCount * 100.0);
+  return static_cast<int>(std::clamp(p, 0.0, 100.0));
+}
+
+std::string PercentReadCaption(const ReaderState& st) {
+  const int percent = PercentRead(st);
+  return percent < 0 ? std::string() : " " + std::to_string(percent) + " %";
+}
+
 double HoursLeft(const ReaderState& st) {
   const double rest = std::max(0.0, static_cast<double>(st.LineCount) - st.CurLine);
   return static_cast<double>(st.SecPerLine) * rest / 3600.0;

@@ -6,6 +6,14 @@
 
 namespace chtets {
 
+// The whole percentage of the lines up to CurLine, never above 100 (a page
+// that ends the text leaves CurLine past the last line); -1 when CurLine or
+// LineCount is 0.
+int PercentRead(const ReaderState& st);
+
+// Label7: " " + PercentRead + " %", or the empty text when there is none.
+std::string PercentReadCaption(const ReaderState& st);
+
 // The speaking time of the lines after CurLine, in hours, from SecPerLine.
 // Past the end of the text (CurLine beyond LineCount) nothing is left.
 double HoursLeft(const ReaderState& st);

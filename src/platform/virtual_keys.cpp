@@ -66,7 +66,9 @@ VirtualKey ToVirtualKey(int qt_key, Qt::KeyboardModifiers modifiers, quint32 sca
 }
 
 VirtualKey ToVirtualKey(const QKeyEvent& event) {
-  return ToVirtualKey(event.key(), event.modifiers(), event.nativeScanCode());
+  VirtualKey key = ToVirtualKey(event.key(), event.modifiers(), event.nativeScanCode());
+  key.auto_repeat = event.isAutoRepeat();
+  return key;
 }
 
 }  // namespace chtets

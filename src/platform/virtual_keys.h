@@ -9,6 +9,7 @@ namespace chtets {
 struct VirtualKey {
   int code = 0;  // 0 for a key that has no code here
   int modifiers = 0;
+  bool auto_repeat = false;  // a press a held key repeats
 };
 
 // The virtual key of a Qt key. A Latin letter or a digit of the main

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace chtets {
 
 // Texts the reading commands show or speak, in CP1251.
@@ -13,5 +15,49 @@ inline constexpr const char* kClipboardTextName =
     " ClipBoard";
 // ". Загружено.", appended to a text's name when it is announced.
 inline constexpr const char* kLoadedSuffix = ". \xc7\xe0\xe3\xf0\xf3\xe6\xe5\xed\xee.";
+
+// What the reader tells a listener about its own doings, beside the key map's
+// announcements: one table, so that every window and command says a thing
+// the same way. Phrase gives the CP1251 text.
+enum class Said {
+  kEmptySlot,  // "пусто", a history key on an empty entry
+  kPage,       // "страница "
+  kPageOf,     // " из "
+  kTimeLeft,   // "осталось"
+  kOn,         // "включено"
+  kOff,        // "выключено"
+  kNoCursor,   // the switches, by what they do
+  kNoKeep,
+  kNoSave,
+  kNoHyphen,
+  kEnToRus,
+  kPoetry,
+  kVoiceStarted,  // the speech program
+  kVoiceNotStarted,
+  kEncoding,    // "кодировка "
+  kNotOpened,   // "не открылась: "
+  kNoSuchFile,  // why a text did not open
+  kUnreadable,
+  kNoName,
+  kPositionSaved,
+  kReloaded,
+  kNotReloaded,
+  kTextInEditor,
+  kTableInEditor,
+  kNoEditor,
+  kSleepIn,  // "сон через "
+  kMinutes,  // " минут"
+  kSleepOff,
+  kSleepStopped,
+  kSpeed,  // "скорость "
+  kSpeedNotOurs,
+  kOpenDialog,  // the open dialog
+  kFolder,      // "папка "
+  kBooks,       // "книг: "
+  kHistory,     // "прошлые"
+  kNewName,     // the name box
+};
+
+const std::string& Phrase(Said which);
 
 }  // namespace chtets

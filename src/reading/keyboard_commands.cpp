@@ -5,6 +5,8 @@
 #include "core/text_loader.h"
 #include "reading/captions.h"
 #include "reading/clipboard_reading.h"
+#include "reading/feedback.h"
+#include "reading/listener_keys.h"
 #include "reading/main_commands.h"
 #include "reading/open_text.h"
 #include "reading/page_navigation.h"
@@ -19,30 +21,29 @@ constexpr int kWindowStep = 100;  // twips
 
 void Speak(ReaderState& st, const std::string& text) { st.Speech->Speak(text); }
 
-// The name of a text as it is announced: the file name less its last three
-// characters (the extension; the dot stays), empty when it is shorter.
-std::string Announcement(const std::string& path) {
-  const std::string name = SplitPath(path).name;
-  return name.size() < 3 ? std::string() : name.substr(0, name.size() - 3);
-}
-
 // A digit key: announces history entry k; with Ctrl, opens it as the open
 // dialog would, leaving the shown text stopped and saved first.
 void HistoryKey(Reader& r, int k, int modifiers) {
   ReaderState& st = r.st;
   const std::string entry = st.History[k];
-  if (modifiers == 0) {
-    Speak(st, Announcement(entry));
-  } else if (modifiers == kCtrl) {
-    if (entry.empty()) {
-      Speak(st, kLoadedSuffix);
-      return;
-    }
-    LeaveText(r);
-    Speak(st, Announcement(entry) + kLoadedSuffix);
-    OpenText(r, entry);
+  if (modifiers != 0 && modifiers != kCtrl) return;
+  // An empty entry is named as such unless the listener asked for quiet.
+  if (entry.empty()) {
+    const bool quiet = st.Quiet != kFalse;
+    Speak(st, quiet ? (modifiers == kCtrl ? kLoadedSuffix : "") : Phrase(Said::kEmptySlot));
+    return;
   }
+  if (modifiers == 0) {
+    Speak(st, AnnouncedName(entry));
+    return;
+  }
+  LeaveText(r);
+  Speak(st, AnnouncedName(entry) + kLoadedSuffix);
+  if (!OpenText(r, entry)) Say(r, OpenFailure(entry));
 }
+
+// The page moved by a key: the listener hears where it is now.
+void SayPlace(Reader& r) { Say(r, PagePlace(r.st)); }
 
 void RecordWindowPlace(ReaderState& st) {
   const int32_t top = st.MainForm->WindowTop();
@@ -74,9 +75,10 @@ void TrimSpaces(std::string& s) {
 
 // Failing steps are skipped. The key goes on to the focused control whatever
 // happens here.
-void OnKeyDown(Reader& r, int key, int modifiers) {
+void OnKeyDown(Reader& r, int key, int modifiers, bool repeated) {
   ReaderState& st = r.st;
   RecordWindowPlace(st);
+  if (OnListenerKey(r, key, modifiers, repeated)) return;
   const bool ctrl = modifiers == kCtrl;
   switch (key) {
     case kKey0:
@@ -134,25 +136,40 @@ void OnKeyDown(Reader& r, int key, int modifiers) {
       }
       break;
     case kKeyHome:
-      if (ctrl && st.Stopped != kFalse) ToStart(r);
+      if (!ctrl || st.Stopped == kFalse) break;
+      ToStart(r);
+      SayPlace(r);
       break;
     case kKeyEnd:
-      if (ctrl && st.Stopped != kFalse) NearEnd(r);
+      if (!ctrl || st.Stopped == kFalse) break;
+      NearEnd(r);
+      SayPlace(r);
       break;
     case kKeyPageUp:
       TakeCaretMark(r);
-      if (ctrl) PageBack(r);
+      if (!ctrl) break;
+      PageBack(r);
+      SayPlace(r);
       break;
     case kKeyPageDown:
       TakeCaretMark(r);
-      if (ctrl) PageForward(r);
+      if (!ctrl) break;
+      PageForward(r);
+      SayPlace(r);
       break;
     case kKeyS:
-      Halvo(r);
+      Say(r, Phrase(Halvo(r) ? Said::kVoiceStarted : Said::kVoiceNotStarted));
       break;
     default:
       break;
   }
+}
+
+void OnKeyUp(Reader& r, int key) {
+  const int32_t page = r.st.PageLine;
+  const size_t length = r.st.PageText.size();
+  OnPageKeyUp(r, key);
+  if (r.st.PageLine != page || r.st.PageText.size() != length) SayPlace(r);
 }
 
 void OnText1Click(Reader& r) {

@@ -45,7 +45,16 @@ inline constexpr int kKeySubtract = 109;  // - on the numeric keypad
 //   Ctrl+Home, Ctrl+End while stopped: to the start, near the end.
 //   PageUp, PageDown (any): CaretMark := the caret; with Ctrl also page back,
 //   page forward.
-void OnKeyDown(Reader& r, int key, int modifiers);
+// Beside the key map, the listener's keys (listener_keys.h) come first, and
+// the listener hears (unless Quiet): where a page move left the page, that
+// an entry is empty ("пусто" in place of the empty name), whether S started
+// the speech program, and why a Ctrl+digit text did not open. repeated marks
+// a held key's auto-repeat.
+void OnKeyDown(Reader& r, int key, int modifiers, bool repeated = false);
+
+// Key-up handler of the main window: the page turn at the edge of Text1
+// (OnPageKeyUp), and where it left the page said.
+void OnKeyUp(Reader& r, int key);
 
 // Click on Text1 (after the caret moved): while stopped, CaretPos := caret.
 void OnText1Click(Reader& r);

@@ -24,8 +24,8 @@ void SaveShownPosition(ReaderState& st) { SavePosition(st, st.TextPath, st.PageL
 
 // The editor gets the file as one argument, never through a shell, so no
 // character of the name can change what is run.
-void OpenInEditor(ReaderState& st, const std::string& path) {
-  if (st.Starter != nullptr) st.Starter->OpenInEditor(NativePath(path));
+bool OpenInEditor(ReaderState& st, const std::string& path) {
+  return st.Starter != nullptr && st.Starter->OpenInEditor(NativePath(path));
 }
 
 }  // namespace
@@ -92,20 +92,21 @@ void Servis(Reader& r) {
   r.windows->ShowSettingsDialog();
 }
 
-void EditText(Reader& r) {
+bool EditText(Reader& r) {
   r.st.TextStale = kTrue;
-  OpenInEditor(r.st, r.st.TextPath);
+  return OpenInEditor(r.st, r.st.TextPath);
 }
 
-void Zamena(Reader& r) {
+bool Zamena(Reader& r) {
   r.st.ReplacementsStale = kTrue;
-  OpenInEditor(r.st, r.st.AppDir + kReplacementFileName);
+  return OpenInEditor(r.st, r.st.AppDir + kReplacementFileName);
 }
 
-void Halvo(Reader& r) {
-  if (!StartSpeechProgram(r.st, WindowState::Minimized, false)) return;
+bool Halvo(Reader& r) {
+  if (!StartSpeechProgram(r.st, WindowState::Minimized, false)) return false;
   r.st.MainForm->FocusWindow();
   r.st.MainForm->SetWindowState(WindowState::Normal);
+  return true;
 }
 
 }  // namespace chtets

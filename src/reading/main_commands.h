@@ -41,16 +41,17 @@ void Servis(Reader& r);
 // "EditText" (Command6): TextStale := true and the text file opened in the
 // desktop's editor, the starter given its native (UTF-8) path as one
 // argument whatever the name holds, so the next start reads it again. The
-// main window stays usable when no editor opens.
-void EditText(Reader& r);
+// main window stays usable when no editor opens. False when none opened.
+bool EditText(Reader& r);
 
 // "Zamena" (Command13): ReplacementsStale := true and AppDir + "Zamena.txt"
-// opened in the editor, so the next start reads the table again.
-void Zamena(Reader& r);
+// opened in the editor, so the next start reads the table again. False when
+// no editor opened.
+bool Zamena(Reader& r);
 
 // "Halvo" (Command7): the speech program started minimised without the
 // focus; then the main window focused and restored. Ends silently when the
-// program does not start.
-void Halvo(Reader& r);
+// program does not start, returning false.
+bool Halvo(Reader& r);
 
 }  // namespace chtets

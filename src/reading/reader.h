@@ -6,6 +6,7 @@
 #include "core/reader_state.h"
 #include "platform/clipboard.h"
 #include "reading/other_windows.h"
+#include "reading/voice_rate.h"
 
 namespace chtets {
 
@@ -23,6 +24,13 @@ struct Reader {
   // written otherwise since; a tick writes the label only when its text
   // changes, so a tick allocates nothing.
   std::string Label1Text;
+  // The voice's own speed control; null where the speech program offers
+  // none (the speed is then that program's to set).
+  VoiceRate* voice_rate = nullptr;
+  // The sleep timer: minutes it was set to (0: off) and when, in seconds
+  // since midnight.
+  int sleep_minutes = 0;
+  float sleep_set_at = 0;
 };
 
 }  // namespace chtets

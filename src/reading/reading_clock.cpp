@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "reading/captions.h"
 #include "reading/reading_on_off.h"
+#include "reading/sleep_timer.h"
 #include "speech/speak_page_text.h"
 #include "storage/position_file.h"
 
@@ -37,8 +38,10 @@ void ForgetPosition(const ReaderState& st) {
   RemoveFile(path);
 }
 
-// Turns to the next page; false when the text has ended instead.
+// Turns to the next page; false when the text has ended or the sleep timer
+// stopped reading instead.
 bool TurnPage(Reader& r) {
+  if (SleepAtPageEnd(r)) return false;
   ReaderState& st = r.st;
   MainForm& form = *st.MainForm;
   st.PageLine = st.CurLine;

@@ -16,17 +16,6 @@
 namespace chtets {
 namespace {
 
-// Speech begins at the start of the word under the caret: just after the
-// nearest space or period to its left, or at the page's start.
-int16_t WordStart(const std::string& page, int16_t caret) {
-  for (int16_t k = caret; k >= 1; --k) {
-    if (static_cast<size_t>(k) > page.size()) continue;
-    const char c = page[k - 1];
-    if (c == ' ' || c == '.') return k;
-  }
-  return 0;
-}
-
 void ReadStaleFiles(ReaderState& st) {
   if (st.ReplacementsStale != kFalse) {
     LoadReplacementTable(st);

@@ -14,6 +14,15 @@ void TakeCaretMark(Reader& r) {
   if (FitsInt16(caret)) r.CaretMark = static_cast<int16_t>(caret);
 }
 
+int16_t WordStart(const std::string& page, int16_t caret) {
+  for (int16_t k = caret; k >= 1; --k) {
+    if (static_cast<size_t>(k) > page.size()) continue;
+    const char c = page[k - 1];
+    if (c == ' ' || c == '.') return k;
+  }
+  return 0;
+}
+
 void CaretLineToTop(MainForm& form, int32_t pos) {
   form.SetCaretPosition(form.TextLength());
   form.SetCaretPosition(pos);

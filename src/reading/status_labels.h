@@ -9,8 +9,7 @@ namespace chtets {
 // M are taken as absolute values.
 void ShowTimeLeft(ReaderState& st, bool absolute);
 
-// Label7 := the share read, " " + P + " %" (P with a leading space when not
-// negative), or the empty text when CurLine or LineCount is 0.
+// Label7 := the share read, PercentReadCaption.
 void ShowPercentRead(ReaderState& st);
 
 // The labels after a start of reading: the time left when the page moved

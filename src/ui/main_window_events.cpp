@@ -31,14 +31,14 @@ constexpr ButtonCommand kButtonCommands[] = {
     {"Command3", PageForward},
     {"Command4", ToStart},
     {"Command5", PageBack},
-    {"Command6", EditText},
-    {"Command7", Halvo},
+    {"Command6", [](Reader& r) { EditText(r); }},
+    {"Command7", [](Reader& r) { Halvo(r); }},
     {"Command8", SavePos},
     {"Command9", NewText},
     {"Command10", Servis},
     {"Command11", NearEnd},
     {"Command12", ShowTextTime},
-    {"Command13", Zamena},
+    {"Command13", [](Reader& r) { Zamena(r); }},
     {"Command14", Jump},
     {"Command16", FontUp},
     {"Command17", [](Reader& r) { ReLoad(r.st); }},
@@ -80,9 +80,9 @@ void MainWindow::ConnectControls() {
 void MainWindow::ConnectKeys() {
   key_preview_ = std::make_unique<KeyPreview>(this);
   key_preview_->on_key_down = [this](VirtualKey key) {
-    OnKeyDown(reader_, key.code, key.modifiers);
+    OnKeyDown(reader_, key.code, key.modifiers, key.auto_repeat);
   };
-  key_preview_->on_key_up = [this](VirtualKey key) { OnPageKeyUp(reader_, key.code); };
+  key_preview_->on_key_up = [this](VirtualKey key) { OnKeyUp(reader_, key.code); };
 }
 
 }  // namespace chtets

@@ -95,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{kKeyN, kCtrl | kAlt, true, "open dialog,spoke,stopped"},
         KeyCase{kKeyT, 0, false, "text time"}, KeyCase{kKeyT, kAlt, true, "text time"},
         KeyCase{kKeyO, kCtrl, false, "settings"}, KeyCase{kKeyO, 0, true, "settings,spoke,stopped"},
-        KeyCase{kKeyS, 0, false, "speech program"}, KeyCase{kKeyS, kShift, true, "speech program"},
+        KeyCase{kKeyS, 0, false, "speech program,spoke"},
+        KeyCase{kKeyS, kShift, true, "speech program,spoke"},
         // History keys: alone they announce, with Ctrl they open, else nothing.
         KeyCase{kKey0 + 1, 0, false, "spoke"}, KeyCase{kKey0 + 1, kShift, false, ""},
         KeyCase{kKey0 + 1, kAlt, false, ""}, KeyCase{kKey0 + 1, kCtrl | kAlt, false, ""},
@@ -106,11 +107,11 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{kKeyEnter, kShift, true, "spoke,stopped"}, KeyCase{kKeyEnter, kCtrl, false, ""},
         KeyCase{kKeyEnter, kCtrl, true, "jumped,spoke"},
         // Ctrl+Home and Ctrl+End only while stopped.
-        KeyCase{kKeyHome, kCtrl, false, "page"}, KeyCase{kKeyHome, kCtrl, true, ""},
-        KeyCase{kKeyHome, 0, false, ""}, KeyCase{kKeyEnd, kCtrl, false, "page"},
+        KeyCase{kKeyHome, kCtrl, false, "page,spoke"}, KeyCase{kKeyHome, kCtrl, true, ""},
+        KeyCase{kKeyHome, 0, false, ""}, KeyCase{kKeyEnd, kCtrl, false, "page,spoke"},
         KeyCase{kKeyEnd, kCtrl, true, ""},
         // PageUp and PageDown turn the page at once only with Ctrl.
-        KeyCase{kKeyPageUp, kCtrl, false, "page"},
+        KeyCase{kKeyPageUp, kCtrl, false, "page,spoke"},
         KeyCase{kKeyPageDown, kCtrl, true, "page,spoke,stopped"},
         KeyCase{kKeyPageDown, 0, false, ""}, KeyCase{kKeyPageUp, kShift, true, ""},
         // The window moves only with Alt; Ctrl+Up and Ctrl+Down are Text1's.
@@ -174,10 +175,10 @@ TEST_F(KeyboardTest, CtrlDigitLeavesTheBookSavedAndOpensTheEntryAtItsOwnPosition
   EXPECT_EQ(w.form.text(), w.st.PageText);
 }
 
-TEST_F(KeyboardTest, CtrlDigitOnAnEmptyEntryOnlyAnnounces) {
+TEST_F(KeyboardTest, CtrlDigitOnAnEmptyEntryOnlySaysItIsEmpty) {
   StartReading();
   OnKeyDown(w.r, kKey0 + 3, kCtrl);
-  EXPECT_EQ(w.keys.heard.back(), kLoaded);
+  EXPECT_EQ(w.keys.heard.back(), Utf8ToCp1251("пусто"));
   EXPECT_EQ(w.st.TextPath, book);
   EXPECT_EQ(w.st.Stopped, kFalse);
   EXPECT_TRUE(w.form.TimerEnabled(Timer::Timer1));

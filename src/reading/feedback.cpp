@@ -1,0 +1,100 @@
+#include "reading/feedback.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/text_loader.h"
+#include "core/time_left.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "reading/captions.h"
+#include "reading/shared_steps.h"
+#include "speech/speak_page_text.h"
+#include "speech/speech_link.h"
+
+namespace chtets {
+namespace {
+
+// Characters of lines [first, last], each with its line end.
+long long CharsOf(const ReaderState& st, int32_t first, int32_t last) {
+  long long chars = 0;
+  const int32_t end = std::min(last, std::min(st.LineCount, kMaxLineIndex));
+  for (int32_t i = std::max(first, 1); i <= end; ++i) chars += st.Lines[i].size() + 2;
+  return chars;
+}
+
+// The page being heard goes on after the feedback, from the word at the
+// reading mark.
+void SayOverPage(Reader& r, const std::string& text) {
+  ReaderState& st = r.st;
+  const int16_t mark =
+      std::clamp<int16_t>(r.CaretMark, 0, static_cast<int16_t>(st.PageText.size()));
+  const int16_t from = WordStart(st.PageText, mark);
+  st.CaretPos = from;
+  r.CaretMark = from;
+  SpeakPageText(st, text + ". " + st.PageText.substr(static_cast<size_t>(from)));
+  st.PageStartTime = st.Clock->SecondsSinceMidnight();
+}
+
+}  // namespace
+
+void Say(Reader& r, const std::string& text) {
+  ReaderState& st = r.st;
+  if (st.Quiet != kFalse || st.Speech == nullptr) return;
+  const bool reading = st.Stopped == kFalse && st.TextEnded == kFalse && !st.PageText.empty() &&
+                       st.Clock != nullptr && st.PageText.size() <= INT16_MAX;
+  if (reading) {
+    SayOverPage(r, text);
+  } else {
+    st.Speech->Speak(text);
+  }
+}
+
+std::string PagePlace(const ReaderState& st) {
+  long long page = 1;
+  long long pages = 1;
+  const long long all = CharsOf(st, 1, st.LineCount);
+  if (st.PageSize > 0 && st.LineCount > 0) {
+    // A page fills past PageSize to the end of a line and a sentence: about
+    // one line more.
+    const double per_page = st.PageSize + static_cast<double>(all) / st.LineCount;
+    page = std::llround(CharsOf(st, 1, st.PageLine - 1) / per_page) + 1;
+    pages = std::max(page, static_cast<long long>(std::ceil(all / per_page)));
+  }
+  return Phrase(Said::kPage) + std::to_string(page) + Phrase(Said::kPageOf) +
+         std::to_string(pages) + ", " + std::to_string(std::max(PercentRead(st), 0)) + " %";
+}
+
+std::string Status(const ReaderState& st) {
+  // Label2 holds " name." for a file, or the clipboard's caption.
+  std::string name = st.MainForm != nullptr ? st.MainForm->CaptionOf(Caption::Label2) : "";
+  name.erase(0, name.find_first_not_of(' ') == std::string::npos ? name.size()
+                                                                 : name.find_first_not_of(' '));
+  if (!name.empty() && name.back() == '.') name.pop_back();
+  return name + ". " + PagePlace(st) + ", " + Phrase(Said::kTimeLeft) + TimeLeftPlain(st);
+}
+
+std::string SwitchState(const ReaderState& st, Check which) {
+  static constexpr Said kNames[] = {Said::kNoSave,   Said::kNoCursor, Said::kNoKeep,
+                                    Said::kNoHyphen, Said::kEnToRus,  Said::kPoetry};
+  const bool on = st.MainForm->CheckValue(which) == 1;
+  return Phrase(kNames[static_cast<size_t>(which)]) + ": " + Phrase(on ? Said::kOn : Said::kOff);
+}
+
+std::string AnnouncedName(const std::string& path) {
+  const std::string name = SplitPath(path).name;
+  return name.size() < 3 ? std::string() : name.substr(0, name.size() - 3);
+}
+
+std::string OpenFailure(const std::string& path) {
+  const Said why = SplitPath(path).name.size() < 3 ? Said::kNoName
+                   : !IsOrdinaryFile(path)         ? Said::kNoSuchFile
+                                                   : Said::kUnreadable;
+  return AnnouncedName(path) + Phrase(Said::kNotOpened) + Phrase(why);
+}
+
+void OnVoiceRate(Reader& r, int percent) {
+  Say(r, Phrase(Said::kSpeed) + std::to_string(percent) + " %");
+}
+
+}  // namespace chtets

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+
+#include "core/main_form.h"
+#include "reading/reader.h"
+
+namespace chtets {
+
+// Spoken feedback: what a listener who does not look needs to hear about a
+// command's effect, said through the speech link as the key map's
+// announcements are. Nothing is said while Quiet ("Помалкивать") is set.
+//
+// While stopped, text is said as it is. While reading, text and then the
+// rest of the page, from the start of the word being heard, go to the speech
+// program as one text (its time estimated with the page's), so the page is
+// interrupted only for as long as the feedback takes; CaretPos becomes that
+// word's start.
+void Say(Reader& r, const std::string& text);
+
+// "страница N из M, P %": N and M estimated from the characters before
+// PageLine and in the whole text, over PageSize and one average line (page
+// 1 of 1 for a page size of 0), P the share read as Label7 shows it.
+std::string PagePlace(const ReaderState& st);
+
+// Where the listener is: the name of the text shown (Label2), its PagePlace
+// and the time left, e.g. "война. страница 3 из 9, 30 %, осталось 2 час 5 мин".
+std::string Status(const ReaderState& st);
+
+// A switch of the main window by what it does, and its state: "чтение
+// стихов: включено".
+std::string SwitchState(const ReaderState& st, Check which);
+
+// The name of a text as it is announced: the file name of path less its
+// last three characters (the extension; the dot stays), empty when shorter.
+std::string AnnouncedName(const std::string& path);
+
+// path's name less its extension, then why it could not be opened: no file
+// name, no such file, or a file that cannot be read.
+std::string OpenFailure(const std::string& path);
+
+// The voice answered a speed request: "скорость N %", said at the new speed.
+void OnVoiceRate(Reader& r, int percent);
+
+}  // namespace chtets

@@ -1,0 +1,86 @@
+#include "reading/listener_keys.h"
+
+#include "core/text_loader.h"
+#include "reading/captions.h"
+#include "reading/feedback.h"
+#include "reading/main_commands.h"
+#include "reading/sleep_timer.h"
+
+namespace chtets {
+namespace {
+
+// F2 to F7, in the order of the button column, bottom right first.
+constexpr Check kSwitchKeys[] = {Check::Check2, Check::Check3, Check::Check1,
+                                 Check::Check4, Check::Check7, Check::Check6};
+constexpr int kKeySleep = kKeyF1 + 7;
+constexpr int kKeySlower = kKeyF1 + 8;
+constexpr int kKeyFaster = kKeyF1 + 9;
+
+void ToggleSwitch(Reader& r, Check which) {
+  MainForm& form = *r.st.MainForm;
+  form.SetCheckValue(which, form.CheckValue(which) == 1 ? 0 : 1);
+  Say(r, SwitchState(r.st, which));
+}
+
+void StepVoiceRate(Reader& r, int step) {
+  if (r.voice_rate == nullptr || !r.voice_rate->StepRate(step)) Say(r, Phrase(Said::kSpeedNotOurs));
+}
+
+bool IsListenerKey(int key) {
+  switch (key) {
+    case kKeyD:
+    case kKeyE:
+    case kKeyI:
+    case kKeyP:
+    case kKeyR:
+    case kKeyZ:
+      return true;
+    default:
+      return key > kKeyF1 && key <= kKeyFaster;
+  }
+}
+
+}  // namespace
+
+bool OnListenerKey(Reader& r, int key, int modifiers, bool repeated) {
+  if (modifiers != 0 || !IsListenerKey(key)) return false;
+  if (repeated) return true;
+  ReaderState& st = r.st;
+  switch (key) {
+    case kKeyI:
+      Say(r, Status(st));
+      break;
+    case kKeyP:
+      SavePos(r);
+      Say(r, Phrase(Said::kPositionSaved));
+      break;
+    case kKeyR:
+      Say(r, Phrase(ReLoad(st) ? Said::kReloaded : Said::kNotReloaded));
+      break;
+    case kKeyE:
+      Say(r, Phrase(EditText(r) ? Said::kTextInEditor : Said::kNoEditor));
+      break;
+    case kKeyZ:
+      Say(r, Phrase(Zamena(r) ? Said::kTableInEditor : Said::kNoEditor));
+      break;
+    case kKeyD:
+      SwitchCodePage(st);
+      Say(r, Phrase(Said::kEncoding) + st.MainForm->CaptionOf(Caption::Label6));
+      break;
+    case kKeySleep:
+      StepSleepTimer(r);
+      break;
+    case kKeySlower:
+      StepVoiceRate(r, -1);
+      break;
+    case kKeyFaster:
+      StepVoiceRate(r, +1);
+      break;
+    default:
+      ToggleSwitch(r, kSwitchKeys[key - kKeyF1 - 1]);
+      break;
+  }
+  return true;
+}
+
+}  // namespace chtets

@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "core/cp1251.h"
+#include "reading/captions.h"
+#include "reading/feedback.h"
+#include "reading/keyboard_commands.h"
+#include "reading/listener_keys.h"
+#include "reading/reading_clock.h"
+#include "reading_world.h"
+#include "storage/position_file.h"
+
+namespace chtets::testing {
+namespace {
+
+constexpr int kF2 = kKeyF1 + 1;
+constexpr int kF8 = kKeyF1 + 7;
+constexpr int kF9 = kKeyF1 + 8;
+constexpr int kF10 = kKeyF1 + 9;
+
+// Asks for each step and answers later, as the link to chtets-voice does.
+class RecordingRate : public VoiceRate {
+ public:
+  std::vector<int> steps;
+  bool StepRate(int step) override {
+    steps.push_back(step);
+    return true;
+  }
+};
+
+class FeedbackTest : public ::testing::Test {
+ protected:
+  ReadingWorld w;
+  std::string book;
+
+  // 30 lines of 98 characters and a line end: 100 characters a line, three
+  // lines to a page of 300.
+  void SetUp() override {
+    w.st.PageSize = 300;
+    std::vector<std::string> lines;
+    for (int i = 10; i < 40; ++i) {
+      lines.push_back("Line " + std::to_string(i) + " " + std::string(81, 'a') + " the end.");
+    }
+    book = w.WriteBook("book.txt", lines);
+    w.Load(book, 12);
+  }
+
+  // The last text the speech program heard, in UTF-8; empty when none.
+  std::string Heard() const {
+    return w.keys.heard.empty() ? "" : Cp1251ToUtf8(w.keys.heard.back());
+  }
+  std::string Press(int key, int modifiers = 0, bool repeated = false) {
+    w.keys.heard.clear();
+    OnKeyDown(w.r, key, modifiers, repeated);
+    return Heard();
+  }
+};
+
+struct SaidCase {
+  int key;
+  const char* heard;  // UTF-8
+};
+
+class ListenerKeyTest : public FeedbackTest, public ::testing::WithParamInterface<SaidCase> {};
+
+TEST_P(ListenerKeyTest, SaysWhatTheKeyDid) { EXPECT_EQ(Press(GetParam().key), GetParam().heard); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ListenerKeyTest,
+    ::testing::Values(SaidCase{kF2, "не водить курсор: включено"},
+                      SaidCase{kF2 + 1, "не возвращать фокус: включено"},
+                      SaidCase{kF2 + 2, "ничего не запоминать: включено"},
+                      SaidCase{kF2 + 3, "убрать переносы слов: включено"},
+                      SaidCase{kF2 + 4, "чтение стихов: включено"},
+                      SaidCase{kF2 + 5, "английские в русские: включено"},
+                      SaidCase{kKeyP, "место и установки записаны"},
+                      SaidCase{kKeyR, "текст перечитан"},
+                      SaidCase{kKeyE, "текст открыт в редакторе"},
+                      SaidCase{kKeyZ, "замены открыты в редакторе"},
+                      SaidCase{kKeyD, "кодировка DOS (ASCII)"}, SaidCase{kF8, "сон через 15 минут"},
+                      SaidCase{kF9, "скорость задаёт сама программа речи"},
+                      SaidCase{kF10, "скорость задаёт сама программа речи"},
+                      SaidCase{kKeyS, "программа речи запущена"}, SaidCase{kKey0 + 4, "пусто"},
+                      // Page 5 from line 12: 11 lines of 100 characters before it.
+                      SaidCase{kKeyI, "book. страница 4 из 8, 53 %, осталось 0 час 0 мин"}));
+
+TEST_F(FeedbackTest, SwitchKeysDoWhatTheirBoxDoesAndSayTheNewState) {
+  Press(kF2 + 2);
+  EXPECT_EQ(w.form.CheckValue(Check::Check1), 1);
+  EXPECT_EQ(w.st.NoSave, kTrue);
+  EXPECT_EQ(Press(kF2 + 2), "ничего не запоминать: выключено");
+  EXPECT_EQ(w.st.NoSave, kFalse);
+  EXPECT_EQ(Press(kF2 + 4), "чтение стихов: включено");
+  EXPECT_EQ(w.form.CheckValue(Check::Check7), 1);
+}
+
+TEST_F(FeedbackTest, CommandKeysActOnlyAloneAndOncePerPress) {
+  EXPECT_EQ(Press(kF2, kCtrl), "");
+  EXPECT_EQ(Press(kKeyP, kShift), "");
+  EXPECT_EQ(Press(kF2, 0, true), "");
+  EXPECT_EQ(w.form.CheckValue(Check::Check2), 0);
+  EXPECT_FALSE(w.Exists(PositionPathOf(book)));
+}
+
+TEST_F(FeedbackTest, FailuresAreSaidWithTheirReason) {
+  w.starter.fail = true;
+  EXPECT_EQ(Press(kKeyE), "редактор не открылся");
+  EXPECT_EQ(Press(kKeyS), "программа речи не запустилась");
+  w.st.History[1] = w.folder.path() + "gone.txt";
+  EXPECT_EQ(Press(kKey0 + 1, kCtrl), "gone. не открылась: нет такого файла");
+  std::filesystem::remove(book);
+  EXPECT_EQ(Press(kKeyR), "текст не перечитан: файл не читается");
+}
+
+TEST_F(FeedbackTest, PageMovesWhileStoppedSayThePlace) {
+  EXPECT_EQ(Press(kKeyPageDown, kCtrl), "страница 5 из 8, 66 %");
+  EXPECT_EQ(Press(kKeyHome, kCtrl), "страница 1 из 8, 16 %");
+  EXPECT_EQ(Press(kKeyPageDown), "");
+}
+
+TEST_F(FeedbackTest, QuietKeepsOnlyTheKeyMapsOwnAnnouncements) {
+  w.st.Quiet = kTrue;
+  w.st.History[1] = book;
+  EXPECT_EQ(Press(kKey0 + 1), "book.");
+  EXPECT_EQ(Press(kKey0 + 2), "");
+  EXPECT_EQ(Press(kF2), "");
+  EXPECT_EQ(w.form.CheckValue(Check::Check2), 1);
+  EXPECT_EQ(Press(kKeyPageDown, kCtrl), "");
+  EXPECT_EQ(Press(kKeyI), "");
+}
+
+TEST_F(FeedbackTest, WhileReadingTheFeedbackComesFirstThenThePageFromTheWordHeard) {
+  StartStop(w.r);
+  for (int i = 0; i < 60; ++i) w.Tick(0.05f);  // three seconds into the page
+  ASSERT_EQ(w.st.Stopped, kFalse);
+  const int16_t mark = w.r.CaretMark;
+  ASSERT_GT(mark, 10);
+  const std::string heard = Press(kF2 + 4);
+  EXPECT_EQ(heard.rfind(" чтение стихов: включено. ", 0), 0u) << heard;
+  EXPECT_NE(heard.find("line 24"), std::string::npos) << "the page goes on: " << heard;
+  EXPECT_EQ(w.keys.heard.size(), 1u);
+  EXPECT_EQ(w.st.Stopped, kFalse);
+  EXPECT_LE(w.st.CaretPos, mark);
+  EXPECT_GT(w.st.CaretPos, mark - 90);
+}
+
+TEST_F(FeedbackTest, SleepTimerStepsAndStopsReadingAtThePageEndOnceRunOut) {
+  EXPECT_EQ(Press(kF8), "сон через 15 минут");
+  EXPECT_EQ(Press(kF8), "сон через 30 минут");
+  EXPECT_EQ(Press(kF8), "сон через 60 минут");
+  EXPECT_EQ(Press(kF8), "сон выключен");
+  Press(kF8);
+  StartStop(w.r);
+  w.clock.now += 14 * 60;
+  const int32_t page = w.st.PageLine;
+  for (int i = 0; i < 400 && w.st.PageLine == page; ++i) w.Tick(0.05f);
+  ASSERT_NE(w.st.PageLine, page) << "before its time the page turns";
+  w.clock.now += 60;
+  const int32_t last = w.st.PageLine;
+  for (int i = 0; i < 4000 && w.st.Stopped == kFalse; ++i) w.Tick(0.05f);
+  EXPECT_NE(w.st.Stopped, kFalse);
+  EXPECT_EQ(w.st.PageLine, last) << "the page being said is finished, no other begun";
+  EXPECT_FALSE(w.form.TimerEnabled(Timer::Timer1));
+  EXPECT_EQ(Heard(), "время сна, чтение остановлено");
+  EXPECT_EQ(w.StoredAt(book).CurLine, last);
+  EXPECT_EQ(w.StoredAt(book).CaretPos, w.form.TextLength());
+  EXPECT_EQ(w.r.sleep_minutes, 0);
+}
+
+TEST_F(FeedbackTest, SpeedKeysAskTheVoiceAndSayItsAnswer) {
+  RecordingRate rate;
+  w.r.voice_rate = &rate;
+  EXPECT_EQ(Press(kF10), "");
+  EXPECT_EQ(Press(kF9), "");
+  EXPECT_EQ(rate.steps, (std::vector<int>{+1, -1}));
+  OnVoiceRate(w.r, 110);
+  EXPECT_EQ(Heard(), "скорость 110 %");
+}
+
+TEST_F(FeedbackTest, TheShareReadNeverPassesAHundred) {
+  const std::string one = w.WriteBook("one.txt", {"A single short page."});
+  w.Load(one);
+  EXPECT_EQ(w.form.CaptionOf(Caption::Label7), " 100 %");
+  EXPECT_EQ(Press(kKeyI), "one. страница 1 из 1, 100 %, осталось 0 час 0 мин");
+}
+
+TEST(PhraseTest, EveryPhraseHasItsText) {
+  for (int i = 0; i <= static_cast<int>(Said::kNewName); ++i) {
+    EXPECT_FALSE(Phrase(static_cast<Said>(i)).empty()) << i;
+  }
+}
+
+}  // namespace
+}  // namespace chtets::testing
