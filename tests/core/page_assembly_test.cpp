@@ -232,7 +232,7 @@ TEST_F(PageAssemblyTest, TenLinesInPagesOfThreeReadTheLastLineOnAPageOfItsOwn) {
   EXPECT_FALSE(w.form.TimerEnabled(Timer::Timer1));
   EXPECT_EQ(w.form.CaptionOf(Caption::Command2), Win("Пуск"));
   EXPECT_EQ(w.form.CaptionOf(Caption::Label5), Win("КОНЕЦ"));
-  EXPECT_EQ(w.form.CaptionOf(Caption::Label7), " 140 %");
+  EXPECT_EQ(w.form.CaptionOf(Caption::Label7), " 100 %");  // the share read stops at all of it
   EXPECT_EQ(st.PageLine, 13);
 }
 
