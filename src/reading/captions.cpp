@@ -45,6 +45,7 @@ constexpr std::pair<Said, const char*> kPhrases[] = {
     {Said::kBooks, "книг: "},
     {Said::kHistory, "прошлые книги"},
     {Said::kNewName, "имя файла"},
+    {Said::kDrive, "диск "},
 };
 
 std::array<std::string, std::size(kPhrases)> Converted() {

@@ -56,6 +56,7 @@ enum class Said {
   kBooks,       // "книг: "
   kHistory,     // "прошлые"
   kNewName,     // the name box
+  kDrive,       // "диск "
 };
 
 const std::string& Phrase(Said which);

@@ -86,6 +86,12 @@ std::string AnnouncedName(const std::string& path) {
   return name.size() < 3 ? std::string() : name.substr(0, name.size() - 3);
 }
 
+std::string OpenedPhrase(const std::string& path) {
+  std::string name = AnnouncedName(path);
+  if (!name.empty() && name.back() == '.') name.pop_back();  // the suffix brings its own
+  return name + kLoadedSuffix;
+}
+
 std::string OpenFailure(const std::string& path) {
   const Said why = SplitPath(path).name.size() < 3 ? Said::kNoName
                    : !IsOrdinaryFile(path)         ? Said::kNoSuchFile

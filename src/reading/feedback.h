@@ -35,6 +35,9 @@ std::string SwitchState(const ReaderState& st, Check which);
 // last three characters (the extension; the dot stays), empty when shorter.
 std::string AnnouncedName(const std::string& path);
 
+// The text at path has been opened: its name and ". Загружено.".
+std::string OpenedPhrase(const std::string& path);
+
 // path's name less its extension, then why it could not be opened: no file
 // name, no such file, or a file that cannot be read.
 std::string OpenFailure(const std::string& path);

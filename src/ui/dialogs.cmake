@@ -7,6 +7,7 @@ target_sources(chtets_dialogs PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/open_dialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/open_dialog_files.cpp
   ${CMAKE_CURRENT_LIST_DIR}/open_dialog_lists.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/open_dialog_voice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/other_windows_qt.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings_dialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text_time_window.cpp

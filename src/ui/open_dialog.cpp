@@ -12,11 +12,14 @@
 #include "core/main_form.h"
 #include "core/text_loader.h"
 #include "platform/qt_text.h"
+#include "reading/captions.h"
+#include "reading/feedback.h"
 #include "reading/open_text.h"
 #include "storage/position_file.h"
 #include "ui/dialog_support.h"
 #include "ui/open_dialog_files.h"
 #include "ui/open_dialog_lists.h"
+#include "ui/open_dialog_voice.h"
 
 namespace chtets {
 namespace {
@@ -100,8 +103,10 @@ void OpenDialog::BuildControls() {
   AddLine(this, "Line2", 720);
   AddLine(this, "Line1", 2040);
 
-  QWidget* order[] = {File1_, Text1_,   Command2, Dir1_,   Drive1_,
-                      List1_, Command1, Command3, Command4};
+  // The lists first, so that a listener reaches the folders and the history
+  // from the files in one key.
+  QWidget* order[] = {File1_,   Dir1_,    Drive1_,  List1_,  Text1_,
+                      Command2, Command1, Command3, Command4};
   for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
   connect(File1_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* now) {
@@ -115,6 +120,7 @@ void OpenDialog::BuildControls() {
   connect(Command1, &QPushButton::clicked, this, [this] { OpenUnlessBusy(); });
   connect(Command2, &QPushButton::clicked, this, [this] { SaveClipboard(); });
   connect(Command3, &QPushButton::clicked, this, [this] { RenameSelected(); });
+  new OpenDialogVoice(this, [this](const std::string& text) { SayHere(text); });
 }
 
 void OpenDialog::BuildHistoryControls() {
@@ -141,6 +147,10 @@ void OpenDialog::ShowDialog() {
   show();
   raise();
   activateWindow();
+  clipboard_before_ = r_.clipboard.Text();
+  said_.clear();
+  SayHere(Phrase(Said::kOpenDialog) + FolderPhrase(*Dir1_, File1_->count()) + ". " +
+          FocusPhrase(File1_, false));
 }
 
 bool OpenDialog::ShowFolder(const std::string& folder, const std::string& name) {
@@ -177,10 +187,18 @@ void OpenDialog::Open2() {
   const std::string path = File1_->Folder() + name;
   hide();
   ReturnToMainWindow(st);
-  OpenText(r_, path);
+  Say(r_, OpenText(r_, path) ? OpenedPhrase(path) : OpenFailure(path));
 }
 
-void OpenDialog::OnFolderChanged() { File1_->SetFolder(Dir1_->Folder()); }
+void OpenDialog::OnFolderChanged() {
+  File1_->SetFolder(Dir1_->Folder());
+  if (Dir1_->hasFocus()) SayHere(FolderPhrase(*Dir1_, File1_->count()));
+}
+
+void OpenDialog::SayHere(const std::string& text) {
+  Say(r_, text);
+  if (r_.st.Quiet == kFalse) said_ = text;
+}
 
 void OpenDialog::OnDriveChosen() {
   if (Dir1_->SetFolder(Drive1_->Drive())) {
@@ -224,7 +242,9 @@ void OpenDialog::SaveClipboard() {
   if (Text1_->text().trimmed().isEmpty()) return;
   const std::string name = ClipboardBookName(typed);
   const std::string& folder = Dir1_->Folder();
-  if (!WriteClipboardBook(folder, name, r_.clipboard.Text())) return;
+  std::string text = r_.clipboard.Text();
+  if (!said_.empty() && text == said_) text = clipboard_before_;
+  if (!WriteClipboardBook(folder, name, text)) return;
   if (!File1_->SetFolder(folder) || !File1_->SelectName(name)) return;
   OpenUnlessBusy();
 }

@@ -74,9 +74,15 @@ class OpenDialog : public QWidget {
   void OnDriveChosen();
   void OnFolderChanged();
   void FillHistoryRows();
+  void SayHere(const std::string& text);
 
   Reader& r_;
   bool loaded_ = false;
+  // The speech program is given its texts on the clipboard: what the
+  // clipboard held before the dialog spoke, and what the dialog said last,
+  // so that "Save ClipBoard" saves the listener's text, not the dialog's.
+  std::string clipboard_before_;
+  std::string said_;
   QLineEdit* Text1_ = nullptr;
   FileList* File1_ = nullptr;
   FileList* File2_ = nullptr;

@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSignalBlocker>
 #include <QStorageInfo>
+#include <QStyledItemDelegate>
 #include <algorithm>
 
 #include "core/cp1251.h"
@@ -32,6 +34,21 @@ bool CaseBlindLess(const std::string& a, const std::string& b) {
 }
 
 bool IsHiddenName(const std::string& name) { return !name.empty() && name[0] == '.'; }
+
+constexpr int kDepthRole = Qt::UserRole + 1;
+constexpr int kIndentPixels = 12;
+
+// Draws each folder row indented by its depth.
+class IndentedRows : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    QStyleOptionViewItem indented = option;
+    indented.rect.adjust(kIndentPixels * index.data(kDepthRole).toInt(), 0, 0, 0);
+    QStyledItemDelegate::paint(painter, indented, index);
+  }
+};
 
 }  // namespace
 
@@ -75,14 +92,18 @@ void DriveList::ShowDriveOf(const std::string& folder) {
 std::string DriveList::Drive() const { return FromQString(currentText()); }
 
 FolderList::FolderList(QWidget* parent) : QListWidget(parent) {
+  setItemDelegate(new IndentedRows(this));
   connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
     if (SetFolder(FromQString(item->data(Qt::UserRole).toString()))) emit folder_changed();
   });
 }
 
 void FolderList::AddRow(const QString& caption, const std::string& folder, int depth) {
-  auto* item = new QListWidgetItem(QString(2 * depth, ' ') + caption, this);
+  // The name alone is the row's text, so that typed letters find it and a
+  // screen reader says it; the depth shows as an indent only.
+  auto* item = new QListWidgetItem(caption, this);
   item->setData(Qt::UserRole, ToQString(folder));
+  item->setData(kDepthRole, depth);
 }
 
 bool FolderList::SetFolder(const std::string& folder) {
@@ -91,6 +112,8 @@ bool FolderList::SetFolder(const std::string& folder) {
   QStringList inside =
       QDir(QString::fromStdString(NativePath(listable)))
           .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+  // The rows passed on the way are no moves of the listener's.
+  const QSignalBlocker quiet(this);
   clear();
   folder_ = listable;
   AddRow("/", "/", 0);
@@ -105,6 +128,11 @@ bool FolderList::SetFolder(const std::string& folder) {
   for (const QString& name : inside) {
     AddRow(name, folder_ + ReaderPath(name.toStdString()) + "/", depth + 1);
   }
+  // Letters typed from here on look for a name in the new folder; the empty
+  // search that starts them afresh steps a row on, put back at once.
+  const int row = currentRow();
+  keyboardSearch(QString());
+  setCurrentRow(row);
   return true;
 }
 

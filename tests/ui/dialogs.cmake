@@ -5,6 +5,7 @@ chtets_add_test(dialogs_test
   ${CMAKE_CURRENT_LIST_DIR}/black_screen_window_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dialog_layouts_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/open_dialog_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/open_dialog_voice_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings_dialog_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text_time_window_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/asan_options.cpp

@@ -1,0 +1,111 @@
+#include "ui/open_dialog_voice.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <utility>
+
+#include "platform/qt_text.h"
+#include "reading/captions.h"
+#include "reading/feedback.h"
+#include "ui/open_dialog_lists.h"
+
+namespace chtets {
+namespace {
+
+std::string LastPart(const std::string& folder) {
+  if (folder.size() <= 1) return folder;
+  const size_t start = folder.rfind('/', folder.size() - 2) + 1;
+  return folder.substr(start, folder.size() - 1 - start);
+}
+
+std::string RowName(const QListWidget* list) {
+  const QListWidgetItem* item = list->currentItem();
+  if (item == nullptr && list->count() > 0) item = list->item(0);
+  const std::string name = item != nullptr ? FromQString(item->text()) : "";
+  if (qobject_cast<const FolderList*>(list) != nullptr) return Phrase(Said::kFolder) + name;
+  if (name.empty()) return Phrase(Said::kEmptySlot);
+  return AnnouncedName(name);
+}
+
+struct ControlName {
+  const char* control;
+  const char* name;  // UTF-8
+  const char* description;
+};
+
+constexpr ControlName kNames[] = {
+    {"File1", "книги в папке", "Текстовые файлы папки. Буквы ищут имя, Enter открывает книгу"},
+    {"Text1", "имя файла", "Имя для записи буфера обмена или для переименования"},
+    {"Command2", "записать текст из буфера обмена в файл с этим именем",
+     "Записать этот файл с текстом из буфера обмена и открыть его"},
+    {"Dir1", "папки", "Папки. Буквы ищут имя, Enter входит в папку"},
+    {"Drive1", "диск", "Диски и разделы"},
+    {"List1", "прошлые книги", "Выбрать из ранее открывавшихся. Delete убирает из списка"},
+    {"Command1", "открыть", "Открыть выбранный файл"},
+    {"Command3", "переименовать", "Переименовать выбранный файл в имя из поля имени"},
+    {"Command4", "удалить", "Кнопка без действия"},
+};
+
+bool SaidFocus(const QEvent* event) {
+  if (event->type() != QEvent::FocusIn) return false;
+  const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
+  return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+         reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason;
+}
+
+}  // namespace
+
+OpenDialogVoice::OpenDialogVoice(QWidget* dialog, std::function<void(const std::string&)> say)
+    : QObject(dialog), say_(std::move(say)) {
+  for (const ControlName& c : kNames) {
+    auto* w = dialog->findChild<QWidget*>(QString::fromLatin1(c.control));
+    if (w == nullptr) continue;
+    w->setAccessibleName(QString::fromUtf8(c.name));
+    w->setAccessibleDescription(QString::fromUtf8(c.description));
+    w->installEventFilter(this);
+    auto* list = qobject_cast<QListWidget*>(w);
+    if (list == nullptr) continue;
+    connect(list, &QListWidget::currentItemChanged, this,
+            [this, list](QListWidgetItem* now, QListWidgetItem* before) {
+              // A list taking the focus picks its first row itself: said with the focus.
+              if (now != nullptr && before != nullptr && list->hasFocus()) {
+                say_(FocusPhrase(list, false));
+              }
+            });
+  }
+}
+
+bool OpenDialogVoice::eventFilter(QObject* watched, QEvent* event) {
+  if (SaidFocus(event)) say_(FocusPhrase(static_cast<QWidget*>(watched), true));
+  return false;
+}
+
+std::string FolderPhrase(const FolderList& folders, int books) {
+  return Phrase(Said::kFolder) + LastPart(folders.Folder()) + ", " + Phrase(Said::kBooks) +
+         std::to_string(books);
+}
+
+std::string FocusPhrase(QWidget* w, bool with_list_name) {
+  if (auto* list = qobject_cast<QListWidget*>(w)) {
+    const bool named = with_list_name && qobject_cast<FolderList*>(list) == nullptr;
+    if (list->count() == 0) return Phrase(Said::kBooks) + "0";
+    return (named ? FromQString(list->accessibleName()) + ", " : std::string()) + RowName(list);
+  }
+  if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+    return Phrase(Said::kNewName) + " " + FromQString(edit->text());
+  }
+  if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+    return FromQString(button->accessibleName().isEmpty() ? button->text()
+                                                          : button->accessibleName());
+  }
+  if (auto* box = qobject_cast<QComboBox*>(w)) {
+    return Phrase(Said::kDrive) + FromQString(box->currentText());
+  }
+  return "";
+}
+
+}  // namespace chtets
