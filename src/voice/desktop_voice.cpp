@@ -17,7 +17,7 @@ void DesktopVoice::Connect() {
   }
   if (!espeak_tried_) {
     espeak_tried_ = true;
-    engine_ = EspeakEngine::Open(/*sound=*/true, nullptr, done_, &espeak_error_);
+    engine_ = EspeakEngine::Open(/*sound=*/true, nullptr, done_, {}, &espeak_error_);
   }
   if (engine_ != nullptr) {
     engine_->SetSpeed(speed_);

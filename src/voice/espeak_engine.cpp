@@ -1,13 +1,15 @@
 #include "voice/espeak_engine.h"
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 
 namespace chtets::voice {
 
+using Clock = std::chrono::steady_clock;
+
 std::unique_ptr<EspeakEngine> EspeakEngine::Open(bool sound, SpeechLog* log, PieceDone done,
-                                                 std::string* error) {
-  std::unique_ptr<EspeakEngine> engine(new EspeakEngine(log, std::move(done)));
+                                                 WordBegun word, std::string* error) {
+  std::unique_ptr<EspeakEngine> engine(new EspeakEngine(log, std::move(done), std::move(word)));
   if (!engine->synth_.Open(kEspeakWordsPerMinute, error)) return nullptr;
   if (sound) {
     engine->device_ = SoundDevice::Open(engine->synth_.sample_rate(), error);
@@ -40,6 +42,14 @@ void EspeakEngine::Cancel() {
   wake_.notify_all();
 }
 
+void EspeakEngine::SetSpeed(const Speed& speed) {
+  const int wanted =
+      speed.fixed_for_estimate
+          ? kEspeakWordsPerMinute
+          : static_cast<int>(int64_t{EspeakNormalWordsPerMinute()} * speed.percent / 100);
+  rate_ = std::clamp(wanted, kEspeakSlowestWordsPerMinute, kEspeakFastestWordsPerMinute);
+}
+
 void EspeakEngine::Work() {
   for (;;) {
     Piece piece;
@@ -50,6 +60,7 @@ void EspeakEngine::Work() {
       piece = std::move(queue_.front());
       queue_.pop_front();
     }
+    ApplyRate();
     if (Say(piece)) {
       done_(piece.id);
     } else if (log_ != nullptr) {
@@ -58,20 +69,42 @@ void EspeakEngine::Work() {
   }
 }
 
+void EspeakEngine::ApplyRate() {
+  const int rate = rate_.load();
+  if (rate == rate_applied_ || !synth_.SetRate(rate)) return;
+  rate_applied_ = rate;
+  if (log_ != nullptr) log_->Rate(rate);
+}
+
+void EspeakEngine::TellWordsDue(int piece, std::deque<Word>& words, Clock::time_point start) {
+  const Clock::time_point now = Clock::now();
+  while (!words.empty() && start + std::chrono::milliseconds(words.front().ms) <= now) {
+    if (word_) word_(piece, words.front().offset, words.front().length);
+    words.pop_front();
+  }
+}
+
 bool EspeakEngine::Say(const Piece& piece) {
   if (IsCut(piece.id)) return false;
   const double start = MonotonicSeconds();
-  const auto start_time = std::chrono::steady_clock::now();
-  const int64_t samples = synth_.Synthesize(piece.text, [&](const int16_t* wav, int count) {
-    if (IsCut(piece.id)) return false;
-    if (device_ == nullptr) return true;
-    const bool written = device_->Write(wav, count);
-    // One line for a device that stops working, not one for every piece.
-    if (!written && device_working_)
-      std::fprintf(stderr, "chtets-voice: the sound device failed\n");
-    device_working_ = written;
-    return written;
-  });
+  const auto start_time = Clock::now();
+  std::deque<Word> words;
+  const int64_t samples = synth_.Synthesize(
+      piece.text,
+      [&](const int16_t* wav, int count) {
+        if (IsCut(piece.id)) return false;
+        TellWordsDue(piece.id, words, start_time);
+        if (device_ == nullptr) return true;
+        const bool written = device_->Write(wav, count);
+        // One line for a device that stops working, not one for every piece.
+        if (!written && device_working_)
+          std::fprintf(stderr, "chtets-voice: the sound device failed\n");
+        device_working_ = written;
+        return written;
+      },
+      [&](size_t offset, size_t length, int ms) {
+        words.push_back({offset, length, ms});
+      });
   if (samples < 0) {
     if (device_ != nullptr && IsCut(piece.id)) device_->Flush();
     return !IsCut(piece.id);  // a failed piece counts as said, so the rest goes on
@@ -79,12 +112,19 @@ bool EspeakEngine::Say(const Piece& piece) {
   const double seconds = static_cast<double>(samples) / synth_.sample_rate();
   if (log_ != nullptr) log_->Said(piece.id, start, seconds, piece.text);
   // A device takes the last samples ahead of playing them; without one this
-  // is the whole of the piece's time.
-  const auto end = start_time + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+  // is the whole of the piece's time. The words still to come are told on the
+  // way, each at its time.
+  const auto end = start_time + std::chrono::duration_cast<Clock::duration>(
                                     std::chrono::duration<double>(seconds));
-  std::unique_lock<std::mutex> lock(mu_);
-  wake_.wait_until(lock, end, [&] { return quit_ || IsCut(piece.id); });
-  if (!IsCut(piece.id)) return true;
+  for (;;) {
+    TellWordsDue(piece.id, words, start_time);
+    if (Clock::now() >= end) return true;
+    const auto next = words.empty()
+                          ? end
+                          : std::min(end, start_time + std::chrono::milliseconds(words.front().ms));
+    std::unique_lock<std::mutex> lock(mu_);
+    if (wake_.wait_until(lock, next, [&] { return quit_ || IsCut(piece.id); })) break;
+  }
   if (device_ != nullptr) device_->Flush();
   return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -24,17 +25,20 @@ namespace chtets::voice {
 class EspeakEngine : public SpeechEngine {
  public:
   // Opens the voice at kEspeakWordsPerMinute. With sound set, opens the sound
-  // device too; log, when not null, must outlive the engine. On failure
-  // returns null and says why in *error.
+  // device too; log, when not null, must outlive the engine. Each word is
+  // told to word (when set) as it is heard: at its place in the samples,
+  // counted from the start of the piece. On failure returns null and says
+  // why in *error.
   static std::unique_ptr<EspeakEngine> Open(bool sound, SpeechLog* log, PieceDone done,
-                                            std::string* error);
+                                            WordBegun word, std::string* error);
 
   ~EspeakEngine() override;
 
   int Speak(const std::string& utf8) override;
   void Cancel() override;
-  // Keeps kEspeakWordsPerMinute whatever speed asks, for now.
-  void SetSpeed(const Speed& /*speed*/) override {}
+  // Fixed: kEspeakWordsPerMinute; otherwise EspeakNormalWordsPerMinute()
+  // times the percent.
+  void SetSpeed(const Speed& speed) override;
 
  private:
   struct Piece {
@@ -42,11 +46,22 @@ class EspeakEngine : public SpeechEngine {
     std::string text;
   };
 
-  EspeakEngine(SpeechLog* log, PieceDone done) : log_(log), done_(std::move(done)) {}
+  struct Word {
+    size_t offset;
+    size_t length;
+    int ms;  // from the start of the piece's sound
+  };
+
+  EspeakEngine(SpeechLog* log, PieceDone done, WordBegun word)
+      : log_(log), done_(std::move(done)), word_(std::move(word)) {}
 
   void Work();
+  void ApplyRate();
   // Says one piece; false when it was cut by a cancel.
   bool Say(const Piece& piece);
+  // Tells the words of piece whose time has come by now, from words.
+  void TellWordsDue(int piece, std::deque<Word>& words,
+                    std::chrono::steady_clock::time_point start);
   bool IsCut(int id) const { return id <= cut_upto_.load(); }
 
   EspeakSynth synth_;
@@ -54,6 +69,9 @@ class EspeakEngine : public SpeechEngine {
   bool device_working_ = true;  // used by the worker only
   SpeechLog* log_;
   PieceDone done_;
+  WordBegun word_;
+  std::atomic<int> rate_{kEspeakWordsPerMinute};  // asked for by SetSpeed
+  int rate_applied_ = kEspeakWordsPerMinute;      // used by the worker only
 
   std::mutex mu_;
   std::condition_variable wake_;

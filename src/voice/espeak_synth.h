@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -13,6 +14,17 @@ namespace chtets::voice {
 // half as long again as the reader expects.)
 inline constexpr int kEspeakWordsPerMinute = 380;
 
+// The rates the espeak-ng voice is asked for are kept within these.
+inline constexpr int kEspeakSlowestWordsPerMinute = 80;
+inline constexpr int kEspeakFastestWordsPerMinute = 1000;
+
+// The espeak-ng voice's normal rate in this process, in words per minute:
+// espeak-ng's own default (175) unless the command line set another. The
+// voice speaks at it, times the listener's speed, whenever it need not keep
+// kEspeakWordsPerMinute.
+int EspeakNormalWordsPerMinute();
+void SetEspeakNormalWordsPerMinute(int words_per_minute);
+
 // The Russian voice of libespeak-ng, making samples rather than sound.
 //
 // libespeak-ng keeps its state in globals: at most one EspeakSynth exists in
@@ -24,6 +36,11 @@ class EspeakSynth {
   // sample_rate()); returns false to stop the synthesis.
   using Consumer = std::function<bool(const int16_t* samples, int count)>;
 
+  // Told that the word at offset, length characters (code points) long,
+  // begins ms milliseconds into the samples; before those samples are handed
+  // to the consumer.
+  using WordAt = std::function<void(size_t offset, size_t length, int ms)>;
+
   EspeakSynth() = default;
   EspeakSynth(const EspeakSynth&) = delete;
   EspeakSynth& operator=(const EspeakSynth&) = delete;
@@ -34,9 +51,14 @@ class EspeakSynth {
 
   int sample_rate() const { return sample_rate_; }
 
-  // Synthesises utf8, handing the samples to consume. Returns the number of
-  // samples made, or -1 when synthesis failed or consume stopped it.
-  int64_t Synthesize(const std::string& utf8, const Consumer& consume);
+  // From the next Synthesize on, speaks at words_per_minute. false when the
+  // library refused it.
+  bool SetRate(int words_per_minute);
+
+  // Synthesises utf8, handing the samples to consume and telling each word
+  // to word_at (when set). Returns the number of samples made, or -1 when synthesis
+  // failed or consume stopped it.
+  int64_t Synthesize(const std::string& utf8, const Consumer& consume, const WordAt& word_at);
 
  private:
   int sample_rate_ = 0;  // 0 until Open succeeds

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -11,25 +12,43 @@
 namespace chtets::voice {
 
 // Speaks one text at a time through an engine: its pieces in order, with the
-// pauses between them. The engine's piece-done reports and the passing of time
-// are handed in by the caller's event loop; nothing here blocks or keeps a
-// thread.
+// pauses between them, and tells what becomes of it. The engine's reports and
+// the passing of time are handed in by the caller's event loop; nothing here
+// blocks or keeps a thread.
 class Narrator {
  public:
   using TimePoint = std::chrono::steady_clock::time_point;
 
-  explicit Narrator(SpeechEngine& engine) : engine_(engine) {}
+  // Told about the texts, from within the calls of the narrator's owner.
+  // Offsets and lengths count characters (code points) of the whole text as
+  // it was given to Start, from 0.
+  class Listener {
+   public:
+    virtual ~Listener() = default;
+    virtual void WordBegun(int64_t text, size_t offset, size_t length) = 0;
+    // Every text started ends in exactly one of these two.
+    virtual void TextEnded(int64_t text) = 0;  // said to its end
+    virtual void TextCut(int64_t text) = 0;    // ended before that
+  };
 
-  // Ends whatever is being said or waited for and starts utf8 from its start.
-  // A text with nothing to say in it (empty, one space) only ends the speech.
-  void Start(std::string_view utf8, TimePoint now);
+  // engine and listener must outlive the narrator.
+  Narrator(SpeechEngine& engine, Listener& listener) : engine_(engine), listener_(listener) {}
 
-  // Ends the speech in progress, if any.
+  // Ends whatever is being said or waited for (a cut) and starts utf8 from
+  // its start, as the text with the caller's id text. A text with nothing to
+  // say in it (empty, one space) ends at once.
+  void Start(int64_t text, std::string_view utf8, TimePoint now);
+
+  // Ends the speech in progress, if any (a cut).
   void Stop();
 
   // The engine has said piece id to its end: the next step begins, unless id
   // is not the piece being waited for (one ended by a newer Start).
   void OnPieceDone(int id, TimePoint now);
+
+  // The engine began the word at offset of piece id; ignored unless id is
+  // the piece being said.
+  void OnWord(int id, size_t offset, size_t length);
 
   // Ends the pause being waited for once now has reached its end.
   void OnTime(TimePoint now);
@@ -38,15 +57,18 @@ class Narrator {
   // said or when all is said.
   std::optional<TimePoint> PauseEnd() const { return pause_end_; }
 
-  // True while a piece is being said or a pause waited for.
-  bool Busy() const { return speaking_ != 0 || pause_end_.has_value(); }
+  // The id of the text being said or waited for, if any.
+  std::optional<int64_t> Current() const { return current_; }
 
  private:
   // Begins the steps from next_ on until one has to be waited for.
   void Advance(TimePoint now);
-  void Clear();
+  // Forgets the text; the listener hears that it was cut or ended.
+  void Finish(bool said_to_end);
 
   SpeechEngine& engine_;
+  Listener& listener_;
+  std::optional<int64_t> current_;
   std::vector<SpeechStep> steps_;
   size_t next_ = 0;
   int speaking_ = 0;  // id of the piece being said, 0 for none

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "speech/voice_link.h"
+
 namespace chtets::voice {
 namespace {
 
@@ -11,30 +13,6 @@ std::string Seconds(double s) {
   char text[32];
   std::snprintf(text, sizeof(text), "%.6f", s);
   return text;
-}
-
-std::string Escaped(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
 }
 
 }  // namespace
@@ -66,11 +44,32 @@ void SpeechLog::TextRead(size_t bytes) {
 
 void SpeechLog::Said(int id, double start, double seconds, const std::string& text) {
   Write("say\t" + std::to_string(id) + "\t" + Seconds(start) + "\t" + Seconds(seconds) + "\t" +
-        Escaped(text));
+        link::EscapeField(text));
 }
 
 void SpeechLog::Cut(int id) {
   Write("cut\t" + std::to_string(id) + "\t" + Seconds(MonotonicSeconds()));
+}
+
+void SpeechLog::Rate(int words_per_minute) {
+  Write("rate\t" + Seconds(MonotonicSeconds()) + "\t" + std::to_string(words_per_minute));
+}
+
+void SpeechLog::Word(int64_t text, size_t offset, size_t length) {
+  Write("word\t" + std::to_string(text) + "\t" + std::to_string(offset) + "\t" +
+        std::to_string(length) + "\t" + Seconds(MonotonicSeconds()));
+}
+
+void SpeechLog::TextEnded(int64_t text) {
+  Write("end\t" + std::to_string(text) + "\t" + Seconds(MonotonicSeconds()));
+}
+
+void SpeechLog::TextCut(int64_t text) {
+  Write("cutoff\t" + std::to_string(text) + "\t" + Seconds(MonotonicSeconds()));
+}
+
+void SpeechLog::Link(int client, const std::string& what) {
+  Write("link\t" + Seconds(MonotonicSeconds()) + "\t" + std::to_string(client) + "\t" + what);
 }
 
 void SpeechLog::Write(const std::string& line) {

@@ -1,5 +1,6 @@
 #include "voice/speech_script.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace chtets::voice {
@@ -44,6 +45,8 @@ int WaitTenths(std::string_view command) {
   return static_cast<int>(n);
 }
 
+bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
 // Where to end the first piece of a text longer than kMaxPieceBytes: at the
 // last white space within the limit, or else at the last whole UTF-8
 // character before it.
@@ -51,48 +54,125 @@ size_t CutPoint(std::string_view text) {
   const size_t space = text.find_last_of(kSpaces, kMaxPieceBytes);
   if (space != std::string_view::npos && space > 0) return space;
   size_t cut = kMaxPieceBytes;
-  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  while (cut > 0 && IsContinuationByte(text[cut])) --cut;
   return cut > 0 ? cut : kMaxPieceBytes;
 }
 
-void AppendPieces(std::string_view text, std::vector<SpeechStep>& steps) {
-  text = Trim(text);
-  while (!text.empty()) {
-    const size_t n = text.size() <= kMaxPieceBytes ? text.size() : CutPoint(text);
-    const std::string_view piece = Trim(text.substr(0, n));
-    if (IsSpeakable(piece)) steps.push_back({SpeechStep::kSay, std::string(piece), 0});
-    text = Trim(text.substr(n));
+size_t CountChars(std::string_view utf8) {
+  size_t chars = 0;
+  for (char c : utf8) chars += IsContinuationByte(c) ? 0 : 1;
+  return chars;
+}
+
+// Counts the characters of a text up to byte offsets that only ever grow, so
+// that a long text is counted once in all.
+class CharCounter {
+ public:
+  explicit CharCounter(std::string_view text) : text_(text) {}
+  size_t CharsBefore(size_t byte) {
+    chars_ += CountChars(text_.substr(pos_, byte - pos_));
+    pos_ = byte;
+    return chars_;
+  }
+
+ private:
+  std::string_view text_;
+  size_t pos_ = 0;
+  size_t chars_ = 0;
+};
+
+// The text since the last pause, dropped commands left out, and where each of
+// its runs of bytes lies in the whole text.
+struct Gathered {
+  struct Run {
+    size_t at;     // byte of text where the run begins
+    size_t whole;  // its byte in the whole text
+  };
+  std::string text;
+  std::vector<Run> runs;
+
+  void Append(std::string_view whole, size_t from, size_t n) {
+    if (n == 0) return;
+    if (runs.empty() || runs.back().whole + (text.size() - runs.back().at) != from) {
+      runs.push_back({text.size(), from});
+    }
+    text.append(whole.substr(from, n));
+  }
+};
+
+// The spans of the piece at bytes [begin, end) of gathered.
+std::vector<SpeechStep::Span> SpansOf(const Gathered& gathered, size_t begin, size_t end,
+                                      CharCounter& whole_chars) {
+  std::vector<SpeechStep::Span> spans;
+  const std::string_view piece = std::string_view(gathered.text).substr(begin, end - begin);
+  for (size_t r = 0; r < gathered.runs.size(); ++r) {
+    const size_t run_end = r + 1 < gathered.runs.size() ? gathered.runs[r + 1].at : end;
+    const size_t from = std::max(gathered.runs[r].at, begin);
+    if (from >= std::min(run_end, end)) continue;
+    spans.push_back(
+        {CountChars(piece.substr(0, from - begin)),
+         whole_chars.CharsBefore(gathered.runs[r].whole + (from - gathered.runs[r].at))});
+  }
+  return spans;
+}
+
+void AppendPieces(const Gathered& gathered, CharCounter& whole_chars,
+                  std::vector<SpeechStep>& steps) {
+  const std::string_view all = gathered.text;
+  const std::string_view text = Trim(all);
+  if (text.empty()) return;
+  size_t begin = text.data() - all.data();
+  const size_t end = begin + text.size();
+  while (begin < end) {
+    const std::string_view rest = all.substr(begin, end - begin);
+    const size_t n = rest.size() <= kMaxPieceBytes ? rest.size() : CutPoint(rest);
+    const std::string_view piece = Trim(rest.substr(0, n));
+    if (IsSpeakable(piece)) {
+      const size_t piece_begin = piece.data() - all.data();
+      steps.push_back({SpeechStep::kSay, std::string(piece), 0,
+                       SpansOf(gathered, piece_begin, piece_begin + piece.size(), whole_chars)});
+    }
+    const std::string_view after = Trim(rest.substr(n));
+    begin = after.empty() ? end : after.data() - all.data();
   }
 }
 
 }  // namespace
 
+size_t SpeechStep::WholeOffset(size_t at) const {
+  size_t i = spans.size();
+  while (i > 0 && spans[i - 1].at > at) --i;
+  if (i == 0) return at;
+  return spans[i - 1].whole + (at - spans[i - 1].at);
+}
+
 std::vector<SpeechStep> ParseSpeechScript(std::string_view utf8) {
   std::vector<SpeechStep> steps;
-  std::string pending;  // text since the last pause, dropped commands left out
+  CharCounter whole_chars(utf8);
+  Gathered pending;
   size_t i = 0;
   while (i < utf8.size()) {
     const size_t open = utf8.find('{', i);
     if (open == std::string_view::npos) {
-      pending.append(utf8.substr(i));
+      pending.Append(utf8, i, utf8.size() - i);
       break;
     }
     const size_t end = utf8.substr(open + 1, kMaxCommandBytes + 1).find_first_of("{}");
     if (end == std::string_view::npos || utf8[open + 1 + end] == '{') {
-      pending.append(utf8.substr(i, open + 1 - i));  // a lone brace is text
+      pending.Append(utf8, i, open + 1 - i);  // a lone brace is text
       i = open + 1;
       continue;
     }
-    pending.append(utf8.substr(i, open - i));
+    pending.Append(utf8, i, open - i);
     const int tenths = WaitTenths(utf8.substr(open + 1, end));
     if (tenths > 0) {
-      AppendPieces(pending, steps);
-      pending.clear();
-      steps.push_back({SpeechStep::kPause, {}, tenths});
+      AppendPieces(pending, whole_chars, steps);
+      pending = {};
+      steps.push_back({SpeechStep::kPause, {}, tenths, {}});
     }
     i = open + 1 + end + 1;
   }
-  AppendPieces(pending, steps);
+  AppendPieces(pending, whole_chars, steps);
   return steps;
 }
 

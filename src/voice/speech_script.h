@@ -9,10 +9,24 @@ namespace chtets::voice {
 
 // One step of speaking a clipboard text: a piece to say, or a silence.
 struct SpeechStep {
+  // From character at of text on, the characters are those of the whole
+  // text from its character whole on (both counted in code points from 0).
+  struct Span {
+    size_t at = 0;
+    size_t whole = 0;
+    bool operator==(const Span&) const = default;
+  };
+
   enum Kind { kSay, kPause };
   Kind kind = kSay;
   std::string text;  // kSay: UTF-8, never empty, no spaces at either end
   int tenths = 0;    // kPause: length of the silence in tenths of a second, > 0
+  // kSay: where text came from in the whole text, the first span at 0; one
+  // more wherever a dropped brace command joined two parts of it.
+  std::vector<Span> spans;
+
+  // The character of the whole text that is character at of text.
+  size_t WholeOffset(size_t at) const;
 
   bool operator==(const SpeechStep&) const = default;
 };

@@ -3,6 +3,7 @@
 #include <poll.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "voice/x_display.h"
 
@@ -20,59 +21,71 @@ int PollTimeout(const Narrator& narrator) {
 
 }  // namespace
 
-VoiceLoop::VoiceLoop(Display* display, const HotKey& key, Narrator& narrator,
-                     const WakePipe& signals, const WakePipe& done, SpeechLog* log)
+VoiceLoop::VoiceLoop(Display* display, const HotKey* key, Switchboard& switchboard,
+                     LinkServer* server, const WakePipe& signals, EngineReports& reports)
     : display_(display),
       key_(key),
-      narrator_(narrator),
+      switchboard_(switchboard),
+      server_(server),
       signals_(signals),
-      done_(done),
-      log_(log),
-      clipboard_(display) {}
+      reports_(reports),
+      clipboard_(display != nullptr ? std::make_unique<XClipboard>(display) : nullptr) {}
+
+bool VoiceLoop::DisplayGone() const { return display_ != nullptr && XDisplayGone(); }
 
 void VoiceLoop::Run() {
-  while (!stop_ && !XDisplayGone()) {
+  while (!stop_ && !DisplayGone()) {
     HandleXEvents();
-    if (stop_ || XDisplayGone()) break;
+    if (stop_ || DisplayGone()) break;
     WaitForWork();
   }
-  narrator_.Stop();
-  if (XDisplayGone()) std::fprintf(stderr, "chtets-voice: the X display has gone away\n");
+  switchboard_.Stop();
+  if (DisplayGone()) std::fprintf(stderr, "chtets-voice: the X display has gone away\n");
 }
 
 void VoiceLoop::WaitForWork() {
-  pollfd fds[3] = {{ConnectionNumber(display_), POLLIN, 0},
-                   {signals_.read_fd(), POLLIN, 0},
-                   {done_.read_fd(), POLLIN, 0}};
-  poll(fds, 3, PollTimeout(narrator_));
-  if (fds[1].revents & POLLIN) {
+  std::vector<pollfd> fds = {{signals_.read_fd(), POLLIN, 0}, {reports_.read_fd(), POLLIN, 0}};
+  if (display_ != nullptr) fds.push_back({ConnectionNumber(display_), POLLIN, 0});
+  const size_t first_link = fds.size();
+  if (server_ != nullptr) server_->AddPollFds(&fds);
+  poll(fds.data(), fds.size(), PollTimeout(switchboard_.narrator()));
+  if (fds[0].revents & POLLIN) {
     signals_.Drain();
     stop_ = true;
     return;
   }
-  if (fds[2].revents & POLLIN) {
-    for (int id : done_.Drain()) narrator_.OnPieceDone(id, Clock::now());
+  Narrator& narrator = switchboard_.narrator();
+  if (fds[1].revents & POLLIN) {
+    for (const EngineReport& report : reports_.Drain()) {
+      if (report.kind == EngineReport::kWord) {
+        narrator.OnWord(report.piece, report.offset, report.length);
+      } else {
+        narrator.OnPieceDone(report.piece, Clock::now());
+      }
+    }
   }
-  narrator_.OnTime(Clock::now());
+  narrator.OnTime(Clock::now());
+  if (server_ != nullptr) server_->OnPoll(fds.data() + first_link, fds.size() - first_link);
 }
 
 void VoiceLoop::HandleXEvents() {
+  if (display_ == nullptr) return;
   while (!stop_ && !XDisplayGone() && XPending(display_) > 0) {
     XEvent event;
     XNextEvent(display_, &event);
-    if (!key_.IsPress(event)) continue;
+    if (!key_->IsPress(event)) continue;
     // Presses that came faster than they could be served ask for the same
     // thing: the clipboard as it is now, so only the last one is served.
     Time when = event.xkey.time;
     while (XCheckTypedEvent(display_, KeyPress, &event)) {
-      if (key_.IsPress(event)) when = event.xkey.time;
+      if (key_->IsPress(event)) when = event.xkey.time;
     }
     OnPress(when);
   }
 }
 
 void VoiceLoop::OnPress(Time when) {
-  XClipboard::Result read = clipboard_.Read(when, kClipboardTimeout, signals_.read_fd());
+  XClipboard::Result read = clipboard_->Read(when, kClipboardTimeout, signals_.read_fd());
   switch (read.outcome) {
     case XClipboard::Outcome::kAborted:
       stop_ = true;
@@ -94,10 +107,9 @@ void VoiceLoop::OnPress(Time when) {
       }
       break;
   }
-  if (log_ != nullptr) log_->TextRead(read.text.size());
   // A press always ends the speech in progress, even when nothing new can be
   // said: the text it belonged to is no longer the one on the clipboard.
-  narrator_.Start(read.text, Clock::now());
+  switchboard_.SpeakPressed(read.text, Clock::now());
 }
 
 }  // namespace chtets::voice

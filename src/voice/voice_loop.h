@@ -2,9 +2,12 @@
 
 #include <X11/Xlib.h>
 
+#include <memory>
+
+#include "voice/engine_reports.h"
 #include "voice/hot_key.h"
-#include "voice/narrator.h"
-#include "voice/speech_log.h"
+#include "voice/link_server.h"
+#include "voice/switchboard.h"
 #include "voice/wake_pipe.h"
 #include "voice/x_clipboard.h"
 
@@ -14,18 +17,19 @@ namespace chtets::voice {
 inline constexpr std::chrono::milliseconds kClipboardTimeout{2000};
 
 // The speech program's one thread: X events (presses of the hot key), the
-// engine's piece-done reports, the ends of pauses, and the termination
-// signals, all waited for together in one poll().
+// readers on the link, the engine's reports, the ends of pauses, and the
+// termination signals, all waited for together in one poll().
 class VoiceLoop {
  public:
-  // Every argument must outlive the loop. signals receives the numbers of
-  // termination signals, done the ids of pieces said to their end; log, when
-  // not null, gets one line for every press.
-  VoiceLoop(Display* display, const HotKey& key, Narrator& narrator, const WakePipe& signals,
-            const WakePipe& done, SpeechLog* log);
+  // Every argument must outlive the loop. display and key are null where
+  // there is no X display: then only the link is served. signals receives
+  // the numbers of termination signals, reports what the engine tells;
+  // server may be null when the link could not be opened.
+  VoiceLoop(Display* display, const HotKey* key, Switchboard& switchboard, LinkServer* server,
+            const WakePipe& signals, EngineReports& reports);
 
-  // Speaks the clipboard on every press until a termination signal comes or
-  // the X display goes away, then ends the speech in progress.
+  // Serves presses and readers until a termination signal comes or the X
+  // display goes away, then ends the speech in progress.
   void Run();
 
  private:
@@ -33,14 +37,15 @@ class VoiceLoop {
   // Reads the clipboard for a press at time when and speaks it.
   void OnPress(Time when);
   void WaitForWork();
+  bool DisplayGone() const;
 
   Display* display_;
-  const HotKey& key_;
-  Narrator& narrator_;
+  const HotKey* key_;
+  Switchboard& switchboard_;
+  LinkServer* server_;
   const WakePipe& signals_;
-  const WakePipe& done_;
-  SpeechLog* log_;
-  XClipboard clipboard_;
+  EngineReports& reports_;
+  std::unique_ptr<XClipboard> clipboard_;  // with a display only
   bool stop_ = false;
 };
 

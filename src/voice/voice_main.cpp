@@ -1,12 +1,15 @@
 // chtets-voice: the speech program of the reader on Linux. On every press of
 // Scroll Lock it says the text on the clipboard, from its start, ending any
-// speech in progress.
+// speech in progress; a reader linked to it over its socket sends its texts
+// there instead and hears back where the voice is. Without an X display only
+// the link is served.
 //
-//   chtets-voice [-o] [--log FILE]
+//   chtets-voice [-o] [--log FILE] [--rate WPM]
 //
 // "-o" is what the reader starts it with and changes nothing. "--log FILE"
 // is for tests: the espeak-ng voice without sound, every piece written to
-// FILE with its start and its length instead.
+// FILE with its start and its length instead. "--rate WPM" is the normal rate
+// of the espeak-ng voice, in words a minute, used while a reader is linked.
 
 #include <X11/Xlib.h>
 #include <unistd.h>
@@ -15,35 +18,58 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "speech/voice_link.h"
 #include "voice/desktop_voice.h"
+#include "voice/engine_reports.h"
 #include "voice/espeak_engine.h"
 #include "voice/hot_key.h"
 #include "voice/instance_lock.h"
-#include "voice/narrator.h"
+#include "voice/link_server.h"
 #include "voice/speech_log.h"
+#include "voice/switchboard.h"
 #include "voice/voice_loop.h"
+#include "voice/voice_settings.h"
 #include "voice/wake_pipe.h"
 #include "voice/x_display.h"
 
 namespace chtets::voice {
 namespace {
 
+constexpr const char* kUsage = "usage: chtets-voice [-o] [--log FILE] [--rate WPM]";
+
 struct Options {
   std::string log_path;  // empty: the desktop's voice
+  std::optional<int> rate;
 };
+
+// A whole number of words a minute the voice can speak at.
+std::optional<int> RateOf(const char* text) {
+  char* end = nullptr;
+  const long rate = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || rate < kEspeakSlowestWordsPerMinute ||
+      rate > kEspeakFastestWordsPerMinute) {
+    return std::nullopt;
+  }
+  return static_cast<int>(rate);
+}
 
 bool ParseOptions(int argc, char** argv, Options* options) {
   for (int i = 1; i < argc; ++i) {
+    const bool has_value = i + 1 < argc && argv[i + 1][0] != '\0';
     if (std::strcmp(argv[i], "-o") == 0) continue;
-    if (std::strcmp(argv[i], "--log") == 0 && i + 1 < argc && argv[i + 1][0] != '\0') {
+    if (std::strcmp(argv[i], "--log") == 0 && has_value) {
       options->log_path = argv[++i];
       continue;
     }
-    std::fprintf(stderr,
-                 "chtets-voice: unknown argument \"%s\"; usage: chtets-voice [-o] [--log FILE]\n",
-                 argv[i]);
+    if (std::strcmp(argv[i], "--rate") == 0 && has_value && (options->rate = RateOf(argv[i + 1]))) {
+      ++i;
+      continue;
+    }
+    std::fprintf(stderr, "chtets-voice: unknown argument \"%s\"; %s (WPM %d to %d)\n", argv[i],
+                 kUsage, kEspeakSlowestWordsPerMinute, kEspeakFastestWordsPerMinute);
     return false;
   }
   return true;
@@ -54,44 +80,72 @@ int Fail(const std::string& why) {
   return EXIT_FAILURE;
 }
 
-std::unique_ptr<SpeechEngine> OpenEngine(const Options& options, SpeechLog& log, PieceDone done,
-                                         std::string* error) {
+std::unique_ptr<SpeechEngine> OpenEngine(const Options& options, SpeechLog& log,
+                                         EngineReports& reports, std::string* error) {
   if (options.log_path.empty()) {
-    auto voice = std::make_unique<DesktopVoice>(std::move(done));
+    auto voice = std::make_unique<DesktopVoice>(reports.DoneCallback());
     voice->Connect();
     return voice;
   }
   if (!log.Open(options.log_path, error)) return nullptr;
-  return EspeakEngine::Open(/*sound=*/false, &log, std::move(done), error);
+  return EspeakEngine::Open(/*sound=*/false, &log, reports.DoneCallback(), reports.WordCallback(),
+                            error);
 }
 
-// Everything after the display is open; the caller closes it.
-int RunOn(Display* display, const Options& options, const WakePipe& signals) {
+// One copy of the voice per X display, or without one per socket.
+bool TakeLock(InstanceLock& lock, Display* display, const std::string& socket_path) {
+  const std::string path =
+      display != nullptr
+          ? LockPathFor(DisplayString(display), std::getenv("XDG_RUNTIME_DIR"), getuid())
+          : socket_path + ".lock";
   std::string error;
-  InstanceLock lock;
-  const std::string lock_path =
-      LockPathFor(DisplayString(display), std::getenv("XDG_RUNTIME_DIR"), getuid());
-  switch (lock.Acquire(lock_path, &error)) {
+  switch (lock.Acquire(path, &error)) {
     case InstanceLock::Result::kHeld:
-      break;
+      return true;
     case InstanceLock::Result::kTaken:
-      std::fprintf(stderr, "chtets-voice: already running on display %s\n", DisplayString(display));
-      return EXIT_SUCCESS;
+      if (display != nullptr) {
+        std::fprintf(stderr, "chtets-voice: already running on display %s\n",
+                     DisplayString(display));
+      } else {
+        std::fprintf(stderr, "chtets-voice: already running at %s\n", socket_path.c_str());
+      }
+      return false;
     case InstanceLock::Result::kUnavailable:
       std::fprintf(stderr, "chtets-voice: %s; going on without it\n", error.c_str());
-      break;
+      return true;
   }
-  HotKey key;
-  if (!key.Grab(display, &error)) return Fail(error);
+  return true;
+}
 
-  WakePipe done;
-  if (!done.Open()) return Fail("cannot make a pipe");
+// Everything after the display is open, if there is one; the caller closes it.
+int Run(Display* display, const Options& options, const WakePipe& signals) {
+  std::string error;
+  const std::string socket_path =
+      link::SocketPath(std::getenv("CHTETS_VOICE_SOCKET"), std::getenv("XDG_RUNTIME_DIR"), getuid(),
+                       std::getenv("DISPLAY"));
+  InstanceLock lock;
+  if (!TakeLock(lock, display, socket_path)) return EXIT_SUCCESS;
+  HotKey key;
+  if (display != nullptr && !key.Grab(display, &error)) return Fail(error);
+
+  EngineReports reports;
+  if (!reports.Open()) return Fail("cannot make a pipe");
+  if (options.rate) SetEspeakNormalWordsPerMinute(*options.rate);
   SpeechLog log;
-  std::unique_ptr<SpeechEngine> engine = OpenEngine(
-      options, log, [&done](int id) { done.Post(id); }, &error);
+  std::unique_ptr<SpeechEngine> engine = OpenEngine(options, log, reports, &error);
   if (engine == nullptr) return Fail(error);
-  Narrator narrator(*engine);
-  VoiceLoop loop(display, key, narrator, signals, done, options.log_path.empty() ? nullptr : &log);
+  Switchboard switchboard(*engine, options.log_path.empty() ? nullptr : &log,
+                          VoiceSettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
+  LinkServer server(switchboard, options.log_path.empty() ? nullptr : &log);
+  const bool linked = server.Listen(socket_path, &error);
+  if (!linked) {
+    if (display == nullptr) return Fail(error);
+    std::fprintf(stderr, "chtets-voice: %s; going on without the link to the reader\n",
+                 error.c_str());
+  }
+  switchboard.set_server(linked ? &server : nullptr);
+  VoiceLoop loop(display, display != nullptr ? &key : nullptr, switchboard,
+                 linked ? &server : nullptr, signals, reports);
   log.Ready();
   loop.Run();
   return EXIT_SUCCESS;
@@ -109,8 +163,11 @@ int main(int argc, char** argv) {
   const SignalRoute route(signals);
   std::string error;
   Display* display = OpenXDisplay(&error);
-  if (display == nullptr) return Fail(error);
-  const int status = RunOn(display, options, signals);
-  XCloseDisplay(display);  // after a lost connection this only frees memory
+  if (display == nullptr) {
+    std::fprintf(stderr, "chtets-voice: %s; serving the reader's link only, without the hot key\n",
+                 error.c_str());
+  }
+  const int status = Run(display, options, signals);
+  if (display != nullptr) XCloseDisplay(display);  // after a lost connection this only frees memory
   return status;
 }

@@ -41,7 +41,7 @@ class EspeakEngineTest : public ::testing::Test {
                 .string();
     ASSERT_TRUE(log_.Open(path_, &error_)) << error_;
     engine_ = EspeakEngine::Open(
-        false, &log_, [this](int id) { OnDone(id); }, &error_);
+        false, &log_, [this](int id) { OnDone(id); }, {}, &error_);
     ASSERT_NE(engine_, nullptr) << error_;
   }
   void TearDown() override {

@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "code_points.h"
 #include "voice/utf8_text.h"
 
 namespace chtets::voice {
@@ -18,8 +19,8 @@ void PrintTo(const SpeechStep& step, std::ostream* out) {
 
 namespace {
 
-SpeechStep Say(std::string text) { return {SpeechStep::kSay, std::move(text), 0}; }
-SpeechStep Pause(int tenths) { return {SpeechStep::kPause, {}, tenths}; }
+SpeechStep Say(std::string text) { return {SpeechStep::kSay, std::move(text), 0, {}}; }
+SpeechStep Pause(int tenths) { return {SpeechStep::kPause, {}, tenths, {}}; }
 
 struct ScriptCase {
   const char* what;
@@ -59,7 +60,44 @@ TEST(ParseSpeechScriptTest, BraceCommands) {
       {"punctuation alone is not said", " . , ! {wait 2} ? ", {Pause(2)}},
       {"a sign outside ASCII is said", "№", {Say("№")}},
   };
-  for (const ScriptCase& c : cases) EXPECT_EQ(ParseSpeechScript(c.text), c.steps) << c.what;
+  for (const ScriptCase& c : cases) {
+    std::vector<SpeechStep> steps = ParseSpeechScript(c.text);
+    for (SpeechStep& step : steps) step.spans.clear();  // checked below
+    EXPECT_EQ(steps, c.steps) << c.what;
+  }
+}
+
+// Every character of every piece is found at its WholeOffset in the whole
+// text, across trimmed spaces, pauses, dropped commands and long texts cut
+// into pieces.
+TEST(ParseSpeechScriptTest, EveryPieceKnowsWhereItsCharactersAreInTheWholeText) {
+  std::string long_text = "  {pitch 1}";
+  while (long_text.size() < 3 * kMaxPieceBytes) long_text += "слово{x} ";
+  const std::string texts[] = {
+      "Привет, мир.",
+      "  раз {wait 5}  два  ",
+      "раз {pitch 50} два{x}три",
+      "\t{x}{y} а{wait 1}{z}б{ Wait 2 }в",
+      long_text,
+  };
+  for (const std::string& text : texts) {
+    const std::u32string whole = CodePoints(text);
+    for (const SpeechStep& step : ParseSpeechScript(text)) {
+      if (step.kind != SpeechStep::kSay) continue;
+      ASSERT_FALSE(step.spans.empty());
+      EXPECT_EQ(step.spans[0].at, 0u);
+      const std::u32string piece = CodePoints(step.text);
+      for (size_t at = 0; at < piece.size(); ++at) {
+        const size_t where = step.WholeOffset(at);
+        ASSERT_LT(where, whole.size()) << text.substr(0, 40);
+        ASSERT_EQ(whole[where], piece[at]) << text.substr(0, 40) << " at " << at;
+      }
+    }
+  }
+  // The join itself: "раз  дватри" is made of three runs of the text.
+  const std::vector<SpeechStep> joined = ParseSpeechScript("раз {pitch 50} два{x}три");
+  ASSERT_EQ(joined.size(), 1u);
+  EXPECT_EQ(joined[0].spans, (std::vector<SpeechStep::Span>{{0, 0}, {4, 14}, {8, 21}}));
 }
 
 std::string Joined(const std::vector<SpeechStep>& steps, const std::string& between) {

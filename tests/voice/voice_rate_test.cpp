@@ -28,7 +28,8 @@ double SpokenSeconds(EspeakSynth& synth, const std::string& cp1251) {
       seconds += step.tenths / 10.0;
       continue;
     }
-    const int64_t samples = synth.Synthesize(step.text, [](const int16_t*, int) { return true; });
+    const int64_t samples =
+        synth.Synthesize(step.text, [](const int16_t*, int) { return true; }, {});
     EXPECT_GT(samples, 0) << step.text;
     seconds += static_cast<double>(samples) / synth.sample_rate();
   }

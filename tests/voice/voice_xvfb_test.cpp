@@ -12,6 +12,8 @@
 #include <sstream>
 #include <thread>
 
+#include "link_reader.h"
+#include "speech/voice_link.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 #include "support/voice_log.h"
@@ -70,7 +72,10 @@ class VoiceXvfbTest : public ::testing::Test {
   }
 
   std::vector<std::string> VoiceEnv(const std::string& display) const {
-    return EnvironmentWith({{"DISPLAY", display}, {"XDG_RUNTIME_DIR", dir_.string()}});
+    return EnvironmentWith({{"DISPLAY", display},
+                            {"XDG_RUNTIME_DIR", dir_.string()},
+                            {"XDG_CONFIG_HOME", (dir_ / "config").string()}},
+                           {"CHTETS_VOICE_SOCKET"});
   }
 
   // Starts chtets-voice on the test engine and waits until it listens.
@@ -208,6 +213,22 @@ TEST_F(VoiceXvfbTest, APressCutsTheSpeechAndStartsOverAndASpaceOnlySilences) {
   EXPECT_EQ(Errors(), "");
 }
 
+TEST_F(VoiceXvfbTest, APressCutsAReadersTextAndTheReaderHearsSo) {
+  StartVoice();
+  LinkReader reader;
+  ASSERT_TRUE(reader.Connect(
+      link::SocketPath(nullptr, dir_.c_str(), getuid(), server_->display().c_str())));
+  ASSERT_TRUE(reader.Hello());
+  ASSERT_TRUE(reader.Speak(1, LongText("Чтец")));
+  ASSERT_FALSE(reader.Until("word\t1").empty()) << Errors();
+
+  SetClipboard("Кнопка.");
+  PressScrollLock();
+  EXPECT_FALSE(reader.Until("cut\t1").empty()) << Errors();
+  EXPECT_TRUE(Eventually([&] { return HasSaid("Кнопка."); })) << Errors();
+  EXPECT_EQ(Lines("text").size(), 2u);
+}
+
 TEST_F(VoiceXvfbTest, AClipboardWithoutTextSaysSoAndTheNextPressWorks) {
   StartVoice();
   SetClipboard(std::string("\x89PNG\r\n\x1a\n", 8), "image/png");
@@ -286,17 +307,6 @@ TEST_F(VoiceXvfbTest, EndsCleanlyWhenItsDisplayGoesAway) {
   own.Stop();
   EXPECT_EQ(voice_.WaitForExit(), std::optional<int>(0));
   EXPECT_NE(Errors().find("display has gone away"), std::string::npos) << Errors();
-}
-
-TEST(VoiceWithoutDisplayTest, EndsWithAReason) {
-  const testing::TempDir dir("voice-nodisplay");
-  const fs::path err = dir / "err";
-  Child voice;
-  ASSERT_TRUE(voice.Spawn({kVoice, "-o"}, EnvironmentWith({}, {"DISPLAY"}), err.string()));
-  const std::optional<int> status = voice.WaitForExit();
-  ASSERT_TRUE(status);
-  EXPECT_NE(*status, 0);
-  EXPECT_NE(ReadFile(err).find("no X display"), std::string::npos) << ReadFile(err);
 }
 
 }  // namespace

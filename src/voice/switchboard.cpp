@@ -1,0 +1,112 @@
+#include "voice/switchboard.h"
+
+#include <cstdio>
+
+#include "voice/utf8_text.h"
+#include "voice/voice_settings.h"
+
+namespace chtets::voice {
+namespace {
+
+link::Message MessageOf(link::Kind kind, int64_t id, int64_t offset = 0, int64_t length = 0) {
+  link::Message message;
+  message.kind = kind;
+  message.id = id;
+  message.offset = offset;
+  message.length = length;
+  return message;
+}
+
+}  // namespace
+
+Switchboard::Switchboard(SpeechEngine& engine, SpeechLog* log, std::string settings_path)
+    : engine_(engine),
+      log_(log),
+      settings_path_(std::move(settings_path)),
+      percent_(LoadSpeedPercent(settings_path_)),
+      narrator_(engine, *this) {
+  ApplySpeed();
+}
+
+void Switchboard::SpeakPressed(const std::string& utf8, TimePoint now) { Speak({}, utf8, now); }
+
+void Switchboard::Speak(const Owner& owner, const std::string& utf8, TimePoint now) {
+  if (log_ != nullptr) log_->TextRead(utf8.size());
+  // The old text's cut goes out before the new one's start.
+  narrator_.Stop();
+  const int64_t text = ++last_text_;
+  owners_[text] = owner;
+  if (owner.reader != 0 && server_ != nullptr) {
+    server_->Send(owner.reader, MessageOf(link::Kind::kStarted, owner.id));
+  }
+  narrator_.Start(text, utf8, now);
+}
+
+void Switchboard::WordBegun(int64_t text, size_t offset, size_t length) {
+  const auto it = owners_.find(text);
+  if (it == owners_.end()) return;
+  if (log_ != nullptr) log_->Word(it->second.id, offset, length);
+  Report(text,
+         MessageOf(link::Kind::kWord, it->second.id, static_cast<int64_t>(offset),
+                   static_cast<int64_t>(length)),
+         false);
+}
+
+void Switchboard::TextEnded(int64_t text) {
+  const auto it = owners_.find(text);
+  if (it == owners_.end()) return;
+  if (log_ != nullptr) log_->TextEnded(it->second.id);
+  Report(text, MessageOf(link::Kind::kEnd, it->second.id), true);
+}
+
+void Switchboard::TextCut(int64_t text) {
+  const auto it = owners_.find(text);
+  if (it == owners_.end()) return;
+  if (log_ != nullptr) log_->TextCut(it->second.id);
+  Report(text, MessageOf(link::Kind::kCut, it->second.id), true);
+}
+
+void Switchboard::Report(int64_t text, link::Message message, bool final) {
+  const Owner owner = owners_[text];
+  if (final) owners_.erase(text);
+  if (owner.reader != 0 && server_ != nullptr) server_->Send(owner.reader, message);
+}
+
+void Switchboard::OnLinked(int /*reader*/) { ApplySpeed(); }
+
+void Switchboard::OnUnlinked(int /*reader*/) { ApplySpeed(); }
+
+void Switchboard::OnSpeak(int reader, int64_t id, const std::string& text) {
+  if (log_ != nullptr) log_->Link(reader, "speak\t" + std::to_string(id));
+  Speak({reader, id}, ValidUtf8(text), std::chrono::steady_clock::now());
+}
+
+void Switchboard::OnStop(int reader) {
+  if (log_ != nullptr) log_->Link(reader, "stop");
+  // One reader's stop leaves alone what another reader or a press started.
+  const std::optional<int64_t> text = narrator_.Current();
+  if (text && owners_[*text].reader == reader) narrator_.Stop();
+}
+
+void Switchboard::OnRate(int reader, int64_t step) {
+  const int percent = StepSpeedPercent(percent_, step > 0 ? 1 : step < 0 ? -1 : 0);
+  if (percent != percent_) {
+    percent_ = percent;
+    std::string error;
+    if (!SaveSpeedPercent(settings_path_, percent_, &error)) {
+      std::fprintf(stderr, "chtets-voice: the speed is not kept: %s\n", error.c_str());
+    }
+    ApplySpeed();
+  }
+  if (log_ != nullptr) log_->Link(reader, "rate\t" + std::to_string(percent_));
+  link::Message answer = MessageOf(link::Kind::kRate, 0);
+  answer.number = percent_;
+  if (server_ != nullptr) server_->Send(reader, answer);
+}
+
+void Switchboard::ApplySpeed() {
+  const bool linked = server_ != nullptr && server_->Linked() > 0;
+  engine_.SetSpeed({.fixed_for_estimate = !linked, .percent = percent_});
+}
+
+}  // namespace chtets::voice

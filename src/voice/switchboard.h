@@ -1,0 +1,77 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "voice/link_server.h"
+#include "voice/narrator.h"
+#include "voice/speech_engine.h"
+#include "voice/speech_log.h"
+
+namespace chtets::voice {
+
+// Brings the texts to be said, from presses of the hot key and from the
+// readers on the link, to the one narrator, and what becomes of each back to
+// the reader that sent it: the newest text always wins, and the owner of the
+// text it cut off hears so.
+//
+// It also keeps the listener's speed: while at least one reader is linked,
+// the engine speaks at its own normal rate times the listener's percent;
+// with none, at the fixed rate the readers' estimate expects.
+class Switchboard : public Narrator::Listener, public LinkServer::Handler {
+ public:
+  using TimePoint = Narrator::TimePoint;
+
+  // engine and log (when not null) must outlive the switchboard. The
+  // listener's percent is read from settings_path and kept there when it
+  // changes.
+  Switchboard(SpeechEngine& engine, SpeechLog* log, std::string settings_path);
+
+  // The server whose readers are served; it must outlive the switchboard.
+  // Until it is set no reader can be linked.
+  void set_server(LinkServer* server) { server_ = server; }
+
+  Narrator& narrator() { return narrator_; }
+
+  // A press of the hot key read utf8 from the clipboard.
+  void SpeakPressed(const std::string& utf8, TimePoint now);
+
+  // Ends the speech, as when the voice ends.
+  void Stop() { narrator_.Stop(); }
+
+  // Narrator::Listener
+  void WordBegun(int64_t text, size_t offset, size_t length) override;
+  void TextEnded(int64_t text) override;
+  void TextCut(int64_t text) override;
+
+  // LinkServer::Handler
+  void OnLinked(int reader) override;
+  void OnSpeak(int reader, int64_t id, const std::string& text) override;
+  void OnStop(int reader) override;
+  void OnRate(int reader, int64_t step) override;
+  void OnUnlinked(int reader) override;
+
+ private:
+  struct Owner {
+    int reader = 0;  // 0 for a press
+    int64_t id = 0;  // the reader's id of the text
+  };
+
+  void Speak(const Owner& owner, const std::string& utf8, TimePoint now);
+  // Tells owner of text (and forgets it when final) what became of it.
+  void Report(int64_t text, link::Message message, bool final);
+  void ApplySpeed();
+
+  SpeechEngine& engine_;
+  SpeechLog* log_;
+  std::string settings_path_;
+  int percent_;
+  LinkServer* server_ = nullptr;
+  Narrator narrator_;
+  std::map<int64_t, Owner> owners_;  // of the texts not yet ended or cut
+  int64_t last_text_ = 0;
+};
+
+}  // namespace chtets::voice
