@@ -17,7 +17,9 @@
 //                                 its start ("{wait N}" and the other brace
 //                                 commands as on the clipboard); ID > 0, each
 //                                 one larger than the reader's last
-//   stop                          end what is being said
+//   stop                          end what is being said, when it is this
+//                                 reader's text (another reader's, or one
+//                                 from a Scroll Lock press, goes on)
 //   rate STEP                     STEP +1 faster, -1 slower (about 10 % a
 //                                 step), 0 only asks; the voice answers rate
 // voice -> reader
