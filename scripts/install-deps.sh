@@ -12,11 +12,12 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xclip fonts-dejavu-core
+  # a speech service of the tests' own, speaking into a sound server's null sink
+  speech-dispatcher speech-dispatcher-espeak-ng pulseaudio pulseaudio-utils
 )
 if [ "${1:-}" = "--run" ]; then
-  # the speech service the listener hears the books through, fonts with the
-  # metrics of the ones the windows are laid out for, and Wayland sessions
-  packages+=(speech-dispatcher speech-dispatcher-espeak-ng fonts-liberation2 qt6-wayland)
+  # fonts with the metrics of the ones the windows are laid out for, and Wayland sessions
+  packages+=(fonts-liberation2 qt6-wayland)
 fi
 
 missing=()

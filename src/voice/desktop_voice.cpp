@@ -7,46 +7,108 @@
 
 namespace chtets::voice {
 
-void DesktopVoice::Connect() {
-  if (engine_ != nullptr) return;
-  std::string speechd_error;
-  engine_ = SpeechdEngine::Open(done_, &speechd_error);
-  if (engine_ != nullptr) {
-    engine_->SetSpeed(speed_);
-    return;
+DesktopVoice::~DesktopVoice() {
+  std::vector<std::unique_ptr<SpeechEngine>> engines;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    closing_ = true;
+    engines = TakeRetired();
+    engines.push_back(std::move(engine_));
   }
+  // Outside the lock, since an engine waits for its reports, which take it.
+  engines.clear();
+}
+
+void DesktopVoice::Connect() {
+  std::lock_guard<std::mutex> lock(mu_);
+  ConnectLocked();
+}
+
+void DesktopVoice::ConnectLocked() {
+  if (engine_ != nullptr) return;
+  const int generation = ++generation_;
+  engine_ = std::make_unique<SpeechdEngine>(SpeechdEngine::Reports{
+      .done = [this, generation](int inner) { OnDone(generation, inner); },
+      .word = [this, generation](int inner, size_t offset,
+                                 size_t length) { OnWord(generation, inner, offset, length); },
+      .lost = [this, generation](const std::string& why) { OnLost(generation, why); },
+  });
+  engine_->SetSpeed(speed_);
+}
+
+void DesktopVoice::OnLost(int generation, const std::string& why) {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (closing_ || generation != generation_) return;
+  retired_.push_back(std::move(engine_));
   if (!espeak_tried_) {
     espeak_tried_ = true;
-    engine_ = EspeakEngine::Open(/*sound=*/true, nullptr, done_, {}, &espeak_error_);
+    const int espeak = ++generation_;
+    engine_ = EspeakEngine::Open(
+        /*sound=*/true, nullptr, [this, espeak](int inner) { OnDone(espeak, inner); },
+        [this, espeak](int inner, size_t offset, size_t length) {
+          OnWord(espeak, inner, offset, length);
+        },
+        &espeak_error_);
   }
-  if (engine_ != nullptr) {
-    engine_->SetSpeed(speed_);
-    on_espeak_ = true;
-    std::fprintf(stderr, "chtets-voice: %s; speaking through espeak-ng\n", speechd_error.c_str());
+  if (engine_ != nullptr) engine_->SetSpeed(speed_);
+  if (engine_ == nullptr) {
+    std::fprintf(stderr, "chtets-voice: nothing can speak: %s; espeak-ng: %s\n", why.c_str(),
+                 espeak_error_.c_str());
+    piece_ = {};
     return;
   }
-  std::fprintf(stderr, "chtets-voice: nothing can speak: %s; espeak-ng: %s\n",
-               speechd_error.c_str(), espeak_error_.c_str());
+  std::fprintf(stderr, "chtets-voice: %s; speaking through espeak-ng\n", why.c_str());
+  if (piece_.id != 0) piece_.inner = engine_->Speak(piece_.text);
+}
+
+void DesktopVoice::OnDone(int generation, int inner) {
+  int id = 0;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (generation != generation_ || inner != piece_.inner || piece_.id == 0) return;
+    id = piece_.id;
+    piece_ = {};
+  }
+  done_(id);
+}
+
+void DesktopVoice::OnWord(int generation, int inner, size_t offset, size_t length) {
+  int id = 0;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (generation != generation_ || inner != piece_.inner || piece_.id == 0) return;
+    id = piece_.id;
+  }
+  if (word_) word_(id, offset, length);
+}
+
+std::vector<std::unique_ptr<SpeechEngine>> DesktopVoice::TakeRetired() {
+  std::vector<std::unique_ptr<SpeechEngine>> retired;
+  retired.swap(retired_);
+  return retired;
 }
 
 int DesktopVoice::Speak(const std::string& utf8) {
-  Connect();
+  std::vector<std::unique_ptr<SpeechEngine>> retired;
+  std::lock_guard<std::mutex> lock(mu_);
+  retired = TakeRetired();  // destroyed after the lock is let go: declared before it
+  ConnectLocked();
   if (engine_ == nullptr) return 0;
-  const int id = engine_->Speak(utf8);
-  if (id != 0) return id;
-  std::fprintf(stderr, "chtets-voice: %s did not take the text\n",
-               on_espeak_ ? "espeak-ng" : "speech-dispatcher");
-  engine_.reset();
-  on_espeak_ = false;
-  return 0;
+  piece_ = {++last_id_, engine_->Speak(utf8), utf8};
+  return piece_.id;
 }
 
 void DesktopVoice::SetSpeed(const Speed& speed) {
+  std::lock_guard<std::mutex> lock(mu_);
   speed_ = speed;
   if (engine_ != nullptr) engine_->SetSpeed(speed);
 }
 
 void DesktopVoice::Cancel() {
+  std::vector<std::unique_ptr<SpeechEngine>> retired;
+  std::lock_guard<std::mutex> lock(mu_);
+  retired = TakeRetired();
+  piece_ = {};
   if (engine_ != nullptr) engine_->Cancel();
 }
 

@@ -1,14 +1,17 @@
 #pragma once
 
-#include <libspeechd.h>
-
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "voice/espeak_synth.h"
 #include "voice/speech_engine.h"
 
 namespace chtets::voice {
+
+class SpeechdConnection;
 
 // The rate asked of speech-dispatcher, on its scale of -100 to 100: the value
 // at which its espeak-ng module, the one a desktop has unless the listener
@@ -17,37 +20,70 @@ namespace chtets::voice {
 // EspeakNormalRate and EspeakMaxRate). Left at the service's default rate the
 // voice would be twice as slow as the reader's timing expects, and every page
 // would be cut off by the next.
+inline constexpr int kSpeechdMinWordsPerMinute = 80;
 inline constexpr int kSpeechdNormalWordsPerMinute = 170;
 inline constexpr int kSpeechdMaxWordsPerMinute = 449;
 inline constexpr int kSpeechdRate = (kEspeakWordsPerMinute - kSpeechdNormalWordsPerMinute) * 100 /
                                     (kSpeechdMaxWordsPerMinute - kSpeechdNormalWordsPerMinute);
 
-// The desktop's speech service, through libspeechd: Russian, at kSpeechdRate,
-// in whatever voice and synthesis module the listener has chosen in its
-// settings.
+// The rate on speech-dispatcher's scale for percent of the rate rate, as
+// near as the scale allows. The scale's meaning is the synthesis module's
+// own; this reads it the way its espeak-ng module does: from 0 down to -100
+// in a straight line to kSpeechdMinWordsPerMinute (EspeakMinRate), up to 100
+// to kSpeechdMaxWordsPerMinute.
+int SpeechdRateFor(int rate, int percent);
+
+// How long speech-dispatcher may take over any one answer, starting it
+// included, before the engine gives it up.
+inline constexpr std::chrono::milliseconds kSpeechdPatience{4000};
+
+// Told, once, that the engine has given speech-dispatcher up, with why in a
+// few words. Called from a thread of the engine's.
+using EngineLost = std::function<void(const std::string& why)>;
+
+// The desktop's speech service, through libspeechd: Russian, at the speed last
+// set (fixed for the estimate until then), in whatever voice and synthesis module the listener has
+// chosen in its settings, with a word report at each word (SSML index marks).
+//
+// Every call into libspeechd is made on a thread of the engine's, since a
+// service that stops answering holds its caller for good; Speak and Cancel
+// only queue a request and never wait. When the service cannot be reached,
+// refuses a piece, or leaves a call unanswered for patience, the engine gives
+// it up: it tells lost, says nothing more, and drops whatever it is asked.
+// At most one SpeechdEngine talks to the service at a time: libspeechd reports
+// to callbacks that carry no context.
 class SpeechdEngine : public SpeechEngine {
  public:
-  // Connects to speech-dispatcher, starting it when it is installed but not
-  // running. On failure returns null and says why in *error. At most one
-  // SpeechdEngine exists at a time: libspeechd reports to a callback that
-  // carries no context.
-  static std::unique_ptr<SpeechdEngine> Open(PieceDone done, std::string* error);
+  struct Reports {
+    PieceDone done;
+    WordBegun word;  // may be empty
+    EngineLost lost;
+  };
+
+  // Starts connecting, starting speech-dispatcher where it is installed but
+  // not running, and returns at once; pieces asked for meanwhile wait.
+  explicit SpeechdEngine(Reports reports, std::chrono::milliseconds patience = kSpeechdPatience);
 
   SpeechdEngine(const SpeechdEngine&) = delete;
   SpeechdEngine& operator=(const SpeechdEngine&) = delete;
+
+  // Ends the connection within a fraction of a second; a thread held in a call
+  // the service does not answer is left behind, and reports nothing from then
+  // on. Not from a thread that reports.
   ~SpeechdEngine() override;
 
+  // Always returns an id, > 0; a piece the engine cannot say is never
+  // reported done, but the engine is then lost.
   int Speak(const std::string& utf8) override;
   void Cancel() override;
-  // Keeps kSpeechdRate whatever speed asks, as before speeds were known.
-  void SetSpeed(const Speed& /*speed*/) override {}
+  // Fixed for the estimate: kSpeechdRate. Otherwise the rate the connection
+  // was given by the listener's settings, times percent (SpeechdRateFor).
+  void SetSpeed(const Speed& speed) override;
 
  private:
-  SpeechdEngine(SPDConnection* connection, PieceDone done)
-      : connection_(connection), done_(std::move(done)) {}
-
-  SPDConnection* connection_;
-  PieceDone done_;
+  // Shared with the worker, which may outlive the engine.
+  std::shared_ptr<SpeechdConnection> session_;
+  std::thread worker_;
 };
 
 }  // namespace chtets::voice

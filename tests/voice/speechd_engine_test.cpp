@@ -1,166 +1,158 @@
 // The speech-dispatcher engine against a stand-in server speaking SSIP on a
-// socket of its own, since no speech service runs where the tests do.
+// socket of its own: what it sends, the reports it makes of what comes back,
+// and how it gives up a service that stops answering.
 
 #include "voice/speechd_engine.h"
 
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <chrono>
 #include <condition_variable>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
-#include <thread>
+#include <tuple>
 #include <vector>
+
+#include "speechd_reports.h"
+#include "ssip_stand_in.h"
+#include "support/eventually.h"
+#include "support/temp_dir.h"
 
 namespace chtets::voice {
 namespace {
 
 using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
 
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-  return s;
-}
-
-// Answers every command with success, queues every message, and reports its
-// end at once, the way speech-dispatcher reports a message it has spoken.
-class StandInServer {
- public:
-  explicit StandInServer(const std::string& path) : path_(path) {
-    listener_ = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address = {};
-    address.sun_family = AF_UNIX;
-    std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", path.c_str());
-    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    listen(listener_, 1);
-    thread_ = std::thread(&StandInServer::Serve, this);
-  }
-  ~StandInServer() {
-    shutdown(listener_, SHUT_RDWR);
-    close(listener_);
-    if (client_ >= 0) shutdown(client_, SHUT_RDWR);
-    thread_.join();
-    if (client_ >= 0) close(client_);
-    std::filesystem::remove(path_);
-  }
-
-  // Waits until a command (in lower case) or a message has come.
-  bool WaitFor(const std::string& command) {
-    std::unique_lock<std::mutex> lock(mu_);
-    return changed_.wait_for(lock, 30s, [&] {
-      return std::find(received_.begin(), received_.end(), command) != received_.end();
-    });
-  }
-
- private:
-  void Serve() {
-    client_ = accept(listener_, nullptr, nullptr);
-    if (client_ < 0) return;
-    std::string buffer, message;
-    bool in_data = false;
-    int last_id = 0;
-    char chunk[4096];
-    for (ssize_t n; (n = read(client_, chunk, sizeof(chunk))) > 0;) {
-      buffer.append(chunk, n);
-      for (size_t end; (end = buffer.find("\r\n")) != std::string::npos;) {
-        const std::string line = buffer.substr(0, end);
-        buffer.erase(0, end + 2);
-        if (in_data && line != ".") {
-          message += (message.empty() ? "" : "\n") + line;
-          continue;
-        }
-        if (in_data) {
-          in_data = false;
-          ++last_id;
-          Send("225-" + std::to_string(last_id) + "\r\n225 OK MESSAGE QUEUED\r\n");
-          Send("702-" + std::to_string(last_id) + "\r\n702-1\r\n702 END\r\n");
-          Received(message);
-          message.clear();
-          continue;
-        }
-        if (Lower(line) == "speak") {
-          in_data = true;
-          Send("230 OK RECEIVING DATA\r\n");
-        } else {
-          Send("200 OK\r\n");
-        }
-        Received(Lower(line));
-      }
-    }
-  }
-  void Send(const std::string& text) { (void)!write(client_, text.data(), text.size()); }
-  void Received(const std::string& what) {
-    std::lock_guard<std::mutex> lock(mu_);
-    received_.push_back(what);
-    changed_.notify_all();
-  }
-
-  std::string path_;
-  int listener_ = -1;
-  int client_ = -1;
-  std::thread thread_;
-  std::mutex mu_;
-  std::condition_variable changed_;
-  std::vector<std::string> received_;
-};
+constexpr auto kTestPatience = 500ms;  // short, so that giving up comes soon
 
 class SpeechdEngineTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    socket_ = std::filesystem::temp_directory_path() /
-              ("chtets-voice-speechd-" + std::to_string(getpid()) + ".sock");
-    server_ = std::make_unique<StandInServer>(socket_.string());
-    setenv("SPEECHD_ADDRESS", ("unix_socket:" + socket_.string()).c_str(), 1);
-    engine_ = SpeechdEngine::Open([this](int id) { OnDone(id); }, &error_);
-    ASSERT_NE(engine_, nullptr) << error_;
-  }
   void TearDown() override {
     engine_.reset();
     server_.reset();
     unsetenv("SPEECHD_ADDRESS");
   }
 
-  void OnDone(int id) {
-    std::lock_guard<std::mutex> lock(mu_);
-    done_.push_back(id);
-    changed_.notify_all();
-  }
-  bool WaitDone(int id) {
-    std::unique_lock<std::mutex> lock(mu_);
-    return changed_.wait_for(
-        lock, 30s, [&] { return std::find(done_.begin(), done_.end(), id) != done_.end(); });
+  void Start(SsipStandIn::Silence silence = SsipStandIn::Silence::kNever) {
+    server_ = std::make_unique<SsipStandIn>((dir_ / "speechd.sock").string(), silence);
+    setenv("SPEECHD_ADDRESS", server_->Address().c_str(), 1);
+    engine_ = std::make_unique<SpeechdEngine>(reports_.Hooks(), kTestPatience);
   }
 
-  std::filesystem::path socket_;
-  std::unique_ptr<StandInServer> server_;
+  testing::TempDir dir_{"speechd-engine"};
+  std::unique_ptr<SsipStandIn> server_;
+  Reports reports_;
   std::unique_ptr<SpeechdEngine> engine_;
-  std::string error_;
-  std::mutex mu_;
-  std::condition_variable changed_;
-  std::vector<int> done_;
 };
 
-TEST_F(SpeechdEngineTest, SpeaksRussianAtTheMatchedRateAndReportsEachMessageEnd) {
-  EXPECT_TRUE(server_->WaitFor("set self language ru"));
-  EXPECT_TRUE(server_->WaitFor("set self rate " + std::to_string(kSpeechdRate)));
-  const int first = engine_->Speak("Привет, мир.");
+TEST_F(SpeechdEngineTest, SpeaksRussianMarkedWordsAndReportsEachWordAndTheEnd) {
+  Start();
+  const int first = engine_->Speak("Привет, <мир> & всё.");
   ASSERT_GT(first, 0);
-  EXPECT_TRUE(server_->WaitFor("Привет, мир."));
-  EXPECT_TRUE(WaitDone(first));
+  EXPECT_TRUE(server_->WaitFor("set self language ru"));
+  EXPECT_TRUE(server_->WaitFor("set self ssml_mode on"));
+  EXPECT_TRUE(server_->WaitFor("set self rate " + std::to_string(kSpeechdRate)));
+  EXPECT_TRUE(server_->WaitFor(
+      "<speak><mark name=\"w0\"/>Привет, <mark name=\"w1\"/>&lt;мир&gt; <mark name=\"w2\"/>&amp; "
+      "<mark name=\"w3\"/>всё.</speak>"));
+  ASSERT_TRUE(reports_.WaitDone(first));
+  EXPECT_EQ(reports_.words(),
+            (std::vector<Word>{{first, 0, 7}, {first, 8, 5}, {first, 14, 1}, {first, 16, 4}}));
   const int second = engine_->Speak("Дальше.");
   EXPECT_NE(second, first);
-  EXPECT_TRUE(WaitDone(second));
+  EXPECT_TRUE(reports_.WaitDone(second));
+  EXPECT_TRUE(reports_.lost().empty());
 }
 
-TEST_F(SpeechdEngineTest, CancelEndsTheConnectionsOwnSpeechOnly) {
+TEST_F(SpeechdEngineTest, CancelEndsTheConnectionsOwnSpeech) {
+  Start();
   engine_->Cancel();
   EXPECT_TRUE(server_->WaitFor("cancel self"));
+}
+
+TEST_F(SpeechdEngineTest, SpeedIsTheFixedRateOrTheListenersTimesPercent) {
+  Start();
+  engine_->SetSpeed({.fixed_for_estimate = false, .percent = 100});
+  engine_->SetSpeed({.fixed_for_estimate = false, .percent = 150});
+  engine_->SetSpeed({.fixed_for_estimate = true, .percent = 150});
+  std::vector<std::string> rates;
+  testing::Eventually([&] {
+    rates.clear();
+    for (const std::string& r : server_->Received()) {
+      if (r.starts_with("set self rate ")) rates.push_back(r.substr(14));
+    }
+    return rates.size() >= 4;
+  });
+  const std::string fixed = std::to_string(kSpeechdRate);
+  // The first is the engine's own start, fixed until told otherwise.
+  EXPECT_EQ(rates, (std::vector<std::string>{fixed, "20", std::to_string(SpeechdRateFor(20, 150)),
+                                             fixed}));
+  EXPECT_TRUE(server_->WaitFor("get rate"));
+}
+
+TEST(SpeechdRateFor, ReadsTheScaleAsTheEspeakNgModuleDoes) {
+  struct Case {
+    int rate, percent, expected;
+  };
+  for (const Case& c : std::vector<Case>{
+           {0, 100, 0},
+           {20, 100, 20},
+           {-40, 100, -40},
+           {0, 200, 61},     // 340 words a minute, of 170 to 449
+           {0, 50, -94},     // 85 words a minute, of 170 down to 80
+           {50, 50, -17},    // 309.5 -> 154.75
+           {100, 200, 100},  // beyond the scale's end
+           {-100, 50, -100},
+           {kSpeechdRate, 100, kSpeechdRate},
+       }) {
+    EXPECT_EQ(SpeechdRateFor(c.rate, c.percent), c.expected) << c.rate << " at " << c.percent;
+  }
+}
+
+TEST_F(SpeechdEngineTest, AServiceThatNeverAnswersIsGivenUpAndLetGoAtOnce) {
+  Start(SsipStandIn::Silence::kFromTheStart);
+  const int id = engine_->Speak("Привет.");
+  EXPECT_GT(id, 0);
+  ASSERT_TRUE(reports_.WaitLost());
+  EXPECT_EQ(reports_.lost(),
+            std::vector<std::string>{"speech-dispatcher did not answer for 0.5 s"});
+  const auto start = Clock::now();
+  engine_.reset();  // the worker is still held in the open
+  EXPECT_LT(Clock::now() - start, 1s) << "an ending program must not wait for the service";
+  EXPECT_TRUE(reports_.done().empty());
+}
+
+TEST_F(SpeechdEngineTest, AServiceThatStopsAnsweringIsGivenUpAtTheNextCall) {
+  Start(SsipStandIn::Silence::kAfterFirstMessage);
+  const int first = engine_->Speak("Раз.");
+  ASSERT_TRUE(reports_.WaitDone(first));
+  engine_->Cancel();
+  const int second = engine_->Speak("Два.");
+  ASSERT_TRUE(reports_.WaitLost());
+  EXPECT_EQ(reports_.lost().size(), 1u);
+  const auto start = Clock::now();
+  engine_.reset();
+  EXPECT_LT(Clock::now() - start, 1s);
+  EXPECT_EQ(reports_.done(), std::vector<int>{first}) << second << " was never said";
+}
+
+TEST_F(SpeechdEngineTest, AServiceThatCannotBeReachedIsGivenUpWithTheReason) {
+  // libspeechd first tries to start the service; a configuration of the
+  // test's own forbids that, so that no daemon of the user's is started.
+  std::filesystem::create_directories(dir_ / "config/speech-dispatcher");
+  std::ofstream(dir_ / "config/speech-dispatcher/speechd.conf") << "DisableAutoSpawn\n";
+  setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
+  setenv("SPEECHD_ADDRESS", ("unix_socket:" + (dir_ / "nothing.sock").string()).c_str(), 1);
+  engine_ = std::make_unique<SpeechdEngine>(reports_.Hooks(), 10s);
+  ASSERT_TRUE(reports_.WaitLost());
+  EXPECT_TRUE(reports_.lost()[0].starts_with("speech-dispatcher cannot be reached"))
+      << reports_.lost()[0];
+  unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace
