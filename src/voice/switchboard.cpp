@@ -36,9 +36,7 @@ void Switchboard::Speak(const Owner& owner, const std::string& utf8, TimePoint n
   narrator_.Stop();
   const int64_t text = ++last_text_;
   owners_[text] = owner;
-  if (owner.reader != 0 && server_ != nullptr) {
-    server_->Send(owner.reader, MessageOf(link::Kind::kStarted, owner.id));
-  }
+  Tell(owner, MessageOf(link::Kind::kStarted, owner.id));
   narrator_.Start(text, utf8, now);
 }
 
@@ -46,29 +44,30 @@ void Switchboard::WordBegun(int64_t text, size_t offset, size_t length) {
   const auto it = owners_.find(text);
   if (it == owners_.end()) return;
   if (log_ != nullptr) log_->Word(it->second.id, offset, length);
-  Report(text,
-         MessageOf(link::Kind::kWord, it->second.id, static_cast<int64_t>(offset),
-                   static_cast<int64_t>(length)),
-         false);
+  Tell(it->second, MessageOf(link::Kind::kWord, it->second.id, static_cast<int64_t>(offset),
+                             static_cast<int64_t>(length)));
 }
 
-void Switchboard::TextEnded(int64_t text) {
+void Switchboard::TextEnded(int64_t text) { Finish(text, link::Kind::kEnd); }
+
+void Switchboard::TextCut(int64_t text) { Finish(text, link::Kind::kCut); }
+
+void Switchboard::Finish(int64_t text, link::Kind how) {
   const auto it = owners_.find(text);
   if (it == owners_.end()) return;
-  if (log_ != nullptr) log_->TextEnded(it->second.id);
-  Report(text, MessageOf(link::Kind::kEnd, it->second.id), true);
+  const Owner owner = it->second;
+  owners_.erase(it);
+  if (log_ != nullptr) {
+    if (how == link::Kind::kEnd) {
+      log_->TextEnded(owner.id);
+    } else {
+      log_->TextCut(owner.id);
+    }
+  }
+  Tell(owner, MessageOf(how, owner.id));
 }
 
-void Switchboard::TextCut(int64_t text) {
-  const auto it = owners_.find(text);
-  if (it == owners_.end()) return;
-  if (log_ != nullptr) log_->TextCut(it->second.id);
-  Report(text, MessageOf(link::Kind::kCut, it->second.id), true);
-}
-
-void Switchboard::Report(int64_t text, link::Message message, bool final) {
-  const Owner owner = owners_[text];
-  if (final) owners_.erase(text);
+void Switchboard::Tell(const Owner& owner, const link::Message& message) {
   if (owner.reader != 0 && server_ != nullptr) server_->Send(owner.reader, message);
 }
 
@@ -85,7 +84,8 @@ void Switchboard::OnStop(int reader) {
   if (log_ != nullptr) log_->Link(reader, "stop");
   // One reader's stop leaves alone what another reader or a press started.
   const std::optional<int64_t> text = narrator_.Current();
-  if (text && owners_[*text].reader == reader) narrator_.Stop();
+  const auto owner = text ? owners_.find(*text) : owners_.end();
+  if (owner != owners_.end() && owner->second.reader == reader) narrator_.Stop();
 }
 
 void Switchboard::OnRate(int reader, int64_t step) {

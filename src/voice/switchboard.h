@@ -60,8 +60,10 @@ class Switchboard : public Narrator::Listener, public LinkServer::Handler {
   };
 
   void Speak(const Owner& owner, const std::string& utf8, TimePoint now);
-  // Tells owner of text (and forgets it when final) what became of it.
-  void Report(int64_t text, link::Message message, bool final);
+  // Forgets text, which ended as how (kEnd or kCut), and tells its owner.
+  void Finish(int64_t text, link::Kind how);
+  // Sends message to owner, when a reader owns the text.
+  void Tell(const Owner& owner, const link::Message& message);
   void ApplySpeed();
 
   SpeechEngine& engine_;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -41,7 +42,8 @@ class EspeakEngineTest : public ::testing::Test {
                 .string();
     ASSERT_TRUE(log_.Open(path_, &error_)) << error_;
     engine_ = EspeakEngine::Open(
-        false, &log_, [this](int id) { OnDone(id); }, {}, &error_);
+        false, &log_, [this](int id) { OnDone(id); },
+        [this](int id, size_t offset, size_t length) { OnWord(id, offset, length); }, &error_);
     ASSERT_NE(engine_, nullptr) << error_;
   }
   void TearDown() override {
@@ -53,6 +55,13 @@ class EspeakEngineTest : public ::testing::Test {
     std::lock_guard<std::mutex> lock(mu_);
     done_.push_back(id);
     changed_.notify_all();
+  }
+  void OnWord(int id, size_t offset, size_t length) {
+    std::lock_guard<std::mutex> lock(mu_);
+    // Every word comes before its piece is done.
+    if (std::find(done_.begin(), done_.end(), id) == done_.end()) {
+      words_.push_back({offset, length});
+    }
   }
   bool WaitDone(size_t count) {
     std::unique_lock<std::mutex> lock(mu_);
@@ -75,6 +84,7 @@ class EspeakEngineTest : public ::testing::Test {
   std::mutex mu_;
   std::condition_variable changed_;
   std::vector<int> done_;
+  std::vector<std::pair<size_t, size_t>> words_;
 };
 
 TEST_F(EspeakEngineTest, LogsEachPieceWithItsExactLengthAndReportsItDone) {
@@ -105,6 +115,18 @@ TEST_F(EspeakEngineTest, CancelCutsThePieceBeingSaidAndTheNextOneIsSaid) {
   const int next = engine_->Speak("Дальше.");
   ASSERT_TRUE(WaitDone(1));
   EXPECT_EQ(done_, std::vector<int>{next});
+}
+
+// Where each word is, in characters of the piece from 0 (libespeak-ng counts
+// from 1), its length without the signs around it (libespeak-ng gives 0 for a
+// word in guillemets).
+TEST_F(EspeakEngineTest, TellsEveryWordAtItsPlaceInCharactersOfThePiece) {
+  //              0         1
+  //              012345678901234567
+  engine_->Speak("  Да, мир «тест» 42.");
+  ASSERT_TRUE(WaitDone(1));
+  using Words = std::vector<std::pair<size_t, size_t>>;
+  EXPECT_EQ(words_, (Words{{2, 2}, {6, 3}, {11, 4}, {17, 2}}));
 }
 
 }  // namespace

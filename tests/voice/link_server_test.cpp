@@ -18,8 +18,8 @@ TEST_F(LinkServerTest, ATextIsStartedToldWordByWordAndEnded) {
   Reader reader(*this);
   ASSERT_TRUE(reader.Connect());
   ASSERT_TRUE(reader.Hello());
-  //                    0         1
-  //                    0123456789012345678
+  //                                     0         1
+  //                                     0123456789012345678
   ASSERT_TRUE(reader.Write(SpeakLine(3, "  раз {wait 1} два")));
   EXPECT_EQ(reader.Next(), Tabs("started 3"));
   EXPECT_EQ(engine_.said, Strings{"раз"});

@@ -121,8 +121,8 @@ TEST_F(NarratorTest, StopCutsTheTextOnceAndNothingGoesOn) {
 // Word reports counted in the engine's piece come out as places in the whole
 // text: past the spaces trimmed, the pauses and the commands dropped.
 TEST_F(NarratorTest, WordsAreToldAtTheirPlaceInTheWholeText) {
-  //                  0         1         2
-  //                  0123456789012345678901234567
+  //                 0         1         2
+  //                 0123456789012345678901234567
   narrator.Start(5, "  раз {wait 5} два{x}три", t0);
   narrator.OnWord(1, 0, 3);
   narrator.OnPieceDone(1, t0);
