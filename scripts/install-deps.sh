@@ -14,6 +14,8 @@ packages=(
   xvfb xclip fonts-dejavu-core
   # a speech service of the tests' own, speaking into a sound server's null sink
   speech-dispatcher speech-dispatcher-espeak-ng pulseaudio pulseaudio-utils
+  # the Debian package (dpkg-shlibdeps needs file) and the check of its desktop entries
+  dpkg-dev file desktop-file-utils
 )
 if [ "${1:-}" = "--run" ]; then
   # fonts with the metrics of the ones the windows are laid out for, and Wayland sessions

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "chtets_version.h"
 #include "cli/commands.h"
 
 namespace chtets::cli {
@@ -30,10 +31,13 @@ const std::vector<Command>& Commands() {
        RunPages,
        {WithCoefficients({"--page-size", "--from", "--encoding", "--replacements"}),
         {"--no-hyphen", "--en-to-rus", "--poetry"}}},
-      {"speech", "speech FILE [--lines-left N] [--replacements ZAMENA] [coefficient options]",
+      {"speech",
+       "speech FILE [--lines-left N] [--replacements ZAMENA] [coefficient options]",
        RunSpeech,
        {WithCoefficients({"--lines-left", "--replacements"}), {}}},
-      {"time", "time FILE [--cur-line N] [coefficient options]", RunTime,
+      {"time",
+       "time FILE [--cur-line N] [coefficient options]",
+       RunTime,
        {WithCoefficients({"--cur-line"}), {}}},
       {"settings", "settings FILE", RunSettings, {}},
       {"position", "position FILE", RunPosition, {}},
@@ -41,12 +45,20 @@ const std::vector<Command>& Commands() {
   return commands;
 }
 
-int Usage() {
-  std::fprintf(stderr, "usage: chtets-cli COMMAND ...\n");
-  for (const Command& c : Commands()) std::fprintf(stderr, "  chtets-cli %s\n", c.usage);
-  std::fprintf(stderr,
-               "  coefficient options: --letter --digit --punct --space --mul --add (seconds)\n");
-  return 2;
+// The usage of every command: on standard output when asked for, on standard
+// error after a mistake.
+void PrintUsage(std::FILE* to) {
+  std::fprintf(to, "usage: chtets-cli COMMAND ... | --help | --version\n");
+  for (const Command& c : Commands()) std::fprintf(to, "  chtets-cli %s\n", c.usage);
+  std::fprintf(to,
+               "  coefficient options: --letter --digit --punct --space --mul --add (seconds)\n"
+               "Each command prints one JSON object on standard output.\n");
+}
+
+bool AsksForHelp(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--help") == 0) return true;
+  return false;
 }
 
 }  // namespace
@@ -54,13 +66,22 @@ int Usage() {
 
 int main(int argc, char** argv) {
   using namespace chtets::cli;
-  if (argc < 2) return Usage();
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("chtets-cli %s\n", chtets::kVersion);
+    return 0;
+  }
   for (const Command& c : Commands()) {
-    if (std::strcmp(argv[1], c.name) != 0) continue;
+    if (argc < 2 || std::strcmp(argv[1], c.name) != 0) continue;
+    if (AsksForHelp(argc, argv)) {
+      std::printf("usage: chtets-cli %s\n", c.usage);
+      return 0;
+    }
     Args args;
     int status = ParseArgs(argc, argv, 2, c.options, args) ? c.run(args) : kBadArguments;
     if (status == kBadArguments) std::fprintf(stderr, "usage: chtets-cli %s\n", c.usage);
     return status;
   }
-  return Usage();
+  const bool asked = AsksForHelp(argc, argv);
+  PrintUsage(asked ? stdout : stderr);
+  return asked ? 0 : kBadArguments;
 }

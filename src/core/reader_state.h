@@ -96,6 +96,9 @@ struct ReaderState {
 
   // The program's folder, always ending in '/'.
   std::string AppDir;
+  // The folder chtets-voice is in, ending in '/', where it is not AppDir (an
+  // installed copy keeps AppDir per user); empty: AppDir.
+  std::string ProgramsDir;
 
   Flag BlackScreen = kFalse;
   Flag Activated = kFalse;

@@ -8,7 +8,8 @@ namespace chtets {
 
 bool StartSpeechProgram(ReaderState& st, WindowState state, bool take_focus) {
   if (st.Starter == nullptr) return false;
-  return st.Starter->Start(NativePath(st.AppDir + kSpeechProgramName), {kSpeechProgramArg}, state,
+  const std::string& folder = st.ProgramsDir.empty() ? st.AppDir : st.ProgramsDir;
+  return st.Starter->Start(NativePath(folder + kSpeechProgramName), {kSpeechProgramArg}, state,
                            take_focus);
 }
 

@@ -6,7 +6,7 @@
 namespace chtets {
 
 // The speech program that ships beside the reader, started as
-// AppDir + "chtets-voice" with the argument "-o".
+// AppDir + "chtets-voice" (ProgramsDir where it is set) with the argument "-o".
 inline constexpr const char* kSpeechProgramName = "chtets-voice";
 inline constexpr const char* kSpeechProgramArg = "-o";
 

@@ -6,6 +6,7 @@ target_sources(chtets_platform_qt PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/qt_program_starter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/single_instance.cpp
   ${CMAKE_CURRENT_LIST_DIR}/system_clock.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/user_folder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/virtual_keys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/x11_key_presser.cpp
 )

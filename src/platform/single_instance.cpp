@@ -1,5 +1,7 @@
 #include "platform/single_instance.h"
 
+#include <unistd.h>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QStandardPaths>
@@ -8,13 +10,15 @@ namespace chtets {
 namespace {
 
 QString LockPath(const std::string& app_dir) {
-  QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  if (folder.isEmpty()) folder = QDir::tempPath();
   QByteArray key =
       QCryptographicHash::hash(QByteArray::fromStdString(app_dir), QCryptographicHash::Sha256)
           .toHex()
           .left(16);
-  return folder + "/chtets-" + QString::fromLatin1(key) + ".lock";
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  if (!folder.isEmpty()) return folder + "/chtets-" + QString::fromLatin1(key) + ".lock";
+  // The temporary folder is every user's: one user's copy must not stop another's.
+  return QDir::tempPath() + "/chtets-" + QString::number(::geteuid()) + "-" +
+         QString::fromLatin1(key) + ".lock";
 }
 
 }  // namespace

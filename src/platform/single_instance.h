@@ -6,9 +6,10 @@
 
 namespace chtets {
 
-// One running copy of the program per program folder. The lock lives in the
-// user's runtime folder, never in the program folder, so a second copy that
-// finds it taken has touched none of the program's files.
+// One running copy of the program per program folder (AppDir, which for an
+// installed copy is the user's own) and user. The lock lives in the user's
+// runtime folder, never in the program folder, so a second copy that finds
+// it taken has touched none of the program's files.
 class SingleInstance {
  public:
   // app_dir is the program folder (CP1251); copies in other folders are

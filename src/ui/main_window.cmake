@@ -13,4 +13,4 @@ target_sources(chtets_ui PRIVATE
 target_link_libraries(chtets_ui PUBLIC chtets_reading chtets_platform_qt Qt6::Widgets)
 
 add_executable(chtets ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
-target_link_libraries(chtets PRIVATE chtets_ui)
+target_link_libraries(chtets PRIVATE chtets_ui chtets_version)

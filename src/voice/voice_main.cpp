@@ -4,7 +4,7 @@
 // there instead and hears back where the voice is. Without an X display only
 // the link is served.
 //
-//   chtets-voice [-o] [--log FILE] [--rate WPM]
+//   chtets-voice [-o] [--log FILE] [--rate WPM] | --help | --version
 //
 // "-o" is what the reader starts it with and changes nothing. "--log FILE"
 // is for tests: the espeak-ng voice without sound, every piece written to
@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 
+#include "chtets_version.h"
 #include "speech/voice_link.h"
 #include "voice/desktop_voice.h"
 #include "voice/engine_reports.h"
@@ -38,11 +39,26 @@
 namespace chtets::voice {
 namespace {
 
-constexpr const char* kUsage = "usage: chtets-voice [-o] [--log FILE] [--rate WPM]";
+constexpr const char* kUsage =
+    "usage: chtets-voice [-o] [--log FILE] [--rate WPM] | --help | --version";
+// The lines after the usage; the rate's bounds go in the two numbers.
+constexpr const char* kHelp =
+    "Says the clipboard's text aloud, from its start, at every press of Scroll Lock,\n"
+    "ending what it was saying: the speech program of the reader chtets. A reader\n"
+    "linked to it over its socket sends its texts there instead. One runs per X\n"
+    "display and user; it speaks through speech-dispatcher, or espeak-ng.\n"
+    "  -o          what the reader starts it with; changes nothing\n"
+    "  --log FILE  for tests: espeak-ng without sound, every piece written to FILE\n"
+    "              with its start and its length instead\n"
+    "  --rate WPM  the normal rate of the espeak-ng voice while a reader is linked,\n"
+    "              in words a minute (%d to %d)\n"
+    "  --help      this text\n"
+    "  --version   the version\n";
 
 struct Options {
   std::string log_path;  // empty: the desktop's voice
   std::optional<int> rate;
+  bool answered = false;  // --help or --version was answered: nothing more to do
 };
 
 // A whole number of words a minute the voice can speak at.
@@ -60,6 +76,17 @@ bool ParseOptions(int argc, char** argv, Options* options) {
   for (int i = 1; i < argc; ++i) {
     const bool has_value = i + 1 < argc && argv[i + 1][0] != '\0';
     if (std::strcmp(argv[i], "-o") == 0) continue;
+    if (std::strcmp(argv[i], "--help") == 0) {
+      std::printf("%s\n", kUsage);
+      std::printf(kHelp, kEspeakSlowestWordsPerMinute, kEspeakFastestWordsPerMinute);
+      options->answered = true;
+      return true;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("chtets-voice %s\n", chtets::kVersion);
+      options->answered = true;
+      return true;
+    }
     if (std::strcmp(argv[i], "--log") == 0 && has_value) {
       options->log_path = argv[++i];
       continue;
@@ -158,6 +185,7 @@ int main(int argc, char** argv) {
   using namespace chtets::voice;
   Options options;
   if (!ParseOptions(argc, argv, &options)) return 2;
+  if (options.answered) return EXIT_SUCCESS;
   WakePipe signals;
   if (!signals.Open()) return Fail("cannot make a pipe");
   const SignalRoute route(signals);
