@@ -16,6 +16,8 @@ packages=(
   speech-dispatcher speech-dispatcher-espeak-ng pulseaudio pulseaudio-utils
   # the Debian package (dpkg-shlibdeps needs file) and the check of its desktop entries
   dpkg-dev file desktop-file-utils
+  # the accessibility bus and its client library, for the screen-reader tests
+  dbus-daemon at-spi2-core libatspi2.0-dev
 )
 if [ "${1:-}" = "--run" ]; then
   # fonts with the metrics of the ones the windows are laid out for, and Wayland sessions

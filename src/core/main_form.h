@@ -25,6 +25,11 @@ class MainForm {
   virtual int32_t CaretPosition() const = 0;
   // Puts the caret at pos (clamped to 0 .. TextLength) and scrolls it into view.
   virtual void SetCaretPosition(int32_t pos) = 0;
+  // Shows pos as the place being read. A window may mark it without moving
+  // the caret a screen reader follows (so that it does not speak over the
+  // book); CaretPosition then gives pos until the caret itself is next moved.
+  // The default moves the caret.
+  virtual void MoveReadingMark(int32_t pos) { SetCaretPosition(pos); }
   // The text the user has selected in Text1 (empty when none).
   virtual std::string SelectedText() const = 0;
   virtual void FocusText1() = 0;

@@ -74,11 +74,15 @@ std::string Status(const ReaderState& st) {
   return name + ". " + PagePlace(st) + ", " + Phrase(Said::kTimeLeft) + TimeLeftPlain(st);
 }
 
-std::string SwitchState(const ReaderState& st, Check which) {
+std::string SwitchName(Check which) {
   static constexpr Said kNames[] = {Said::kNoSave,   Said::kNoCursor, Said::kNoKeep,
                                     Said::kNoHyphen, Said::kEnToRus,  Said::kPoetry};
+  return Phrase(kNames[static_cast<size_t>(which)]);
+}
+
+std::string SwitchState(const ReaderState& st, Check which) {
   const bool on = st.MainForm->CheckValue(which) == 1;
-  return Phrase(kNames[static_cast<size_t>(which)]) + ": " + Phrase(on ? Said::kOn : Said::kOff);
+  return SwitchName(which) + ": " + Phrase(on ? Said::kOn : Said::kOff);
 }
 
 std::string AnnouncedName(const std::string& path) {

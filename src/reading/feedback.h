@@ -27,6 +27,9 @@ std::string PagePlace(const ReaderState& st);
 // and the time left, e.g. "война. страница 3 из 9, 30 %, осталось 2 час 5 мин".
 std::string Status(const ReaderState& st);
 
+// A switch of the main window by what it does: "чтение стихов".
+std::string SwitchName(Check which);
+
 // A switch of the main window by what it does, and its state: "чтение
 // стихов: включено".
 std::string SwitchState(const ReaderState& st, Check which);

@@ -112,7 +112,7 @@ void ReadingTick(Reader& r) {
   if (r.CaretMark > st.PageLen) return;
   if (r.CaretMark < 0) r.CaretMark = 0;
   if (Ticked(st, Check::Check2)) return;
-  st.MainForm->SetCaretPosition(r.CaretMark);
+  st.MainForm->MoveReadingMark(r.CaretMark);
 }
 
 void AutosaveTick(Reader& r) {

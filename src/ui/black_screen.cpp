@@ -77,6 +77,7 @@ BlackScreenWindow::BlackScreenWindow(ReaderState& st, QWidget* main_window)
   palette.setColor(QPalette::Window, Qt::black);
   setPalette(palette);
   setCursor(Qt::BlankCursor);
+  setAccessibleName(QString::fromUtf8("чёрный экран"));
 }
 
 void BlackScreenWindow::ShowCover() {

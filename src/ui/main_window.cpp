@@ -9,6 +9,7 @@
 #include "core/page_assembly.h"
 #include "reading/reading_clock.h"
 #include "reading/start_up.h"
+#include "ui/accessible_names.h"
 #include "ui/key_preview.h"
 #include "ui/qt_main_form.h"
 
@@ -23,6 +24,8 @@ MainWindow::MainWindow(std::string app_dir, const PlatformParts& platform)
       reader_{st_, platform.clipboard, nullptr, 0, {}} {
   setWindowTitle(QString::fromUtf8("Чтец"));
   controls_ = BuildMainWindowLayout(this);
+  InstallWindowRoles();
+  NameMainWindowControls(this);
   form_ = std::make_unique<QtMainForm>(this, controls_);
   st_.MainForm = form_.get();
   st_.Speech = &speech_;

@@ -12,6 +12,7 @@
 #include "reading/reading_clock.h"
 #include "ui/key_preview.h"
 #include "ui/main_window.h"
+#include "ui/qt_main_form.h"
 
 namespace chtets {
 namespace {
@@ -80,6 +81,7 @@ void MainWindow::ConnectControls() {
 void MainWindow::ConnectKeys() {
   key_preview_ = std::make_unique<KeyPreview>(this);
   key_preview_->on_key_down = [this](VirtualKey key) {
+    form_->PlaceCaretAtMark();
     OnKeyDown(reader_, key.code, key.modifiers, key.auto_repeat);
   };
   key_preview_->on_key_up = [this](VirtualKey key) { OnKeyUp(reader_, key.code); };

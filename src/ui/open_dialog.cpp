@@ -214,7 +214,10 @@ void OpenDialog::OnDriveChosen() {
 void OpenDialog::FillHistoryRows() {
   List1_->clear();
   for (int k = 1; k <= kHistorySize; ++k) {
-    List1_->addItem(ToQString(SplitPath(r_.st.History[k]).name));
+    auto* row = new QListWidgetItem(ToQString(SplitPath(r_.st.History[k]).name), List1_);
+    // A screen reader names an empty row as the dialog itself says it.
+    if (row->text().isEmpty())
+      row->setData(Qt::AccessibleTextRole, ToQString(Phrase(Said::kEmptySlot)));
   }
 }
 

@@ -1,6 +1,7 @@
 #include "ui/open_dialog_voice.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
@@ -11,6 +12,7 @@
 #include "platform/qt_text.h"
 #include "reading/captions.h"
 #include "reading/feedback.h"
+#include "ui/accessible_names.h"
 #include "ui/open_dialog_lists.h"
 
 namespace chtets {
@@ -31,13 +33,7 @@ std::string RowName(const QListWidget* list) {
   return AnnouncedName(name);
 }
 
-struct ControlName {
-  const char* control;
-  const char* name;  // UTF-8
-  const char* description;
-};
-
-constexpr ControlName kNames[] = {
+constexpr AccessibleName kNames[] = {
     {"File1", "книги в папке", "Текстовые файлы папки. Буквы ищут имя, Enter открывает книгу"},
     {"Text1", "имя файла", "Имя для записи буфера обмена или для переименования"},
     {"Command2", "записать текст из буфера обмена в файл с этим именем",
@@ -48,6 +44,7 @@ constexpr ControlName kNames[] = {
     {"Command1", "открыть", "Открыть выбранный файл"},
     {"Command3", "переименовать", "Переименовать выбранный файл в имя из поля имени"},
     {"Command4", "удалить", "Кнопка без действия"},
+    {"File2", "файлы положения книг", "Скрытый список"},
 };
 
 bool SaidFocus(const QEvent* event) {
@@ -61,11 +58,13 @@ bool SaidFocus(const QEvent* event) {
 
 OpenDialogVoice::OpenDialogVoice(QWidget* dialog, std::function<void(const std::string&)> say)
     : QObject(dialog), say_(std::move(say)) {
-  for (const ControlName& c : kNames) {
+  NameControls(dialog, kNames);
+  if (auto* drives = dialog->findChild<QComboBox*>()) {
+    drives->view()->setAccessibleName(QString::fromUtf8("диски"));
+  }
+  for (const AccessibleName& c : kNames) {
     auto* w = dialog->findChild<QWidget*>(QString::fromLatin1(c.control));
     if (w == nullptr) continue;
-    w->setAccessibleName(QString::fromUtf8(c.name));
-    w->setAccessibleDescription(QString::fromUtf8(c.description));
     w->installEventFilter(this);
     auto* list = qobject_cast<QListWidget*>(w);
     if (list == nullptr) continue;

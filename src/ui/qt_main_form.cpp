@@ -1,5 +1,6 @@
 #include "ui/qt_main_form.h"
 
+#include <QScrollBar>
 #include <QTextCursor>
 #include <algorithm>
 #include <cmath>
@@ -12,6 +13,9 @@ namespace {
 size_t IndexOf(Caption which) { return static_cast<size_t>(which); }
 size_t IndexOf(Check which) { return static_cast<size_t>(which); }
 size_t IndexOf(Timer which) { return static_cast<size_t>(which); }
+
+// The word being read, behind the light text on black.
+const QColor kMarkBackground(0x30, 0x50, 0x80);
 
 int TwipsToPixels(int32_t twips) {
   return static_cast<int>(std::lround(static_cast<double>(twips) / kTwipsPerPixel));
@@ -26,9 +30,15 @@ QtMainForm::QtMainForm(QWidget* window, const MainWindowControls& controls)
     captions_[IndexOf(which)] = FromQString(controls_.labels[IndexOf(which)]->text());
   }
   captions_[IndexOf(Caption::Command2)] = FromQString(controls_.Command2->text());
+  // The listener moved the caret: it is the place again, not the mark.
+  QObject::connect(controls_.Text1, &QPlainTextEdit::cursorPositionChanged, controls_.Text1,
+                   [this] {
+                     if (!moving_caret_) HideMark();
+                   });
 }
 
 void QtMainForm::ShowText(const std::string& text) {
+  HideMark();
   text_ = text;
   caret_map_ = CaretMap(text_);
   controls_.Text1->setPlainText(ToQString(text_));
@@ -37,14 +47,46 @@ void QtMainForm::ShowText(const std::string& text) {
 int32_t QtMainForm::TextLength() const { return static_cast<int32_t>(text_.size()); }
 
 int32_t QtMainForm::CaretPosition() const {
+  if (mark_shown_) return mark_;
   return caret_map_.FromWidget(controls_.Text1->textCursor().selectionStart());
 }
 
 void QtMainForm::SetCaretPosition(int32_t pos) {
+  HideMark();
   QTextCursor cursor = controls_.Text1->textCursor();
   cursor.setPosition(caret_map_.ToWidget(std::clamp(pos, 0, TextLength())));
+  moving_caret_ = true;
   controls_.Text1->setTextCursor(cursor);
+  moving_caret_ = false;
   controls_.Text1->ensureCursorVisible();
+}
+
+void QtMainForm::MoveReadingMark(int32_t pos) {
+  TextBox* box = controls_.Text1;
+  mark_ = std::clamp(pos, 0, TextLength());
+  mark_shown_ = true;
+  QTextEdit::ExtraSelection word;
+  word.cursor = QTextCursor(box->document());
+  word.cursor.setPosition(caret_map_.ToWidget(mark_));
+  word.cursor.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+  word.format.setBackground(kMarkBackground);
+  box->setExtraSelections({word});
+  // In view as the caret would be, one line at a time.
+  const QRect place = box->cursorRect(word.cursor);
+  const int line = std::max(1, box->fontMetrics().lineSpacing());
+  if (place.top() < 0 || place.bottom() > box->viewport()->height()) {
+    box->verticalScrollBar()->setValue(box->verticalScrollBar()->value() + place.top() / line);
+  }
+}
+
+void QtMainForm::PlaceCaretAtMark() {
+  if (mark_shown_) SetCaretPosition(mark_);
+}
+
+void QtMainForm::HideMark() {
+  if (!mark_shown_) return;
+  mark_shown_ = false;
+  controls_.Text1->setExtraSelections({});
 }
 
 std::string QtMainForm::SelectedText() const {

@@ -21,6 +21,12 @@ class QtMainForm : public MainForm {
   int32_t TextLength() const override;
   int32_t CaretPosition() const override;
   void SetCaretPosition(int32_t pos) override;
+  // Highlights the word at pos, keeping it in view, and leaves the caret
+  // where it is: no caret-moved event reaches a screen reader while reading.
+  void MoveReadingMark(int32_t pos) override;
+  // Puts the caret where the reading mark is, when one is shown, so that a
+  // key the text box handles starts from the word being read.
+  void PlaceCaretAtMark();
   std::string SelectedText() const override;
   void FocusText1() override;
   void SetCaption(Caption which, const std::string& text) override;
@@ -41,9 +47,15 @@ class QtMainForm : public MainForm {
   void SetFontSize(int points) override;
 
  private:
+  void HideMark();
+
   QWidget* window_;
   MainWindowControls controls_;
   std::string text_;
+  // The reading mark, when it stands in for the caret.
+  int32_t mark_ = 0;
+  bool mark_shown_ = false;
+  bool moving_caret_ = false;
   CaretMap caret_map_;
   // The captions as given, so that a text reads back exactly.
   std::array<std::string, 6> captions_;

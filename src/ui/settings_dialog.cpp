@@ -15,6 +15,7 @@
 #include "core/main_form.h"
 #include "core/page_assembly.h"
 #include "storage/settings_file.h"
+#include "ui/accessible_names.h"
 #include "ui/dialog_support.h"
 
 namespace chtets {
@@ -154,6 +155,7 @@ void SettingsDialog::BuildControls() {
   for (QLineEdit* box : {Text1_, Text2_, Text3_, Text4_, Text5_, Text6_}) {
     box->installEventFilter(this);
   }
+  NameSettingsControls(this);
 }
 
 void SettingsDialog::ShowValues() {

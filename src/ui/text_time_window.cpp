@@ -8,6 +8,7 @@
 
 #include "core/main_form.h"
 #include "platform/qt_text.h"
+#include "ui/accessible_names.h"
 #include "ui/dialog_support.h"
 
 namespace chtets {
@@ -25,6 +26,7 @@ TextTimeWindow::TextTimeWindow(ReaderState& st)
   Text3_ = AddControl(new QLineEdit(this), "Text3", 240, 1440, 3015, 375);
   setTabOrder(Text1_, Text2_);
   setTabOrder(Text2_, Text3_);
+  NameTextTimeControls(this);
   new DialogKeys(this, [this](int key) {
     if (!IsEnterKey(key) && key != Qt::Key_Escape) return false;
     close();

@@ -14,3 +14,11 @@ chtets_add_test(reader_x11_test
   ${CMAKE_CURRENT_LIST_DIR}/asan_options.cpp
   LIBS chtets_reading chtets_test_support)
 add_dependencies(reader_x11_test chtets chtets-voice)
+# The reader as a screen reader sees it, over AT-SPI.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(ATSPI REQUIRED IMPORTED_TARGET atspi-2 gobject-2.0)
+chtets_add_test(atspi_x11_test
+  ${CMAKE_CURRENT_LIST_DIR}/atspi_x11_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/asan_options.cpp
+  LIBS chtets_reading chtets_test_support PkgConfig::ATSPI)
+add_dependencies(atspi_x11_test chtets)

@@ -91,6 +91,32 @@ TEST_F(MainWindowTest, CaretPositionsCountEveryLineBreakAsTwo) {
   EXPECT_EQ(form.CaretPosition(), 1);
 }
 
+TEST_F(MainWindowTest, TheReadingMarkStandsForTheCaretUntilTheCaretMoves) {
+  WriteBook(LongBook());
+  auto window = StartWindow();
+  ShowActive(*window);
+  MainForm& form = window->form();
+  form.SetCaretPosition(40);
+  const int mark_in_box = Text1(*window).textCursor().position();
+  form.SetCaretPosition(5);
+  const int caret_in_box = Text1(*window).textCursor().position();
+  form.MoveReadingMark(40);
+  // The place reads back, highlighted, while the caret a screen reader follows stays.
+  EXPECT_EQ(form.CaretPosition(), 40);
+  EXPECT_EQ(Text1(*window).textCursor().position(), caret_in_box);
+  ASSERT_EQ(Text1(*window).extraSelections().size(), 1);
+  EXPECT_EQ(Text1(*window).extraSelections()[0].cursor.selectionStart(), mark_in_box);
+  // A key that the text box handles starts from the word being read.
+  QTest::keyClick(window->windowHandle(), Qt::Key_Right);
+  EXPECT_EQ(form.CaretPosition(), 41);
+  EXPECT_TRUE(Text1(*window).extraSelections().isEmpty());
+  // So does the stop, which takes the place from the caret.
+  form.MoveReadingMark(60);
+  form.SetCaretPosition(form.CaretPosition());
+  EXPECT_EQ(form.CaretPosition(), 60);
+  EXPECT_TRUE(Text1(*window).extraSelections().isEmpty());
+}
+
 TEST_F(MainWindowTest, ShownTextIsTheReadersOwnBytes) {
   WriteBook("");
   auto window = StartWindow();
