@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "cli/headless_reader.h"
 #include "cli/json.h"
+#include "core/code_page.h"
 #include "core/page_assembly.h"
 #include "core/text_loader.h"
 #include "platform/files.h"
@@ -13,12 +14,7 @@ namespace {
 
 bool ParseEncoding(const Args& args, int16_t& encoding) {
   auto it = args.values.find("--encoding");
-  const std::string value = it == args.values.end() ? "detect" : it->second;
-  if (value == "detect") encoding = kEncodingDetect;
-  else if (value == "dos") encoding = kEncodingDos;
-  else if (value == "win") encoding = kEncodingWin;
-  else return false;
-  return true;
+  return EncodingFromName(it == args.values.end() ? "detect" : it->second, encoding);
 }
 
 // One page as built, with the speech text the reading clock sends for it.
@@ -64,7 +60,7 @@ int RunPages(const Args& args) {
 
   JsonWriter json;
   json.BeginObject()
-      .Key("encoding").String(st.TextEncoding == kEncodingDos ? "dos" : "win")
+      .Key("encoding").String(EncodingName(st.TextEncoding))
       .Key("line_count").Int(st.LineCount)
       .Key("sec_per_line").Float(st.SecPerLine)
       .Key("pages").BeginArray();

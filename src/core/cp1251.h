@@ -8,13 +8,28 @@ namespace chtets {
 // CP1251 bytes to UTF-8. The one unassigned code 0x98 becomes U+FFFD.
 std::string Cp1251ToUtf8(std::string_view cp1251);
 
-// UTF-8 to CP1251. A character CP1251 lacks becomes '?'; so does every byte
-// of a malformed sequence.
+// Unicode to CP1251: every character CP1251 lacks takes its nearest form
+// (NearestCp1251), a character that is not spoken where there is none;
+// U+0000 becomes a space. CR and LF stay where they are.
+
+// UTF-8 to CP1251. Every byte of a malformed sequence becomes a space.
 std::string Utf8ToCp1251(std::string_view utf8);
 
-// UTF-16 code units to CP1251 and back, for the Qt edge (QString's data).
+// A file's bytes that may or may not be UTF-8 to CP1251, as Utf8ToCp1251
+// converts them. True when they are UTF-8: they hold characters of more
+// than one byte, and no more than one sequence in a thousand is malformed (a
+// book with a few damaged bytes). False, as soon as that is sure, otherwise;
+// cp1251 is then left unfinished.
+bool Utf8TextToCp1251(std::string_view utf8, std::string& cp1251);
+
+// UTF-16 code units to CP1251 and back, for the Qt edge (QString's data). A
+// surrogate pair is one character; a lone surrogate becomes a space.
 std::string Utf16ToCp1251(std::u16string_view utf16);
 std::u16string Cp1251ToUtf16(std::string_view cp1251);
+
+// The bytes of a UTF-16 text (without its byte order mark) to CP1251, as
+// Utf16ToCp1251 converts them; an odd last byte is dropped.
+std::string Utf16BytesToCp1251(std::string_view bytes, bool big_endian);
 
 // Lower case of one CP1251 character: every capital that has a small form,
 // Cyrillic ("Ё" included) and Latin, maps to it; everything else stays.
@@ -24,5 +39,11 @@ void LowerCp1251InPlace(std::string& text);
 // A CP866 (DOS) text converted to CP1251, character for character. Box
 // drawing, which CP1251 lacks, becomes '-', '|', '+' and '#'.
 std::string OemToAnsi(std::string_view cp866);
+void OemToAnsiInPlace(std::string& text);
+
+// A KOI8-R text converted to CP1251 in place, character for character, the
+// characters CP1251 lacks in their nearest form as NearestCp1251 gives it
+// (box drawing as with OemToAnsi).
+void Koi8rToAnsiInPlace(std::string& text);
 
 }  // namespace chtets

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/code_page.h"
 #include "core/line_store.h"
 
 namespace chtets {
@@ -26,11 +27,6 @@ inline constexpr int16_t kMaxReplacements = 1000;
 // Entries of the list of texts opened last (numbered 1 to 20).
 inline constexpr int kHistorySize = 20;
 
-// TextEncoding values.
-inline constexpr int16_t kEncodingDetect = 1;
-inline constexpr int16_t kEncodingDos = 2;
-inline constexpr int16_t kEncodingWin = 3;
-
 // The one state of the reader, shared by every procedure of the program.
 //
 // Texts are CP1251 bytes, one character per byte; they become Unicode only at
@@ -43,7 +39,7 @@ struct ReaderState {
   LineStore Lines;
   int32_t LineCount = 0;
   std::string TextPath;
-  int16_t TextEncoding = 0;
+  int16_t TextEncoding = 0;  // kEncodingDetect, kEncodingDos, ... (code_page.h)
 
   // The reading position.
   int32_t CurLine = 0;   // where the next page begins

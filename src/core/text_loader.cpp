@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/cp1251.h"
+#include "core/code_page.h"
 #include "core/line_splitter.h"
 #include "core/main_form.h"
 #include "core/page_assembly.h"
@@ -18,86 +18,19 @@ namespace chtets {
 
 namespace {
 
-// Lines of the first 100 whose letters "о" tell the code page.
-constexpr LineRules kDetectLines = {100, 100};
-// The letter "о" in CP866 and in CP1251.
-constexpr unsigned char kDosO = 174;
-constexpr unsigned char kWinO = 238;
-
-constexpr const char* kDosCaption = "DOS (ASCII)";
-constexpr const char* kWinCaption = "Win (ANSI)";
-
-// OemToAnsi as a table of all 256 codes, so that a text converts in place.
-const std::array<char, 256>& OemTable() {
-  static const std::array<char, 256> table = [] {
-    std::string all(256, '\0');
-    for (int c = 0; c < 256; ++c) all[c] = static_cast<char>(c);
-    const std::string converted = OemToAnsi(all);
-    std::array<char, 256> t{};
-    std::copy_n(converted.begin(), t.size(), t.begin());
-    return t;
-  }();
-  return table;
-}
-
-// Converts a DOS text in place. The Cyrillic letters, nearly all of a DOS
-// text's upper half, lie in two ranges that move by a constant, so sixteen
-// characters go at a time; a block with any other upper-half code goes
-// through the table.
-void ConvertDosText(std::string& text) {
-  using Block = unsigned char __attribute__((vector_size(16)));
-  const std::array<char, 256>& table = OemTable();
-  char* p = text.data();
-  const size_t n = text.size();
-  size_t i = 0;
-  for (; i + sizeof(Block) <= n; i += sizeof(Block)) {
-    Block v;
-    std::memcpy(&v, p + i, sizeof v);
-    const Block low = (v >= 0x80) & (v <= 0xAF);   // А..п: +0x40
-    const Block high = (v >= 0xE0) & (v <= 0xEF);  // р..я: +0x10
-    const Block other = (v >= 0x80) & ~low & ~high;
-    uint64_t any[2];
-    std::memcpy(any, &other, sizeof any);
-    if ((any[0] | any[1]) != 0) {
-      for (size_t k = i; k < i + sizeof(Block); ++k) {
-        p[k] = table[static_cast<unsigned char>(p[k])];
-      }
-      continue;
-    }
-    v += (low & 0x40) | (high & 0x10);
-    std::memcpy(p + i, &v, sizeof v);
-  }
-  for (; i < n; ++i) p[i] = table[static_cast<unsigned char>(p[i])];
-}
-
-// Counts "о" in both code pages over the first lines, the last character of
-// each line left out. A tie is a Windows text.
-int16_t DetectEncoding(std::string_view bytes) {
-  int32_t dos = 0;
-  int32_t win = 0;
-  for (const LineStore::Piece& line : CutLines(bytes, kDetectLines)) {
-    for (size_t i = 0; i + 1 < line.length; ++i) {
-      const auto c = static_cast<unsigned char>(bytes[line.offset + i]);
-      dos += c == kDosO;
-      win += c == kWinO;
-    }
-  }
-  return dos > win ? kEncodingDos : kEncodingWin;
-}
-
-// Reads the text file at path into lines 1 to n of the store, converted as
-// TextEncoding says, and returns n; -1 when the file cannot be read.
+// Reads the text file at path into lines 1 to n of the store, converted to
+// CP1251 from TextEncoding (detected first when it is not yet known), and
+// returns n; -1 when the file cannot be read.
 int32_t ReadLines(ReaderState& st, const std::string& path) {
   std::string bytes;
   if (!ReadWholeFile(path, bytes)) return -1;
-  if (st.TextEncoding == kEncodingDetect) st.TextEncoding = DetectEncoding(bytes);
-  if (st.TextEncoding == kEncodingDos) ConvertDosText(bytes);
-  return StoreLines(std::move(bytes), st.Lines, kFileLines);
+  DecodedText decoded = DecodeText(std::move(bytes), st.TextEncoding);
+  st.TextEncoding = decoded.encoding;
+  return StoreLines(std::move(decoded.text), st.Lines, kFileLines);
 }
 
 void ShowEncoding(ReaderState& st) {
-  st.MainForm->SetCaption(Caption::Label6,
-                          st.TextEncoding == kEncodingDos ? kDosCaption : kWinCaption);
+  st.MainForm->SetCaption(Caption::Label6, EncodingCaption(st.TextEncoding));
 }
 
 }  // namespace
@@ -137,10 +70,12 @@ bool LoadText(ReaderState& st, const std::string& path) {
 // leaves the lines converted while the label says Windows.
 void SwitchCodePage(ReaderState& st) {
   MainForm& form = *st.MainForm;
-  st.TextEncoding = st.TextEncoding == kEncodingDos ? kEncodingWin : kEncodingDos;
-  // The file's own characters, read again in the other code page; LineCount
-  // stays, no detection.
-  ReadLines(st, st.TextPath);
+  // The file's own bytes, read again in the next encoding; LineCount stays,
+  // no detection.
+  std::string bytes;
+  const bool read = ReadWholeFile(st.TextPath, bytes);
+  st.TextEncoding = NextEncoding(st.TextEncoding, bytes);
+  if (read) StoreLines(DecodeText(std::move(bytes), st.TextEncoding).text, st.Lines, kFileLines);
   ShowEncoding(st);
 
   st.CurLine = st.PageLine;

@@ -28,14 +28,13 @@ PathParts SplitPath(const std::string& path);
 // either limit ends with one more line, the warning
 // "{wait 10}.Attention! Text is not completed?" (index 99999 or 100000).
 //
-// When TextEncoding is 1 the code page is detected: more letters "о" of
-// CP866 (174) than of CP1251 (238) in the first 100 lines, the last
-// character of each line left out, make a DOS text (2), anything else a
-// Windows text (3). Any other value is kept. A DOS text is converted to
-// CP1251. Then LineCount, the page fields and Stopped are reset, SecPerLine
-// is estimated when it is 0, and the page from CurLine is assembled and shown
-// in Text1, CaretPos keeping its value. Sets Label2 and Label6. Lines above
-// the new LineCount keep what they held.
+// The file is converted to CP1251 from TextEncoding first (DecodeText),
+// which is detected when it is kEncodingDetect and kept otherwise; line ends
+// are found in the converted text. Then LineCount, the page fields and
+// Stopped are reset, SecPerLine is estimated when it is 0, and the page from
+// CurLine is assembled and shown in Text1, CaretPos keeping its value. Sets
+// Label2 and Label6 (EncodingCaption). Lines above the new LineCount keep
+// what they held.
 //
 // Returns false at the first step that fails; the steps before it keep their
 // effect: a file name shorter than three characters changes nothing, and a
@@ -43,14 +42,14 @@ PathParts SplitPath(const std::string& path);
 // Requires st.MainForm.
 bool LoadText(ReaderState& st, const std::string& path);
 
-// A click on Label6: switches the shown text between DOS and Windows code
-// pages and rebuilds the shown page, the caret of Text1 staying where it was
-// while CaretPos is left at 0. To Windows the lines are read again from
-// TextPath (LineCount stays); to DOS lines 1 to LineCount are converted
-// again. Failures are skipped step by step.
+// A click on Label6: moves the text to the next encoding (NextEncoding),
+// reads TextPath again in it and rebuilds the shown page from PageLine, the
+// caret of Text1 staying where it was while CaretPos is left at 0. LineCount
+// stays. A file that cannot be read leaves the lines as they were, while the
+// label names the new encoding. Failures are skipped step by step.
 void SwitchCodePage(ReaderState& st);
 
-// "ReLoad" (Command17): reads TextPath again, with the code page already
+// "ReLoad" (Command17): reads TextPath again, in the encoding already
 // known, and rebuilds the shown page from PageLine, the caret of Text1
 // becoming CaretPos and staying where it was. Clears TextStale. Returns false
 // when the load failed; then TextStale stays set.

@@ -1,5 +1,6 @@
 #include "reading/start_up.h"
 
+#include "core/code_page.h"
 #include "core/text_loader.h"
 #include "reading/reading_on_off.h"
 #include "reading/shared_steps.h"
@@ -40,7 +41,7 @@ void StartUp(Reader& r, const std::string& program_folder) {
   form.ShowText(st.PageText);
   SetSwitch(form, Check::Check2, st.NoCursor);
   SetSwitch(form, Check::Check4, st.NoHyphen);
-  form.SetCaption(Caption::Label6, st.TextEncoding == kEncodingDos ? "DOS (ASCII)" : "Win (ANSI)");
+  form.SetCaption(Caption::Label6, EncodingCaption(st.TextEncoding));
   if (st.WinTop > kHighestTop) st.WinTop = 0;
   if (st.WinLeft > kHighestLeft) st.WinLeft = 0;
   form.MoveWindow(st.WinTop, st.WinLeft);

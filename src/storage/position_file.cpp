@@ -1,5 +1,6 @@
 #include "storage/position_file.h"
 
+#include "core/code_page.h"
 #include "core/main_form.h"
 #include "platform/files.h"
 #include "storage/record_coding.h"
@@ -16,7 +17,7 @@ std::string EncodePosition(const ReaderState& st, int32_t line, int16_t caret) {
   AppendTaggedInt16(file, caret);
   AppendFloat32(file, st.SecPerLine);
   AppendByte(file, st.NoHyphen);
-  AppendInt16(file, static_cast<int16_t>(st.TextEncoding - 1));
+  AppendInt16(file, StoredEncoding(st.TextEncoding));
   return file;
 }
 
@@ -39,10 +40,7 @@ StoredPosition DecodePosition(std::string_view file) {
   p.CaretPos = DecodeTaggedInt16(RecordOf(file, kPositionCaret));
   p.SecPerLine = DecodeFloat32(RecordOf(file, kPositionSecPerLine));
   p.NoHyphen = DecodeByte(RecordOf(file, kPositionNoHyphen)) == 1 ? 1 : 0;
-  const int encoding = DecodeInt16(RecordOf(file, kPositionEncoding)) + 1;
-  p.TextEncoding = encoding >= kEncodingDetect && encoding <= kEncodingWin
-                       ? static_cast<int16_t>(encoding)
-                       : kEncodingDetect;
+  p.TextEncoding = EncodingFromStored(DecodeInt16(RecordOf(file, kPositionEncoding)));
   return p;
 }
 

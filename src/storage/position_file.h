@@ -30,7 +30,7 @@ struct StoredPosition {
 // The position stored in file, the bytes of a position file. Records the
 // file lacks read as zero, and so do damaged ones (a wrong tag, a NaN);
 // "En->Rus" and "NoPeren" are on only for a stored 1, and an encoding
-// outside 1 to 3 becomes kEncodingDetect.
+// value EncodingFromStored does not know becomes kEncodingDetect.
 StoredPosition DecodePosition(std::string_view file);
 
 // Reads the position file of TextPath into CurLine, CaretPos, EnToRus,

@@ -64,7 +64,7 @@ enum PositionRecord : int {
   kPositionCaret = 3,        // tagged int16
   kPositionSecPerLine = 4,   // float32, 0 = not yet computed
   kPositionNoHyphen = 5,     // byte, 1 on, else 0
-  kPositionEncoding = 6,     // int16, TextEncoding - 1
+  kPositionEncoding = 6,     // int16, StoredEncoding (code_page.h)
   kPositionRecordCount = 6,  // 768 bytes in a complete file
 };
 

@@ -69,42 +69,102 @@ TEST(Cp1251ToUtf8Test, MatchesIconvForEveryAssignedByte) {
   }
 }
 
+// Every character CP1251 has comes back from UTF-8 and UTF-16, but for the
+// no-break space, which the line store holds as the space between words.
 TEST(Cp1251RoundTripTest, EveryAssignedByteComesBackThroughUtf8AndUtf16) {
   std::string all;
-  for (int b = 0; b < 256; ++b) {
-    if (b != 0x98) all += static_cast<char>(b);
+  for (int b = 1; b < 256; ++b) {
+    if (b != 0x98 && b != 0xA0) all += static_cast<char>(b);
   }
   EXPECT_EQ(Utf8ToCp1251(Cp1251ToUtf8(all)), all);
   EXPECT_EQ(Utf16ToCp1251(Cp1251ToUtf16(all)), all);
-  EXPECT_EQ(Utf8ToCp1251(Cp1251ToUtf8("\x98")), "?");
+  EXPECT_EQ(Utf8ToCp1251(Cp1251ToUtf8("\xA0")), " ");
+  EXPECT_EQ(Utf8ToCp1251(Cp1251ToUtf8("\x98")), " ");
 }
 
-TEST(Utf8ToCp1251Test, CharactersItLacksAndMalformedBytesBecomeQuestionMarks) {
+// Characters CP1251 lacks take their nearest form, and what has none becomes
+// something the voice does not say: never "?".
+TEST(Utf8ToCp1251Test, CharactersItLacksTakeTheirNearestForm) {
   const struct {
     const char* utf8;
     const char* cp1251;
   } kCases[] = {
-      {"\xD0\x81\xD1\x91", "\xA8\xB8"},  // Ё ё
+      {"\xD0\x81\xD1\x91", "\xA8\xB8"},  // Ё ё: CP1251 has them
       {"\xE2\x84\x96", "\xB9"},          // №
-      {"\xE2\x82\xAC", "\x88"},          // €
-      {"\xE4\xB8\xAD", "?"},             // a character CP1251 lacks
-      {"\xF0\x9F\x98\x80x", "?x"},       // one outside the 16-bit plane
-      {"\xD0", "?"},                     // cut short at the end
-      {"\xD0\x41", "?A"},                // cut short before the next character ("A")
-      {"\x80\xBF", "??"},                // stray continuation bytes
-      {"\xFF", "?"},                     // never valid
-      {"\xC0\xAF", "??"},                // "/" in two bytes
-      {"\xE0\x80\xAF", "???"},           // "/" in three bytes
-      {"\xC1\x81", "??"},                // "A" in two bytes
+      {"caf\xC3\xA9 na\xC3\xAFve \xC3\x85ngstr\xC3\xB6m", "cafe naive Angstrom"},
+      {"\xC3\x9F \xC5\x93uvre \xC3\x86", "ss oeuvre AE"},
+      {"\xC4\x8C"
+       "esk\xC3\xA1 \xC5\x81\xC3\xB3"
+       "d\xC5\xBA",
+       "Ceska Lodz"},
+      {"\xD0\xB7\xD0\xB0\xCC\x81\xD0\xBC\xD0\xBE\xD0\xBA",
+       "\xE7\xE0\xEC\xEE\xEA"},  // за́мок: the accent goes
+      {"\xD1\xA3 \xD1\xB3 \xD1\xB5 \xD0\x80", "\xE5 \xF4 \xE8 \xC5"},  // ѣ ѳ ѵ Ѐ: е ф и Е
+      {"\xE2\x80\x90\xE2\x80\x91\xE2\x88\x92", "---"},                 // hyphens, minus
+      {"\xE2\x80\x92\xE2\x80\x95", "\x96\x97"},                        // figure dash, bar
+      {"\xE2\x80\x9B\xE2\x80\x9F\xE2\x80\xB2\xE2\x80\xB3", "\x92\x94'\""},  // quotes
+      {"a\xC2\xA0"
+       "b\xE2\x80\x89"
+       "c\xE3\x80\x80"
+       "d",
+       "a b c d"},  // no-break, thin, wide
+      {"a\xE2\x80\x8B"
+       "b\xEF\xBB\xBF"
+       "c",
+       "abc"},                                                       // zero-width, mark
+      {"\xE2\x95\x90\xE2\x95\x91\xE2\x95\xAC\xE2\x96\x93", "-|+#"},  // box drawing
+      {"\xE4\xB8\xAD\xF0\x9F\x98\x80x", "  x"},                      // none: not spoken
+      {"\xD0", " "},                                                 // cut short at the end
+      {"\xD0\x41", " A"},       // cut short before the next character
+      {"\x80\xBF", "  "},       // stray continuation bytes
+      {"\xFF", " "},            // never valid
+      {"\xC0\xAF", "  "},       // "/" in two bytes
+      {"\xE0\x80\xAF", "   "},  // "/" in three bytes
+      {"\xED\xA0\x80", "   "},  // a surrogate
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(Utf8ToCp1251(c.utf8), c.cp1251) << c.utf8;
   }
+  EXPECT_EQ(Utf8ToCp1251(std::string("a\0b", 3)), "a b");  // NUL
 }
 
-TEST(Utf16ToCp1251Test, SurrogatePairIsOneQuestionMark) {
-  const std::u16string text = {u'a', 0xD83D, 0xDE00, u'\x0436'};
-  EXPECT_EQ(Utf16ToCp1251(text), "a?\xE6");
+TEST(Utf8TextToCp1251Test, Utf8IsTextWithMultibyteCharactersAndFewDamagedBytes) {
+  const std::string word = "\xD1\x81\xD0\xBB\xD0\xBE\xD0\xB2\xD0\xBE ";  // "слово "
+  std::string book;
+  for (int i = 0; i < 400; ++i) book += word;  // 2000 characters of two bytes
+  std::string out;
+  EXPECT_TRUE(Utf8TextToCp1251(book, out));
+  EXPECT_EQ(out.substr(0, 6), "\xF1\xEB\xEE\xE2\xEE ");
+  EXPECT_TRUE(Utf8TextToCp1251(book + "\xFF" + book, out)) << "one damaged byte";
+  EXPECT_FALSE(Utf8TextToCp1251(book + "\xFF\xFF\xFF\xFF\xFF" + book, out));
+  EXPECT_FALSE(Utf8TextToCp1251("plain ASCII\r\n", out)) << "nothing tells it";
+  EXPECT_FALSE(Utf8TextToCp1251("\xF1\xEB\xEE\xE2\xEE", out)) << "CP1251";
+}
+
+TEST(Utf16ToCp1251Test, SurrogatePairIsOneCharacterAndBothByteOrdersRead) {
+  const std::u16string text = {u'a', 0xD83D, 0xDE00, u'\x0436', 0xDC00, u'b'};
+  EXPECT_EQ(Utf16ToCp1251(text), "a \xE6 b");
+  EXPECT_EQ(Utf16BytesToCp1251(std::string("\x36\x04\r\0\n\0x", 7), false), "\xE6\r\n");
+  EXPECT_EQ(Utf16BytesToCp1251(std::string("\x04\x36\0\r\0\n", 6), true), "\xE6\r\n");
+}
+
+TEST(Koi8rToAnsiTest, MatchesIconvForEveryLetterAndGivesOneCharacterForTheRest) {
+  int letters = 0;
+  for (int b = 0; b < 256; ++b) {
+    std::string got = Byte(b);
+    Koi8rToAnsiInPlace(got);
+    ASSERT_EQ(got.size(), 1u) << "byte " << b;
+    std::string expected;
+    if (Iconv("KOI8-R", "CP1251", Byte(b), expected) && b != 0x9A) {
+      ++letters;
+      EXPECT_EQ(got, expected) << "byte " << b;
+    } else {
+      const auto c = static_cast<unsigned char>(got[0]);
+      EXPECT_TRUE(c >= 0x20 && c != 0x7F && c != 0x98 && c != '?')
+          << "byte " << b << " gave " << int{c};
+    }
+  }
+  EXPECT_GE(letters, 128 + 66);  // ASCII and every Cyrillic letter, Ё and ё too
 }
 
 // Every CP1251 capital with a small form in CP1251 maps to it, as the
@@ -118,7 +178,7 @@ TEST(LowerCp1251Test, AgreesWithThePlatformForEveryCode) {
     const std::u16string u = Cp1251ToUtf16(c);
     const auto lower = static_cast<char16_t>(std::towlower(static_cast<wint_t>(u[0])));
     std::string want = Utf16ToCp1251(std::u16string(1, lower));
-    if (want == "?" && lower != u'?') want = c;
+    if (want == " " && lower != u' ') want = c;
     EXPECT_EQ(LowerCp1251(c[0]), want[0]) << "byte " << b;
     all += c;
     expected += want;

@@ -241,7 +241,10 @@ TEST_F(TextLoaderTest, CodePageIsToldByTheLetterOInAllButTheLastCharacterOfALine
       {"last character not counted", "x\xAE\r\n\xAE\r\n", kEncodingWin},
       {"last character not counted, tie", "\xAE\xAE\r\nx\xEEx\r\n", kEncodingWin},
       {"counted across lines", "\xAEx\r\n\xAEx\r\n\xEEx\r\n", kEncodingDos},
-      {"line 101 not looked at", hundred_plain + "\xAE\xAE\xAE\r\n", kEncodingWin},
+      {"a tie in 100 lines is decided by line 101", hundred_plain + "\xAE\xAE\xAE\r\n",
+       kEncodingDos},
+      {"line 101 does not overturn 100 lines", "\xEEx\r\n" + hundred_plain + "\xAE\xAE\xAE\r\n",
+       kEncodingWin},
       {"line 100 looked at", CrLfText(std::vector<std::string>(99, "x")) + "\xAE\xAEx\r\n",
        kEncodingDos},
   };
@@ -411,15 +414,15 @@ class CodePageTest : public TextLoaderTest {
   const std::vector<std::string> win_;
 };
 
-TEST_F(CodePageTest, SwitchShowsTheFileUnconvertedAndConvertsItAgain) {
+// A DOS text goes to Windows first (its own characters, unconverted), then
+// through every other encoding and back to DOS, the place kept each time.
+TEST_F(CodePageTest, SwitchWalksEveryEncodingWindowsFirstAndKeepsThePlace) {
   const struct {
     int16_t encoding;
     const char* label;
-    const std::vector<std::string>& lines;
   } kSwitches[] = {
-      {kEncodingWin, "Win (ANSI)", dos_},
-      {kEncodingDos, "DOS (ASCII)", win_},
-      {kEncodingWin, "Win (ANSI)", dos_},
+      {kEncodingWin, "Win (ANSI)"}, {kEncodingKoi8r, "KOI8-R"},    {kEncodingUtf8, "UTF-8"},
+      {kEncodingUtf16, "UTF-16"},   {kEncodingDos, "DOS (ASCII)"},
   };
   for (const auto& s : kSwitches) {
     ShowPageAt(3, 5);
@@ -427,12 +430,14 @@ TEST_F(CodePageTest, SwitchShowsTheFileUnconvertedAndConvertsItAgain) {
     SwitchCodePage(st);
     EXPECT_EQ(st.TextEncoding, s.encoding);
     EXPECT_EQ(w.form.CaptionOf(Caption::Label6), s.label);
-    EXPECT_EQ(Loaded(), s.lines);
-    EXPECT_EQ(st.PageText.substr(0, s.lines[2].size()), s.lines[2]);  // rebuilt from PageLine
+    EXPECT_EQ(st.PageLine, 3);
     EXPECT_EQ(w.form.text(), st.PageText);
     EXPECT_EQ(w.form.CaretPosition(), 5);
     EXPECT_EQ(st.CaretPos, 0);
+    if (s.encoding == kEncodingWin) EXPECT_EQ(Loaded(), dos_);
   }
+  EXPECT_EQ(Loaded(), win_);
+  EXPECT_EQ(st.PageText.substr(0, win_[2].size()), win_[2]);  // rebuilt from PageLine
 }
 
 TEST_F(CodePageTest, SwitchOfAWindowsTextConvertsWhatWasNotDos) {

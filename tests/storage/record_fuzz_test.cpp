@@ -72,7 +72,7 @@ TEST(PositionReader, RandomBytesGiveUsableValues) {
     ASSERT_TRUE(std::isfinite(p.SecPerLine)) << i;
     ASSERT_LE(p.NoHyphen, 1) << i;
     ASSERT_GE(p.TextEncoding, kEncodingDetect) << i;
-    ASSERT_LE(p.TextEncoding, kEncodingWin) << i;
+    ASSERT_LE(p.TextEncoding, kEncodingKoi8r) << i;
   }
 }
 

@@ -1,0 +1,210 @@
+#include "core/code_page.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <utility>
+
+#include "core/cp1251.h"
+#include "core/line_splitter.h"
+
+namespace chtets {
+namespace {
+
+struct Encoding {
+  int16_t value;
+  const char* name;
+  const char* caption;
+};
+
+constexpr Encoding kEncodings[] = {
+    {kEncodingDos, "dos", "DOS (ASCII)"}, {kEncodingWin, "win", "Win (ANSI)"},
+    {kEncodingUtf8, "utf-8", "UTF-8"},    {kEncodingUtf16, "utf-16", "UTF-16"},
+    {kEncodingKoi8r, "koi8-r", "KOI8-R"},
+};
+
+const Encoding* Find(int16_t value) {
+  for (const Encoding& e : kEncodings) {
+    if (e.value == value) return &e;
+  }
+  return nullptr;
+}
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
+
+// The letter "о" in each single-byte code page.
+constexpr unsigned char kDosO = 174;
+constexpr unsigned char kWinO = 238;
+constexpr unsigned char kKoi8rO = 207;
+// The lines whose letters decide first.
+constexpr LineRules kFirstLines = {100, 100};
+
+struct LetterCounts {
+  long long dos = 0;
+  long long win = 0;
+  long long koi8r = 0;
+};
+
+LetterCounts CountLetters(std::string_view bytes, const LineRules& rules) {
+  LetterCounts n;
+  for (const LineStore::Piece& line : CutLines(bytes, rules)) {
+    if (line.length == 0) continue;
+    const std::string_view chars = bytes.substr(line.offset, line.length - 1);
+    n.dos += std::count(chars.begin(), chars.end(), static_cast<char>(kDosO));
+    n.win += std::count(chars.begin(), chars.end(), static_cast<char>(kWinO));
+    n.koi8r += std::count(chars.begin(), chars.end(), static_cast<char>(kKoi8rO));
+  }
+  return n;
+}
+
+int16_t SingleBytePage(const LetterCounts& n) {
+  if (n.koi8r > n.dos && n.koi8r > n.win) return kEncodingKoi8r;
+  return n.dos > n.win ? kEncodingDos : kEncodingWin;
+}
+
+int16_t DetectSingleBytePage(std::string_view bytes) {
+  LetterCounts n = CountLetters(bytes, kFirstLines);
+  if (n.dos == n.win && SingleBytePage(n) != kEncodingKoi8r) n = CountLetters(bytes, kFileLines);
+  return SingleBytePage(n);
+}
+
+// UTF-16 text (Russian, Latin, punctuation) has most of its characters in a
+// few low blocks; bytes of another encoding read in pairs scatter over all.
+bool ReadsAsUtf16(std::string_view bytes, bool big_endian) {
+  const size_t units = std::min<size_t>(bytes.size() / 2, 4096);
+  size_t text = 0;
+  for (size_t k = 0; k < units; ++k) {
+    const auto high = static_cast<unsigned char>(bytes[2 * k + (big_endian ? 0 : 1)]);
+    text += high == 0x00 || high == 0x04 || high == 0x20;
+  }
+  return 2 * text >= units;
+}
+
+// The byte order of UTF-16 without a mark: the zero and Cyrillic high bytes
+// stand at the even positions in big-endian text.
+bool LooksBigEndian(std::string_view bytes) {
+  return ReadsAsUtf16(bytes, true) && !ReadsAsUtf16(bytes, false);
+}
+
+std::string_view WithoutMark(std::string_view bytes, std::string_view mark) {
+  return bytes.substr(0, mark.size()) == mark ? bytes.substr(mark.size()) : bytes;
+}
+
+std::string FromUtf16(std::string_view bytes) {
+  if (bytes.substr(0, 2) == kUtf16LeMark) return Utf16BytesToCp1251(bytes.substr(2), false);
+  if (bytes.substr(0, 2) == kUtf16BeMark) return Utf16BytesToCp1251(bytes.substr(2), true);
+  return Utf16BytesToCp1251(bytes, LooksBigEndian(bytes));
+}
+
+// The text in the encoding its mark names, when it has one that holds.
+bool FromMark(std::string_view bytes, DecodedText& out) {
+  if (bytes.substr(0, 3) == kUtf8Mark) {
+    out = {Utf8ToCp1251(bytes.substr(3)), kEncodingUtf8};
+    return true;
+  }
+  const bool le = bytes.substr(0, 2) == kUtf16LeMark;
+  if ((le || bytes.substr(0, 2) == kUtf16BeMark) && ReadsAsUtf16(bytes.substr(2), !le)) {
+    out = {FromUtf16(bytes), kEncodingUtf16};
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int16_t DetectEncoding(std::string_view bytes) {
+  return DecodeText(std::string(bytes), kEncodingDetect).encoding;
+}
+
+DecodedText DecodeText(std::string bytes, int16_t encoding) {
+  if (encoding == kEncodingDetect) {
+    DecodedText marked;
+    if (FromMark(bytes, marked)) return marked;
+    std::string text;
+    if (Utf8TextToCp1251(bytes, text)) return {std::move(text), kEncodingUtf8};
+    encoding = DetectSingleBytePage(bytes);
+  }
+  switch (encoding) {
+    case kEncodingUtf8:
+      return {Utf8ToCp1251(WithoutMark(bytes, kUtf8Mark)), encoding};
+    case kEncodingUtf16:
+      return {FromUtf16(bytes), encoding};
+    case kEncodingDos:
+      OemToAnsiInPlace(bytes);
+      break;
+    case kEncodingKoi8r:
+      Koi8rToAnsiInPlace(bytes);
+      break;
+    default:
+      break;
+  }
+  return {std::move(bytes), encoding};
+}
+
+const char* EncodingCaption(int16_t encoding) {
+  const Encoding* e = Find(encoding);
+  return e != nullptr ? e->caption : Find(kEncodingWin)->caption;
+}
+
+int16_t NextEncoding(int16_t current, std::string_view bytes) {
+  std::array<int16_t, std::size(kEncodings)> ring{};
+  size_t n = 0;
+  DecodedText marked;
+  std::string scratch;
+  if (FromMark(bytes, marked)) {
+    ring[n++] = marked.encoding;
+  } else if (Utf8TextToCp1251(bytes, scratch)) {
+    ring[n++] = kEncodingUtf8;
+  }
+  // The single-byte pages: DOS and Windows side by side, the one with more
+  // letters first; KOI8-R before them only where it decides.
+  const LetterCounts counts = CountLetters(bytes, kFirstLines);
+  const bool koi8r_first = SingleBytePage(counts) == kEncodingKoi8r;
+  // On a tie (a file without letters, or none at all) the one shown now
+  // goes first, so that the other is next.
+  const bool dos_first =
+      counts.dos > counts.win || (counts.dos == counts.win && current == kEncodingDos);
+  if (koi8r_first) ring[n++] = kEncodingKoi8r;
+  ring[n++] = dos_first ? kEncodingDos : kEncodingWin;
+  ring[n++] = dos_first ? kEncodingWin : kEncodingDos;
+  if (!koi8r_first) ring[n++] = kEncodingKoi8r;
+  for (int16_t e : {kEncodingUtf8, kEncodingUtf16}) {
+    if (std::find(ring.begin(), ring.begin() + n, e) == ring.begin() + n) ring[n++] = e;
+  }
+  const auto at = std::find(ring.begin(), ring.end(), current);
+  return at == ring.end() ? ring[0] : ring[(static_cast<size_t>(at - ring.begin()) + 1) % n];
+}
+
+int16_t StoredEncoding(int16_t encoding) { return static_cast<int16_t>(encoding - 1); }
+
+int16_t EncodingFromStored(int16_t stored) {
+  const int value = stored + 1;
+  return value == kEncodingDetect || Find(static_cast<int16_t>(value)) != nullptr
+             ? static_cast<int16_t>(value)
+             : kEncodingDetect;
+}
+
+const char* EncodingName(int16_t encoding) {
+  const Encoding* e = Find(encoding);
+  return e != nullptr ? e->name : "detect";
+}
+
+bool EncodingFromName(std::string_view name, int16_t& encoding) {
+  std::string lower(name);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower == "detect") {
+    encoding = kEncodingDetect;
+    return true;
+  }
+  for (const Encoding& e : kEncodings) {
+    if (lower == e.name) {
+      encoding = e.value;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace chtets

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace chtets {
+
+// The encodings of a text file: the values of TextEncoding. The line store
+// always holds CP1251; a text in any other encoding is converted on loading.
+inline constexpr int16_t kEncodingDetect = 1;  // not yet known: detect on loading
+inline constexpr int16_t kEncodingDos = 2;     // CP866
+inline constexpr int16_t kEncodingWin = 3;     // CP1251, taken as it is
+inline constexpr int16_t kEncodingUtf8 = 4;
+inline constexpr int16_t kEncodingUtf16 = 5;  // little or big endian, as the file's mark says
+inline constexpr int16_t kEncodingKoi8r = 6;
+
+// The encoding of a text file's bytes, in this order: a byte order mark
+// (UTF-8, UTF-16 LE or BE; a UTF-16 mark counts only when what follows reads
+// as UTF-16 text); bytes that are UTF-8 (Utf8TextToCp1251, which tolerates a
+// few damaged ones); otherwise the single-byte code page whose letter "о" is
+// most frequent in the first 100 lines, the last character of each line left
+// out: KOI8-R (207) when it outnumbers both others, else DOS (174) when it
+// outnumbers Windows (238), else Windows; where the counts of DOS and Windows
+// are equal there, the same counts over the whole text decide, and equal
+// counts again give Windows.
+int16_t DetectEncoding(std::string_view bytes);
+
+// A text file's bytes in the line store's CP1251, and the encoding they were
+// read in.
+struct DecodedText {
+  std::string text;
+  int16_t encoding;
+};
+
+// Converts bytes from encoding, detected first when it is kEncodingDetect; a
+// value that names no encoding takes the bytes as they are, as Windows does,
+// and is kept. A byte order mark of the encoding
+// is not part of the text; UTF-16 without one is taken in the byte order its
+// zero and Cyrillic high bytes show (little endian when they show none).
+// Line ends are those of the converted text. Never fails: what cannot be
+// read becomes characters that are not spoken (NearestCp1251).
+DecodedText DecodeText(std::string bytes, int16_t encoding);
+
+// What Label6 shows for encoding: "DOS (ASCII)", "Win (ANSI)", "UTF-8",
+// "UTF-16" or "KOI8-R"; "Win (ANSI)" for any other value.
+const char* EncodingCaption(int16_t encoding);
+
+// The encoding a click on Label6 moves to from current for a file of these
+// bytes. The encodings form one ring, the likelier ones for the file first
+// (a mark or valid UTF-8, then DOS and Windows, the one with more letters "о"
+// first, and KOI8-R, first of the three where it decides), so that every
+// encoding is reached and a DOS text and a Windows text each have the other
+// one next. A current value that names no encoding gives the
+// first of the ring.
+int16_t NextEncoding(int16_t current, std::string_view bytes);
+
+// The value a position file keeps for encoding, and back: TextEncoding - 1,
+// so 0 detect, 1 DOS, 2 Windows, 3 UTF-8, 4 UTF-16, 5 KOI8-R. A stored value
+// that names no encoding reads as kEncodingDetect.
+int16_t StoredEncoding(int16_t encoding);
+int16_t EncodingFromStored(int16_t stored);
+
+// Names on the command line: "detect", "dos", "win", "utf-8", "utf-16",
+// "koi8-r" (any letter case). EncodingName gives "detect" for a value that
+// names no encoding; EncodingFromName false for a name it does not know.
+const char* EncodingName(int16_t encoding);
+bool EncodingFromName(std::string_view name, int16_t& encoding);
+
+}  // namespace chtets
