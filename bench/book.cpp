@@ -13,31 +13,40 @@ namespace {
 // CP1251 to CP866 for the Cyrillic letters the made-up words use.
 char ToCp866(unsigned char c) {
   if (c >= 0xC0 && c <= 0xEF) return static_cast<char>(c - 0xC0 + 0x80);  // А..п
-  if (c >= 0xF0) return static_cast<char>(c - 0xF0 + 0xE0);                // р..я
+  if (c >= 0xF0) return static_cast<char>(c - 0xF0 + 0xE0);               // р..я
   return static_cast<char>(c);
 }
 
 }  // namespace
 
-std::string MakeCp866Book(int lines) {
-  static const char* const kWords[] = {
-      "он", "она", "сказал", "было", "когда", "который", "глаза", "время", "дом", "рука",
-      "говорил", "человек", "теперь", "только", "опять", "вдруг", "думала", "знаю", "жизнь",
-      "слово", "день", "ночь", "дорога", "хорошо", "нельзя", "может", "себя", "потом", "весь"};
+std::string MakeCp1251Book(int lines) {
+  static const char* const kWords[] = {"он",     "она",    "сказал", "было",  "когда",   "который",
+                                       "глаза",  "время",  "дом",    "рука",  "говорил", "человек",
+                                       "теперь", "только", "опять",  "вдруг", "думала",  "знаю",
+                                       "жизнь",  "слово",  "день",   "ночь",  "дорога",  "хорошо",
+                                       "нельзя", "может",  "себя",   "потом", "весь"};
+  std::vector<std::string> words;
+  for (const char* w : kWords) words.push_back(Utf8ToCp1251(w));
   std::minstd_rand gen;
   std::string book;
   book.reserve(static_cast<size_t>(lines) * 64);
   for (int i = 0; i < lines; ++i) {
-    std::string line;
-    while (line.size() < 55) {
-      if (!line.empty()) line += ' ';
-      line += kWords[gen() % (sizeof kWords / sizeof kWords[0])];
-      if (gen() % 7 == 0) line += ',';
+    // Counted in characters: the CP1251 line holds one byte for each.
+    const size_t start = book.size();
+    while (book.size() - start < 55) {
+      if (book.size() > start) book += ' ';
+      book += words[gen() % words.size()];
+      if (gen() % 7 == 0) book += ',';
     }
-    line += (i % 4 == 3) ? "." : "";
-    for (char c : Utf8ToCp1251(line)) book += ToCp866(static_cast<unsigned char>(c));
+    if (i % 4 == 3) book += '.';
     book += "\r\n";
   }
+  return book;
+}
+
+std::string MakeCp866Book(int lines) {
+  std::string book = MakeCp1251Book(lines);
+  for (char& c : book) c = ToCp866(static_cast<unsigned char>(c));
   return book;
 }
 

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "book.h"
@@ -23,9 +25,22 @@ namespace chtets::bench {
 namespace {
 
 constexpr int kBookLines = 99998;
+// Enough repetitions for a median that a busy machine does not sway.
+constexpr int kRepetitions = 5;
 
-const std::string& BookPath() {
+// The same made-up book of 6 MB (in characters) in three encodings.
+const std::string& Cp866BookPath() {
   static const std::string path = WriteBook("chtets-bench-book.txt", MakeCp866Book(kBookLines));
+  return path;
+}
+const std::string& Cp1251BookPath() {
+  static const std::string path =
+      WriteBook("chtets-bench-book-cp1251.txt", MakeCp1251Book(kBookLines));
+  return path;
+}
+const std::string& Utf8BookPath() {
+  static const std::string path =
+      WriteBook("chtets-bench-book-utf8.txt", Cp1251ToUtf8(MakeCp1251Book(kBookLines)));
   return path;
 }
 
@@ -50,7 +65,7 @@ struct Bench {
 
 // Baseline of loading: the file into memory, its CR bytes counted.
 void BM_ReadAndCountCR(benchmark::State& state) {
-  const std::string& path = BookPath();
+  const std::string& path = Cp866BookPath();
   for (auto _ : state) {
     std::string bytes;
     FILE* f = std::fopen(path.c_str(), "rb");
@@ -60,21 +75,37 @@ void BM_ReadAndCountCR(benchmark::State& state) {
     std::fclose(f);
     benchmark::DoNotOptimize(std::count(bytes.begin(), bytes.end(), '\r'));
   }
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
 }
-BENCHMARK(BM_ReadAndCountCR)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndCountCR)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
-void BM_LoadText(benchmark::State& state) {
-  Bench b;
-  b.st.TextPath = BookPath();
+// A load into a reader that has held no text yet, as at start-up: every
+// iteration gets a fresh state, made and dropped outside the timing. The
+// encoding is detected.
+void LoadFresh(benchmark::State& state, const std::string& path) {
   for (auto _ : state) {
-    b.st.TextEncoding = kEncodingDetect;
-    b.st.SecPerLine = 0;
-    b.st.CurLine = b.st.PageLine = 0;
-    LoadText(b.st, b.st.TextPath);
-    benchmark::DoNotOptimize(b.st.LineCount);
+    state.PauseTiming();
+    auto b = std::make_unique<Bench>();
+    b->st.TextPath = path;
+    b->st.TextEncoding = kEncodingDetect;
+    state.ResumeTiming();
+    LoadText(b->st, b->st.TextPath);
+    benchmark::DoNotOptimize(b->st.LineCount);
+    state.PauseTiming();
+    b.reset();
+    state.ResumeTiming();
   }
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
 }
-BENCHMARK(BM_LoadText)->Unit(benchmark::kMillisecond);
+
+void BM_LoadText(benchmark::State& state) { LoadFresh(state, Cp866BookPath()); }
+BENCHMARK(BM_LoadText)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+
+void BM_LoadTextCp1251(benchmark::State& state) { LoadFresh(state, Cp1251BookPath()); }
+BENCHMARK(BM_LoadTextCp1251)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+
+void BM_LoadTextUtf8(benchmark::State& state) { LoadFresh(state, Utf8BookPath()); }
+BENCHMARK(BM_LoadTextUtf8)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
 // A page of more than 8000 letters (no sentence end until twice the page
 // size) spoken with a table of 1000 pairs, a few of which match.
@@ -102,7 +133,7 @@ BENCHMARK(BM_PageTurn)->Unit(benchmark::kMillisecond);
 // Baseline of timing: one table value added per byte of the book's lines.
 void BM_TableSumPerByte(benchmark::State& state) {
   Bench b;
-  b.st.TextPath = BookPath();
+  b.st.TextPath = Cp866BookPath();
   b.st.TextEncoding = kEncodingDetect;
   LoadText(b.st, b.st.TextPath);
   float table[256];
@@ -119,7 +150,7 @@ BENCHMARK(BM_TableSumPerByte)->Unit(benchmark::kMillisecond);
 
 void BM_ComputeTextTime(benchmark::State& state) {
   Bench b;
-  b.st.TextPath = BookPath();
+  b.st.TextPath = Cp866BookPath();
   b.st.TextEncoding = kEncodingDetect;
   LoadText(b.st, b.st.TextPath);
   b.st.Stopped = kFalse;  // reading: nothing is spoken
@@ -135,6 +166,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   chtets::bench::RatioReporter reporter;
   reporter.Compare("BM_LoadText", "BM_ReadAndCountCR");
+  reporter.Compare("BM_LoadTextUtf8", "BM_LoadTextCp1251");
   reporter.Compare("BM_ComputeTextTime", "BM_TableSumPerByte");
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

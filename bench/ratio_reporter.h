@@ -10,7 +10,8 @@
 namespace chtets::bench {
 
 // Prints the usual table, then each measured figure beside its baseline
-// measured in the same run, as "name: X ms = R x baseline".
+// measured in the same run, as "name: X ms = R x baseline", each the median
+// of all its repetitions.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   // figure and baseline are benchmark names as registered.
@@ -22,7 +23,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void Finalize() override;
 
  private:
-  std::map<std::string, double> ms_;
+  // Every repetition's time of each benchmark, in ms.
+  std::map<std::string, std::vector<double>> ms_;
   std::vector<std::pair<std::string, std::string>> pairs_;
 };
 

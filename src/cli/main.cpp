@@ -27,7 +27,8 @@ const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
       {"pages",
        "pages FILE [--page-size N] [--from LINE] [--no-hyphen] [--en-to-rus] [--poetry] "
-       "[--encoding detect|dos|win] [--replacements ZAMENA] [coefficient options]",
+       "[--encoding detect|dos|win|utf-8|utf-16|koi8-r] [--replacements ZAMENA] "
+       "[coefficient options]",
        RunPages,
        {WithCoefficients({"--page-size", "--from", "--encoding", "--replacements"}),
         {"--no-hyphen", "--en-to-rus", "--poetry"}}},

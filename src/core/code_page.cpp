@@ -162,10 +162,7 @@ int16_t NextEncoding(int16_t current, std::string_view bytes) {
   // letters first; KOI8-R before them only where it decides.
   const LetterCounts counts = CountLetters(bytes, kFirstLines);
   const bool koi8r_first = SingleBytePage(counts) == kEncodingKoi8r;
-  // On a tie (a file without letters, or none at all) the one shown now
-  // goes first, so that the other is next.
-  const bool dos_first =
-      counts.dos > counts.win || (counts.dos == counts.win && current == kEncodingDos);
+  const bool dos_first = counts.dos > counts.win;
   if (koi8r_first) ring[n++] = kEncodingKoi8r;
   ring[n++] = dos_first ? kEncodingDos : kEncodingWin;
   ring[n++] = dos_first ? kEncodingWin : kEncodingDos;

@@ -50,6 +50,26 @@ TEST(CliGolden, OutputsMatchTheirGoldenFiles) {
   }
 }
 
+// The same book in UTF-8 gives the same pages, and says which encoding it
+// was read in; --encoding takes every encoding's name.
+TEST(CliPages, ReportsTheDetectedEncodingAndTakesEveryName) {
+  RunResult win = RunProgram(kCli, {"pages", kData + "small_win.txt"});
+  RunResult utf8 = RunProgram(kCli, {"pages", kData + "small_utf8.txt"});
+  ASSERT_EQ(win.status, 0) << win.err;
+  ASSERT_EQ(utf8.status, 0) << utf8.err;
+  const std::string utf8_head = "{\"encoding\":\"utf-8\",";
+  const std::string win_head = "{\"encoding\":\"win\",";
+  EXPECT_EQ(utf8.out.substr(0, utf8_head.size()), utf8_head);
+  EXPECT_EQ(utf8.out.substr(utf8_head.size()), win.out.substr(win_head.size()));
+  for (const char* name : {"detect", "dos", "win", "utf-8", "UTF-16", "koi8-r"}) {
+    RunResult r = RunProgram(kCli, {"pages", kData + "small_win.txt", "--encoding", name});
+    EXPECT_EQ(r.status, 0) << name << ": " << r.err;
+  }
+  RunResult koi8r = RunProgram(kCli, {"pages", kData + "small_win.txt", "--encoding", "KOI8-R"});
+  EXPECT_EQ(koi8r.out.rfind("{\"encoding\":\"koi8-r\",", 0), 0u) << koi8r.out.substr(0, 30);
+  EXPECT_EQ(RunProgram(kCli, {"pages", kData + "small_win.txt", "--encoding", "latin1"}).status, 2);
+}
+
 TEST(CliSpeech, WorkedExampleGivesItsSpeechText) {
   RunResult r = RunProgram(kCli, {"speech", kData + "worked.txt"});
   ASSERT_EQ(r.status, 0) << r.err;

@@ -450,11 +450,13 @@ TEST_F(CodePageTest, SwitchOfAWindowsTextConvertsWhatWasNotDos) {
   EXPECT_EQ(st.Lines[1], OemToAnsi(win_[0]));
 }
 
+// Without the file the switch has nothing to read: the label moves on (to
+// the next encoding of a text without letters), the lines stay converted.
 TEST_F(CodePageTest, SwitchWithTheFileGoneKeepsTheLinesConverted) {
   std::filesystem::remove(NativePath(st.TextPath));
   SwitchCodePage(st);
-  EXPECT_EQ(st.TextEncoding, kEncodingWin);
-  EXPECT_EQ(w.form.CaptionOf(Caption::Label6), "Win (ANSI)");
+  EXPECT_EQ(st.TextEncoding, kEncodingKoi8r);
+  EXPECT_EQ(w.form.CaptionOf(Caption::Label6), "KOI8-R");
   EXPECT_EQ(Loaded(), win_);
 }
 
