@@ -166,7 +166,11 @@ TEST_F(ReaderX11Test, EndingTheProgramSavesLikeClosingIt) {
   const Window window = stand_in_.FindWindow("chtets");
   ASSERT_NE(window, 0u) << ReaderLog();
   stand_in_.Focus(window);
-  stand_in_.Press(XK_Down, XK_Control_L);  // a caret away from the start: a place to keep
+  // The caret two lines down: a place to keep. (Not at the page's end, where
+  // Enter would turn to the end of this one-page text and the place would be
+  // forgotten as read through, sooner or later as the ticks come.)
+  stand_in_.Press(XK_Down);
+  stand_in_.Press(XK_Down);
   stand_in_.Press(XK_Return);
   ASSERT_TRUE(stand_in_.PumpUntil([&] { return !stand_in_.heard.empty(); })) << ReaderLog();
   reader_.Terminate();
