@@ -26,7 +26,17 @@ std::string ReaderPath(const std::string& native);
 // ordinary file.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
 
-// Replaces the file with bytes; false when it cannot be written.
+// Writes are all or nothing: the new bytes go to a hidden file in the same
+// folder, reach the disk (fdatasync), and then take the file's name in one
+// step, the old file's rights kept and a symbolic link kept pointing where it
+// did. So a full disk, a read-only medium or a kill part way never leaves a
+// file shorter, emptier or torn: it is as it was, or holds all the new bytes.
+// Only where the folder takes no new file (no write right on it) is an
+// existing file overwritten in place, and only when the new bytes are not
+// fewer than the old.
+
+// Replaces the file with bytes; false when it cannot be written, or is not
+// an ordinary file.
 bool WriteWholeFile(const std::string& path, const std::string& bytes);
 
 // Opens path for reading and writing, creating it empty when it is missing,
@@ -37,10 +47,10 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes);
 // not an ordinary file, or a read error.
 bool ReadFileAt(const std::string& path, int64_t offset, size_t size, std::string& bytes);
 
-// Writes bytes at offset (>= 0) in place, creating the file when it is missing.
-// The file is never shortened: what lies after the bytes written stays as it
-// was. False when the file cannot be opened for writing, is not an ordinary
-// file, or not every byte was written.
+// Writes bytes at offset (>= 0), creating the file when it is missing (a gap
+// before offset reads as zero bytes). The file is never shortened: what lies
+// before and after the bytes written stays as it was. False when the file
+// cannot be read or written, or is not an ordinary file; then it is as it was.
 bool WriteFileAt(const std::string& path, int64_t offset, const std::string& bytes);
 
 // Deletes the file (never a folder); false when it cannot be deleted.

@@ -1,9 +1,11 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <functional>
 #include <memory>
 
@@ -145,6 +147,65 @@ bool MatchesPattern(const std::string& name, const std::string& pattern) {
 
 bool IsHiddenName(const std::string& name) { return !name.empty() && name[0] == '.'; }
 
+// Makes what was written to fd reach the disk; a folder's fd makes a rename
+// in it reach the disk.
+bool Flush(int fd) { return ::fdatasync(fd) == 0 || errno == EINVAL; }
+
+void FlushFolder(const std::string& folder) {
+  ScopedFd fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.valid()) ::fsync(fd.get());
+}
+
+// The rights a file created with open() would get: 0666 less the umask.
+mode_t NewFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+// Overwrites the file in place, for a folder that takes no new file: never
+// shortened, the bytes made durable. The new bytes are at least as many as the
+// old, so a failure part way leaves no file shorter than it was.
+bool OverwriteInPlace(const std::string& native, const std::string& bytes) {
+  ScopedFd fd(OpenOrdinary(native, O_WRONLY));
+  return fd.valid() && WriteAll(fd.get(), 0, bytes) && Flush(fd.get());
+}
+
+// Replaces the file native (following a symbolic link to its target) with
+// bytes, all or nothing: they go to a new file in the same folder, made
+// durable, which then takes the name in one step, with the old file's
+// rights. A full disk, a read-only medium or a kill part way leaves the old
+// file as it was (and a stray hidden file at worst). Where the folder takes
+// no new file, an existing file is overwritten in place when bytes are not
+// fewer than it holds. False when nothing could be written; never writes
+// over anything but an ordinary file.
+bool ReplaceFile(std::string native, const std::string& bytes) {
+  if (native.empty()) return false;
+  char resolved[PATH_MAX];
+  struct stat old;
+  const bool exists = ::stat(native.c_str(), &old) == 0;
+  if (exists && !S_ISREG(old.st_mode)) return false;
+  if (exists && ::realpath(native.c_str(), resolved) != nullptr) native = resolved;
+  const size_t slash = native.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : native.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? native : native.substr(slash + 1);
+  std::string temp = folder + "." + name + ".new-XXXXXX";
+  ScopedFd fd(::mkostemp(temp.data(), O_CLOEXEC));
+  if (!fd.valid()) {
+    return exists && static_cast<off_t>(bytes.size()) >= old.st_size &&
+           OverwriteInPlace(native, bytes);
+  }
+  const bool written = WriteAll(fd.get(), 0, bytes) &&
+                       ::fchmod(fd.get(), exists ? old.st_mode & 07777 : NewFileMode()) == 0 &&
+                       Flush(fd.get()) && ::rename(temp.c_str(), native.c_str()) == 0;
+  if (!written) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  FlushFolder(folder);
+  return true;
+}
+
 }  // namespace
 
 std::string NativePath(const std::string& path) {
@@ -196,9 +257,7 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
 }
 
 bool WriteWholeFile(const std::string& path, const std::string& bytes) {
-  ScopedFd fd(OpenOrdinary(NativePath(path), O_WRONLY | O_CREAT));
-  if (!fd.valid()) return false;
-  return ::ftruncate(fd.get(), 0) == 0 && WriteAll(fd.get(), 0, bytes);
+  return ReplaceFile(NativePath(path), bytes);
 }
 
 bool ReadFileAt(const std::string& path, int64_t offset, size_t size, std::string& bytes) {
@@ -213,8 +272,22 @@ bool ReadFileAt(const std::string& path, int64_t offset, size_t size, std::strin
 
 bool WriteFileAt(const std::string& path, int64_t offset, const std::string& bytes) {
   if (offset < 0) return false;
-  ScopedFd fd(OpenOrdinary(NativePath(path), O_WRONLY | O_CREAT));
-  return fd.valid() && WriteAll(fd.get(), offset, bytes);
+  const std::string native = NativePath(path);
+  std::string file;
+  if (Exists(native)) {
+    // What lies around the bytes written stays; a file that cannot be read
+    // whole cannot be replaced whole either.
+    ScopedFd fd(OpenOrdinary(native, O_RDONLY));
+    struct stat st;
+    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 ||
+        !ReadUpTo(fd.get(), 0, static_cast<size_t>(st.st_size), file)) {
+      return false;
+    }
+  }
+  const size_t at = static_cast<size_t>(offset);
+  if (file.size() < at + bytes.size()) file.resize(at + bytes.size(), '\0');
+  file.replace(at, bytes.size(), bytes);
+  return ReplaceFile(native, file);
 }
 
 bool RemoveFile(const std::string& path) { return ::unlink(NativePath(path).c_str()) == 0; }

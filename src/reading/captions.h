@@ -15,6 +15,11 @@ inline constexpr const char* kClipboardTextName =
     " ClipBoard";
 // ". Загружено.", appended to a text's name when it is announced.
 inline constexpr const char* kLoadedSuffix = ". \xc7\xe0\xe3\xf0\xf3\xe6\xe5\xed\xee.";
+// "Настройки не сохранены: нет места на диске или нет права записи."
+inline constexpr const char* kSettingsNotSaved =
+    "\xCD\xE0\xF1\xF2\xF0\xEE\xE9\xEA\xE8 \xED\xE5 \xF1\xEE\xF5\xF0\xE0\xED\xE5\xED\xFB: "
+    "\xED\xE5\xF2 \xEC\xE5\xF1\xF2\xE0 \xED\xE0 \xE4\xE8\xF1\xEA\xE5 \xE8\xEB\xE8 "
+    "\xED\xE5\xF2 \xEF\xF0\xE0\xE2\xE0 \xE7\xE0\xEF\xE8\xF1\xE8.";
 
 // What the reader tells a listener about its own doings, beside the key map's
 // announcements: one table, so that every window and command says a thing

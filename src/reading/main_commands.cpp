@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "platform/program_starter.h"
 #include "reading/reading_on_off.h"
+#include "reading/settings_saving.h"
 #include "reading/shared_steps.h"
 #include "speech/replacement_table.h"
 #include "storage/position_file.h"
@@ -59,7 +60,7 @@ void SavePos(Reader& r) {
   st.NoSave = kFalse;
   TakeCaretPos(st);
   SaveShownPosition(st);
-  SaveSettings(st);
+  SaveSettingsOrTell(r);
   st.NoSave = no_save;
   st.MainForm->FocusText1();
 }

@@ -4,6 +4,7 @@
 
 #include "core/main_form.h"
 #include "core/text_loader.h"
+#include "reading/settings_saving.h"
 #include "storage/position_file.h"
 #include "storage/settings_file.h"
 
@@ -28,7 +29,7 @@ bool OpenText(Reader& r, const std::string& path) {
   PutOnTopOfHistory(st, st.TextPath);
   st.CurLine = 0;
   st.MainForm->SetWindowEnabled(true);
-  SaveSettings(st);
+  SaveSettingsOrTell(r);
   LoadPosition(st);
   st.PageLine = st.CurLine;
   return LoadText(st, st.TextPath);

@@ -31,6 +31,8 @@ struct Reader {
   // since midnight.
   int sleep_minutes = 0;
   float sleep_set_at = 0;
+  // The listener has heard this run that the settings could not be saved.
+  bool SettingsFailureTold = false;
 };
 
 }  // namespace chtets

@@ -3,6 +3,7 @@
 #include "core/code_page.h"
 #include "core/text_loader.h"
 #include "reading/reading_on_off.h"
+#include "reading/settings_saving.h"
 #include "reading/shared_steps.h"
 #include "speech/speech_link.h"
 #include "storage/position_file.h"
@@ -59,7 +60,7 @@ void ShutDown(Reader& r) {
   if (st.Stopped == kFalse) HaltAndSilence(r);
   TakeCaretPos(st);
   SavePosition(st, st.TextPath, st.PageLine, st.CaretPos);
-  SaveSettings(st);
+  SaveSettingsOrTell(r);
 }
 
 }  // namespace chtets

@@ -88,9 +88,9 @@ void DecodeSettings(std::string_view file, ReaderState& st) {
   if (st.FontSize == 0) st.FontSize = kDefaultFontSize;
 }
 
-void SaveSettings(ReaderState& st) {
-  if (st.NoSave != kFalse) return;
-  WriteFileAt(SavePathOf(st), 0, EncodeSettings(st));
+bool SaveSettings(ReaderState& st) {
+  if (st.NoSave != kFalse) return true;
+  return WriteFileAt(SavePathOf(st), 0, EncodeSettings(st));
 }
 
 void DefaultTimings(ReaderState& st) {

@@ -33,14 +33,15 @@ void DecodeSettings(std::string_view file, ReaderState& st);
 // Writes every record of the settings file from the state, in place, unless
 // NoSave is on, into the file LoadSettings reads (should a folder hold both
 // spellings, that one). The file is created when missing and never
-// shortened; bytes after the last record stay as they were. Writes nothing
-// when the file cannot be opened for writing.
+// shortened; bytes after the last record stay as they were. A save that
+// cannot be completed (a full disk, a read-only folder) leaves the file as it
+// was and gives false; true when the file was written, or NoSave is on.
 //
 // A path longer than its record holds is never cut: a TextPath that does not
 // fit is stored as the default text's path (so the next start keeps the
 // timings and opens a text that is there), or as no path when that does not
 // fit either; a History entry that does not fit is stored as a free slot.
-void SaveSettings(ReaderState& st);
+bool SaveSettings(ReaderState& st);
 
 // The built-in page size and timing coefficients, as the exact decimal
 // values the settings dialog shows.

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QMessageBox>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <cstdio>
 #include <cstring>
 
@@ -69,6 +70,8 @@ struct SessionFolderGuard {
   ~SessionFolderGuard() { chtets::RemoveSessionFolder(folders); }
 };
 
+constexpr int kLastWordsMs = 1000;
+
 // X11 first, as the speech program is driven through it; then Wayland; and
 // where there is no display at all the reader still runs, unseen.
 void PreferX11() {
@@ -120,7 +123,10 @@ int main(int argc, char** argv) {
   chtets::MainWindow window(folders.app_dir, {clipboard, keys, starter, clock});
   window.reader().st.ProgramsDir = folders.programs;
   chtets::OtherWindowsQt other_windows(window);
-  window.on_closed = [] { QCoreApplication::quit(); };
+  // The speech program fetches the last words (the silence, or the notice
+  // that the settings could not be saved) from the clipboard, which only a
+  // running event loop serves: the program ends a moment after its window.
+  window.on_closed = [] { QTimer::singleShot(kLastWordsMs, &QCoreApplication::quit); };
   window.StartUp();
   CloseOnTermination(window);
   window.show();

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "core/cp1251.h"
+#include "reading/captions.h"
 #include "reading/main_commands.h"
 #include "reading/reading_clock.h"
 #include "reading_world.h"
@@ -168,7 +169,9 @@ TEST_F(StartUpTest, ABookThatDidNotLoadKeepsItsPositionFileAsItWas) {
     WriteEarlierRun();
     fs::remove_all(native);
     if (std::string(stand_in) == "folder") fs::create_directory(native);
-    if (std::string(stand_in) == "pipe") ASSERT_EQ(::mkfifo(native.c_str(), 0644), 0);
+    if (std::string(stand_in) == "pipe") {
+      ASSERT_EQ(::mkfifo(native.c_str(), 0644), 0);
+    }
     std::string before;
     ASSERT_TRUE(ReadWholeFile(PositionPathOf(book), before));
 
@@ -189,6 +192,23 @@ TEST_F(StartUpTest, ABookThatDidNotLoadKeepsItsPositionFileAsItWas) {
     EXPECT_EQ(SavedSettings().TextPath, book);
     fs::remove_all(native);
   }
+}
+
+// A name taken by a folder stands for a disk that takes no settings: the
+// listener hears it once, at the first save that fails, and the file read at
+// start-up is not touched.
+TEST_F(StartUpTest, SettingsThatCannotBeSavedAreToldOnce) {
+  std::filesystem::create_directory(SettingsFile());
+  StartUp(w.r, w.folder.path());
+  w.Load(book, 3);
+  SavePos(w.r);
+  ASSERT_EQ(w.keys.heard.size(), 1u);
+  EXPECT_EQ(w.keys.heard[0], kSettingsNotSaved);
+  SavePos(w.r);
+  ShutDown(w.r);
+  EXPECT_EQ(w.keys.heard.size(), 1u);
+  EXPECT_TRUE(std::filesystem::is_directory(SettingsFile()));
+  EXPECT_EQ(w.StoredAt(book).CurLine, 3);  // the position is saved all the same
 }
 
 TEST_F(StartUpTest, ABookWhoseFolderVanishedStillReadsAndShutsDown) {
