@@ -62,6 +62,10 @@ struct ReaderState {
   float PageMul = 0;
   float PageAdd = 0;
   float SecPerLine = 0;  // 0 = not yet computed for this text
+  // The voice's real speaking time over the time left's count of the same
+  // lines, measured over the last pages said whole through the link with
+  // chtets-voice; 0 until measured. Kept for the run only, never stored.
+  float MeasuredPace = 0;
 
   // Reading flags.
   Flag Stopped = kTrue;

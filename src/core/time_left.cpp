@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/cp1251.h"
+#include "core/sec_per_line.h"
 
 namespace chtets {
 namespace {
@@ -42,8 +43,22 @@ std::string PercentReadCaption(const ReaderState& st) {
 }
 
 double HoursLeft(const ReaderState& st) {
+  if (st.MeasuredPace > 0) {
+    CharSeconds cost(CoefficientsOf(st));
+    float sum = 0;
+    const int32_t last = std::min(st.LineCount, kMaxLineIndex);
+    for (int32_t i = std::max(st.CurLine, 1); i <= last; ++i) sum = cost.Add(sum, st.Lines[i]);
+    return SpokenSeconds(st, sum) / 3600.0;
+  }
   const double rest = std::max(0.0, static_cast<double>(st.LineCount) - st.CurLine);
   return static_cast<double>(st.SecPerLine) * rest / 3600.0;
+}
+
+double SpokenSeconds(const ReaderState& st, float sum) {
+  if (st.MeasuredPace > 0) {
+    return static_cast<double>(st.MeasuredPace) * st.PageMul * static_cast<double>(sum);
+  }
+  return static_cast<float>(static_cast<double>(st.PageMul) * sum + st.PageAdd);
 }
 
 std::string HoursAndMinutes(double hours) {

@@ -14,9 +14,16 @@ int PercentRead(const ReaderState& st);
 // Label7: " " + PercentRead + " %", or the empty text when there is none.
 std::string PercentReadCaption(const ReaderState& st);
 
-// The speaking time of the lines after CurLine, in hours, from SecPerLine.
-// Past the end of the text (CurLine beyond LineCount) nothing is left.
+// The speaking time of the lines after CurLine, in hours: from SecPerLine, or,
+// once the voice's pace has been measured (MeasuredPace), that pace times
+// PageMul times the characters' cost of lines CurLine to LineCount. Past the
+// end of the text (CurLine beyond LineCount) nothing is left.
 double HoursLeft(const ReaderState& st);
+
+// The speaking time of characters whose cost adds up to sum, in seconds:
+// PageMul x sum + PageAdd rounded once to a float, or MeasuredPace x PageMul
+// x sum once the voice's pace has been measured.
+double SpokenSeconds(const ReaderState& st, float sum);
 
 // Hours as " H час M мин", the whole hours and minutes written plainly
 // ("2.25 hours" gives " 2 час 15 мин").

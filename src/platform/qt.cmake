@@ -12,3 +12,8 @@ target_sources(chtets_platform_qt PRIVATE
 )
 target_link_libraries(chtets_platform_qt PUBLIC chtets_encoding chtets_files Qt6::Gui
   PRIVATE X11::X11 X11::Xtst)
+
+# The reader's end of the link with chtets-voice.
+find_package(Qt6 REQUIRED COMPONENTS Network)
+target_sources(chtets_platform_qt PRIVATE ${CMAKE_CURRENT_LIST_DIR}/qt_voice_link.cpp)
+target_link_libraries(chtets_platform_qt PUBLIC Qt6::Network)

@@ -7,6 +7,7 @@
 #include "reading/settings_saving.h"
 #include "reading/shared_steps.h"
 #include "speech/replacement_table.h"
+#include "speech/speech_link.h"
 #include "storage/position_file.h"
 #include "storage/settings_file.h"
 
@@ -105,6 +106,7 @@ bool Zamena(Reader& r) {
 
 bool Halvo(Reader& r) {
   if (!StartSpeechProgram(r.st, WindowState::Minimized, false)) return false;
+  r.st.Speech->ConnectVoice();
   r.st.MainForm->FocusWindow();
   r.st.MainForm->SetWindowState(WindowState::Normal);
   return true;

@@ -50,8 +50,8 @@ bool EditText(Reader& r);
 bool Zamena(Reader& r);
 
 // "Halvo" (Command7): the speech program started minimised without the
-// focus; then the main window focused and restored. Ends silently when the
-// program does not start, returning false.
+// focus; then the link with it tried at once, the main window focused and
+// restored. Ends silently when the program does not start, returning false.
 bool Halvo(Reader& r);
 
 }  // namespace chtets

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "core/reader_state.h"
 #include "platform/clipboard.h"
 #include "reading/other_windows.h"
+#include "reading/voice_follow.h"
 #include "reading/voice_rate.h"
 
 namespace chtets {
@@ -13,6 +15,14 @@ namespace chtets {
 // What the reading commands work on: the one reader state, and what belongs
 // to the main window beyond it.
 struct Reader {
+  Reader(ReaderState& state, Clipboard& board, OtherWindows* others = nullptr,
+         int16_t caret_mark = 0, std::string label1 = {})
+      : st(state),
+        clipboard(board),
+        windows(others),
+        CaretMark(caret_mark),
+        Label1Text(std::move(label1)) {}
+
   ReaderState& st;
   // Read by "From Clip", written by the double-click on a word.
   Clipboard& clipboard;
@@ -33,6 +43,8 @@ struct Reader {
   float sleep_set_at = 0;
   // The listener has heard this run that the settings could not be saved.
   bool SettingsFailureTold = false;
+  // The voice saying the shown page over the link.
+  VoiceFollow voice;
 };
 
 }  // namespace chtets

@@ -56,7 +56,7 @@ bool TurnPage(Reader& r) {
   form.ShowText(st.PageText);
   // The place heard is on disk within one page, whatever ends the program.
   SavePosition(st, st.TextPath, st.PageLine, st.CaretPos);
-  SpeakPageText(st, st.PageText);
+  FollowPage(r, SpeakPageText(st, st.PageText), 0);
   if (Ticked(st, Check::Check2)) form.FocusCheck(Check::Check2);
   st.PageStartTime = Now(st);
   return true;
@@ -106,8 +106,10 @@ void ReadingTick(Reader& r) {
   ReaderState& st = r.st;
   float elapsed = Now(st) - st.PageStartTime;
   if (elapsed < 0) elapsed += kSecondsPerDay;
-  if (elapsed > st.PageSeconds && !TurnPage(r)) return;
+  const bool voice_holds = VoiceHoldsPage(r);
+  if (!voice_holds && elapsed > st.PageSeconds && !TurnPage(r)) return;
   ShowSecondsLeft(r, st.PageSeconds - elapsed);
+  if (VoiceAtWord(r)) return;  // the voice's words move the caret
   FollowSpeech(r);
   if (r.CaretMark > st.PageLen) return;
   if (r.CaretMark < 0) r.CaretMark = 0;
@@ -115,11 +117,15 @@ void ReadingTick(Reader& r) {
   st.MainForm->MoveReadingMark(r.CaretMark);
 }
 
+void VoiceFinished(Reader& r) {
+  if (ReadingOn(r.st) && r.st.MainForm->TimerEnabled(Timer::Timer1)) TurnPage(r);
+}
+
 void AutosaveTick(Reader& r) {
   ReaderState& st = r.st;
   if (!st.MainForm->TimerEnabled(Timer::Timer1)) return;
   if (st.AutosaveTicks == kAutosaveEvery) {
-    SavePosition(st, st.TextPath, st.PageLine, st.CaretPos);
+    SavePosition(st, st.TextPath, st.PageLine, PlaceHeard(r));
     st.AutosaveTicks = 0;
   } else {
     ++st.AutosaveTicks;

@@ -55,11 +55,13 @@ void SwitchReadingOn(Reader& r) {
   st.AutosaveTicks = 0;
   st.Stopped = kFalse;
   r.Label1Text.clear();
+  SpeechText speech;
   if (!st.PageText.empty()) {
     const size_t from = static_cast<size_t>(st.CaretPos < 0 ? 0 : st.CaretPos);
-    SpeakPageText(st, from < st.PageText.size() ? st.PageText.substr(from) : std::string());
+    speech = SpeakPageText(st, from < st.PageText.size() ? st.PageText.substr(from) : "");
     st.PageStartTime = st.Clock->SecondsSinceMidnight();
   }
+  FollowPage(r, speech, st.CaretPos);
   st.MainForm->SetTimerEnabled(Timer::Timer1, true);
   st.MainForm->SetCaption(Caption::Command2, kStopCaption);
 }
@@ -88,6 +90,8 @@ void HaltReading(ReaderState& st) {
 }
 
 void HaltAndSilence(Reader& r) {
+  // Reading stops at the word being said.
+  if (VoiceAtWord(r)) r.st.MainForm->SetCaretPosition(r.voice.heard);
   HaltReading(r.st);
   r.st.Speech->Silence();
 }

@@ -8,8 +8,8 @@ namespace chtets {
 // goes through here.
 
 // The start command's start: a stale replacement table and a stale text are
-// read again; speech begins just after the nearest space or period left of the
-// caret (or at the page's start) and SwitchReadingOn runs. With the caret at
+// read again; speech begins just after the nearest space, period or line break
+// left of the caret (or at the page's start) and SwitchReadingOn runs. With the caret at
 // the very end of the page it then runs Jump, so the next tick turns the page;
 // otherwise ShowReadingStart, the focus to Text1 (to Check2 when "NoCurs" is
 // ticked) and Timer5 started.
@@ -34,7 +34,8 @@ void StopReading(Reader& r);
 void HaltReading(ReaderState& st);
 
 // HaltReading, then the silence request straight to the speech program
-// (nothing is focused).
+// (nothing is focused). While the voice is saying a word of the page, the
+// caret goes to that word first.
 void HaltAndSilence(Reader& r);
 
 // HaltReading, then the speech program silenced through SpeakPageText (Text1

@@ -18,7 +18,7 @@ int16_t WordStart(const std::string& page, int16_t caret) {
   for (int16_t k = caret; k >= 1; --k) {
     if (static_cast<size_t>(k) > page.size()) continue;
     const char c = page[k - 1];
-    if (c == ' ' || c == '.') return k;
+    if (c == ' ' || c == '.' || c == '\n') return k;
   }
   return 0;
 }

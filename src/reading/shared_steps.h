@@ -19,7 +19,8 @@ bool TakeCaretPos(ReaderState& st);
 void TakeCaretMark(Reader& r);
 
 // The start of the word at caret in page, where speech begins: just after
-// the nearest space or period to its left, or 0, the page's start.
+// the nearest space, period or line break to its left, or 0, the page's
+// start.
 int16_t WordStart(const std::string& page, int16_t caret);
 
 // The caret to the end of Text1 and back to pos, which scrolls the text box

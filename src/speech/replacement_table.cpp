@@ -43,13 +43,18 @@ class LineReader {
 // src_ from j_ on the text after it that no replacement has touched.
 class PairScan {
  public:
-  PairScan(const std::string& src, std::string_view from, std::string_view to, size_t anchor)
+  // src_origins, when given, holds where each character of src came from;
+  // the pass then keeps the same for its result.
+  PairScan(const std::string& src, std::string_view from, std::string_view to, size_t anchor,
+           const std::vector<int32_t>* src_origins)
       : src_(src),
         from_(from),
         to_(to),
         anchor_(anchor),
-        recreates_(from.size() == 1 && !to.empty() && to.back() == from[0]) {
+        recreates_(from.size() == 1 && !to.empty() && to.back() == from[0]),
+        src_origins_(src_origins) {
     out_.reserve(src.size());
+    if (src_origins_ != nullptr) out_origins_.reserve(src.size());
   }
 
   // Moves the scan position to the next match; false when there is none.
@@ -58,8 +63,7 @@ class PairScan {
       if (!has_pending_) {
         const size_t m = FindFrom(src_, from_, j_, anchor_);
         if (m == std::string::npos) return false;
-        out_.append(src_, j_, m - j_);
-        j_ = m;
+        Copy(m - j_);
         return true;
       }
       if (pending_ == from_[0] && src_.compare(j_, from_.size() - 1, from_.substr(1)) == 0) {
@@ -81,26 +85,29 @@ class PairScan {
     if (has_pending_) {
       CommitPending();
     } else {
-      out_ += src_[j_++];
+      Copy(1);
     }
   }
 
   // Replaces the match and goes on at the last character put in, or at the one
   // before the match when nothing is put in. A pair that would find itself
   // there again goes on after what it put in.
+  // What is put in comes from where the match began.
   void Replace() {
+    const int32_t origin = !Traced() ? 0 : has_pending_ ? pending_origin_ : (*src_origins_)[j_];
     j_ += from_.size() - (has_pending_ ? 1 : 0);
     has_pending_ = false;
     if (recreates_) {
       changed_.push_back(out_.size());
-      out_ += to_;
+      PutIn(to_, origin);
     } else if (!to_.empty()) {
       changed_.push_back(out_.size());
-      out_.append(to_.substr(0, to_.size() - 1));
-      Hold(to_.back());
+      PutIn(to_.substr(0, to_.size() - 1), origin);
+      Hold(to_.back(), origin);
     } else if (!out_.empty()) {
-      Hold(out_.back());
+      Hold(out_.back(), Traced() ? out_origins_.back() : 0);
       out_.pop_back();
+      if (Traced()) out_origins_.pop_back();
       changed_.push_back(out_.size());
     }
   }
@@ -108,21 +115,40 @@ class PairScan {
   // The text as the pass left it.
   std::string Finish() {
     if (has_pending_) CommitPending();
-    out_.append(src_, j_);
+    Copy(src_.size() - j_);
     return std::move(out_);
   }
+
+  // Where each character of the result came from, after Finish.
+  std::vector<int32_t> TakeOrigins() { return std::move(out_origins_); }
 
   // Where replacements went into the result (a deletion: where it closed up).
   const std::vector<size_t>& changed() const { return changed_; }
 
  private:
   size_t Ahead() const { return (has_pending_ ? 1 : 0) + (src_.size() - j_); }
-  void Hold(char c) {
+  bool Traced() const { return src_origins_ != nullptr; }
+  // Moves n characters of src from j_ on into the result.
+  void Copy(size_t n) {
+    out_.append(src_, j_, n);
+    if (Traced()) {
+      const auto from = src_origins_->begin() + static_cast<std::ptrdiff_t>(j_);
+      out_origins_.insert(out_origins_.end(), from, from + static_cast<std::ptrdiff_t>(n));
+    }
+    j_ += n;
+  }
+  void PutIn(std::string_view text, int32_t origin) {
+    out_ += text;
+    if (Traced()) out_origins_.insert(out_origins_.end(), text.size(), origin);
+  }
+  void Hold(char c, int32_t origin) {
     pending_ = c;
+    pending_origin_ = origin;
     has_pending_ = true;
   }
   void CommitPending() {
     out_ += pending_;
+    if (Traced()) out_origins_.push_back(pending_origin_);
     has_pending_ = false;
   }
 
@@ -135,17 +161,23 @@ class PairScan {
   size_t j_ = 0;
   bool has_pending_ = false;
   char pending_ = 0;
+  int32_t pending_origin_ = 0;
   std::vector<size_t> changed_;
+  const std::vector<int32_t>* src_origins_;
+  std::vector<int32_t> out_origins_;
 };
 
 // Applies one pair to every occurrence in text and tells index what changed.
-void ApplyPair(std::string& text, std::string_view from, std::string_view to, PieceIndex& index) {
+void ApplyPair(std::string& text, std::string_view from, std::string_view to, PieceIndex& index,
+               std::vector<int32_t>* origins) {
   // A text replaced by itself changes nothing, wherever the scan goes on.
   if (from.empty() || from == to || !index.MayContain(from)) return;
   const size_t anchor = index.RarestOffset(from);
   if (FindFrom(text, from, 0, anchor) == std::string::npos) return;
   const std::string src = std::move(text);
-  PairScan scan(src, from, to, anchor);
+  std::vector<int32_t> src_origins;
+  if (origins != nullptr) src_origins = std::move(*origins);
+  PairScan scan(src, from, to, anchor, origins != nullptr ? &src_origins : nullptr);
   while (scan.FindNext()) {
     if (scan.PassesLimit()) {
       scan.StepOver();
@@ -155,6 +187,7 @@ void ApplyPair(std::string& text, std::string_view from, std::string_view to, Pi
     }
   }
   text = scan.Finish();
+  if (origins != nullptr) *origins = scan.TakeOrigins();
   for (size_t at : scan.changed()) index.PutIn(text, at, to.size());
 }
 
@@ -187,12 +220,13 @@ void LoadReplacementTableFrom(ReaderState& st, const std::string& path) {
   }
 }
 
-void ApplyReplacementTable(const ReaderState& st, std::string& text) {
+void ApplyReplacementTable(const ReaderState& st, std::string& text,
+                           std::vector<int32_t>* origins) {
   const int16_t count = std::min<int16_t>(st.ReplaceCount, kMaxReplacements);
   if (count <= 0) return;
   PieceIndex index(text);
   for (int16_t k = 1; k <= count; ++k) {
-    ApplyPair(text, st.ReplaceFrom[k], st.ReplaceTo[k], index);
+    ApplyPair(text, st.ReplaceFrom[k], st.ReplaceTo[k], index, origins);
   }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/reader_state.h"
 
@@ -35,6 +37,11 @@ void LoadReplacementTableFrom(ReaderState& st, const std::string& path);
 // that ends its replacement would find it there again for ever; such a pair
 // goes on after the inserted text instead. A replacement that would make the
 // text longer than kMaxSpeechLength is not made.
-void ApplyReplacementTable(const ReaderState& st, std::string& text);
+//
+// origins, when given, holds one entry per character of text (where that
+// character came from) and is kept in step with it: the characters of a
+// replacement take the entry of the first character of what they replaced.
+void ApplyReplacementTable(const ReaderState& st, std::string& text,
+                           std::vector<int32_t>* origins = nullptr);
 
 }  // namespace chtets

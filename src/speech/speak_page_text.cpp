@@ -1,6 +1,9 @@
 #include "speech/speak_page_text.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <string_view>
+#include <vector>
 
 #include "core/cp1251.h"
 #include "core/main_form.h"
@@ -42,107 +45,140 @@ struct Marks {
   bool line = true;   // false right after a line break written as a space
 };
 
-void WriteLineBreak(std::string& s, Marks& m) {
+// A text being built with, for each character, the offset in the given text
+// of the character it came from.
+struct Traced {
+  std::string s;
+  std::vector<int32_t> from;
+
+  void Reserve(size_t n) {
+    s.reserve(n);
+    from.reserve(n);
+  }
+  void Put(char c, int32_t origin) {
+    s += c;
+    from.push_back(origin);
+  }
+  void Put(std::string_view piece, int32_t origin) {
+    s += piece;
+    from.insert(from.end(), piece.size(), origin);
+  }
+  // Character i of other, with its origin.
+  void Take(const Traced& other, size_t i) { Put(other.s[i], other.from[i]); }
+};
+
+void WriteLineBreak(Traced& t, Marks& m, int32_t at) {
   // A second line break with no word between ends the sentence, unless it
   // has ended already.
   if (!m.end && !m.line) {
-    s += ". ";
+    t.Put(". ", at);
     m = {.end = true, .space = false, .line = true};
   } else {
     m.line = false;
-    s += ' ';
+    t.Put(' ', at);
   }
 }
 
 // The given text lower-cased, with punctuation spaced out and line breaks as
 // spaces or sentence ends; characters of no class are dropped.
-std::string SpokenCharacters(const std::string& text, Marks& m) {
+Traced SpokenCharacters(const std::string& text, Marks& m) {
   static const std::string kPercent = Utf8ToCp1251(" процентов ");
-  std::string s;
-  s.reserve(text.size() + text.size() / 2);
+  Traced t;
+  t.Reserve(text.size() + text.size() / 2);
   char prev = ' ';
-  for (char ch : text) {
-    const char lower = LowerCp1251(ch);
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char lower = LowerCp1251(text[i]);
     const auto c = static_cast<unsigned char>(lower);
+    const auto at = static_cast<int32_t>(i);
     if (c == '\n' && prev == '\r') {
-      WriteLineBreak(s, m);
+      WriteLineBreak(t, m, at);
     } else if (IsLetter(c) || IsDigit(c)) {
-      s += lower;
+      t.Put(lower, at);
       m = {.end = false, .space = false, .line = true};
     } else if (IsSentenceMark(c)) {
-      s += {' ', lower, ' '};
+      t.Put(' ', at);
+      t.Put(lower, at);
+      t.Put(' ', at);
       m.space = false;
       m.end = true;
     } else if (IsSeparator(c)) {
-      if (!m.space) s += ' ';
+      if (!m.space) t.Put(' ', at);
       m.space = true;
     } else if (IsCopied(c)) {
-      s += lower;
+      t.Put(lower, at);
     } else if (c == '%') {
-      s += kPercent;
+      t.Put(kPercent, at);
     } else if (c == kEllipsis) {
-      s += " . ";
+      t.Put(" . ", at);
       m = {.end = true, .space = false, .line = true};
     }
     prev = lower;
   }
-  return s;
+  return t;
 }
 
-void CollapseSpaces(std::string& s) {
+void CollapseSpaces(Traced& t) {
+  std::string& s = t.s;
   size_t w = 0;
   for (size_t r = 0; r < s.size(); ++r) {
     if (s[r] == ' ' && w > 0 && s[w - 1] == ' ') continue;
+    t.from[w] = t.from[r];
     s[w++] = s[r];
   }
   s.resize(w);
+  t.from.resize(w);
 }
 
 // Closes up words printed with a space between their letters ("в м е с т е"
 // is spoken "вместе"); runs of one-letter Cyrillic words join the same way.
 // Latin letters and digits take no part. The text gets a leading space.
-void JoinSpacedLetters(std::string& s) {
-  if (s.front() != ' ') s.insert(s.begin(), ' ');
+void JoinSpacedLetters(Traced& t) {
+  if (t.s.front() != ' ') {
+    t.s.insert(t.s.begin(), ' ');
+    t.from.insert(t.from.begin(), t.from.front());
+  }
+  const std::string& s = t.s;
   auto lone_letter = [&s](size_t q) {
     return IsCyrillic(s[q]) && (q + 1 == s.size() || s[q + 1] == ' ');
   };
-  std::string out;
-  out.reserve(s.size());
-  out += s[0];
+  Traced out;
+  out.Reserve(s.size());
+  out.Take(t, 0);
   size_t i = 1;
   while (i + 2 < s.size()) {
     if (s[i - 1] == ' ' && s[i + 1] == ' ' && IsCyrillic(s[i])) {
       size_t last = i;
       for (size_t q = i + 2; q < s.size() && lone_letter(q); q += 2) last = q;
       if (last > i) {
-        for (size_t q = i; q <= last; q += 2) out += s[q];
+        for (size_t q = i; q <= last; q += 2) out.Take(t, q);
         i = last + 1;
         continue;
       }
     }
-    out += s[i++];
+    out.Take(t, i++);
   }
-  out.append(s, i);
-  s = std::move(out);
+  while (i < s.size()) out.Take(t, i++);
+  t = std::move(out);
 }
 
 // Drops the space before a mark. The character right after a mark that was
 // closed up is kept as it is, so of " . . ." only the first pair closes up.
-void CloseUpMarks(std::string& s) {
-  std::string out;
-  out.reserve(s.size());
+void CloseUpMarks(Traced& t) {
+  const std::string& s = t.s;
+  Traced out;
+  out.Reserve(s.size());
   size_t i = 0;
   while (i + 1 < s.size()) {
     if (s[i] == ' ' && ClosesUp(s[i + 1])) {
-      out += s[i + 1];
-      if (i + 2 < s.size()) out += s[i + 2];
+      out.Take(t, i + 1);
+      if (i + 2 < s.size()) out.Take(t, i + 2);
       i += 3;
     } else {
-      out += s[i++];
+      out.Take(t, i++);
     }
   }
-  if (i < s.size()) out.append(s, i);
-  s = std::move(out);
+  if (i < s.size()) out.Take(t, i);
+  t = std::move(out);
 }
 
 // The speaking time of the speech text: a run of marks costs one mark, a
@@ -179,33 +215,40 @@ SpeechText MakeSpeechText(const ReaderState& st, const std::string& text) {
   result.sent = true;
 
   Marks marks;
-  std::string s = SpokenCharacters(text, marks);
-  CollapseSpaces(s);
+  Traced t = SpokenCharacters(text, marks);
+  CollapseSpaces(t);
   float seconds = 0;
-  if (!s.empty()) {
-    JoinSpacedLetters(s);
-    ApplyReplacementTable(st, s);
-    CloseUpMarks(s);
-    seconds = CountSeconds(st, s, marks);
+  if (!t.s.empty()) {
+    JoinSpacedLetters(t);
+    ApplyReplacementTable(st, t.s, &t.from);
+    CloseUpMarks(t);
+    seconds = CountSeconds(st, t.s, marks);
   }
 
   seconds = static_cast<float>(static_cast<double>(seconds) * st.PageMul + st.PageAdd);
   // The last pages get time for the closing message to be heard out.
   if (std::llabs(static_cast<long long>(st.LineCount) - st.CurLine) < 50) seconds += 2;
   result.seconds = seconds;
-  result.text = s.empty() ? " " : std::move(s);
+  if (t.s.empty()) {
+    result.text = " ";
+    result.origins = {0};
+  } else {
+    result.text = std::move(t.s);
+    result.origins = std::move(t.from);
+  }
   return result;
 }
 
-void SpeakPageText(ReaderState& st, const std::string& text) {
-  const SpeechText speech = MakeSpeechText(st, text);
-  if (!speech.sent) return;
+SpeechText SpeakPageText(ReaderState& st, const std::string& text) {
+  SpeechText speech = MakeSpeechText(st, text);
+  if (!speech.sent) return speech;
   st.PageSeconds = speech.seconds;
   if (speech.seconds != 0) st.CaretSpeed = static_cast<float>(text.size()) / speech.seconds;
-  if (st.Speech == nullptr) return;
+  if (st.Speech == nullptr) return speech;
   MainForm* focus = st.MainForm;
   if (focus != nullptr && focus->CheckValue(Check::Check3) == 1) focus = nullptr;
-  st.Speech->Speak(speech.text, focus);
+  speech.link_id = st.Speech->Speak(speech.text, focus);
+  return speech;
 }
 
 }  // namespace chtets

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/reader_state.h"
 
@@ -8,9 +10,15 @@ namespace chtets {
 
 // The speech text of a piece of page text, as SpeakPageText sends it.
 struct SpeechText {
-  std::string text;   // what goes to the clipboard (CP1251)
+  std::string text;   // what goes to the speech program (CP1251)
   float seconds = 0;  // the estimated speaking time
   bool sent = false;  // false for an empty given text: nothing is sent
+  // For each character of text, the offset in the given text of the
+  // character it was made from: a letter's own place, a replacement's the
+  // place of the first character it replaced, an added space or mark the
+  // place of what caused it.
+  std::vector<int32_t> origins;
+  int64_t link_id = 0;  // the ID it went under over the voice link, 0 if none
 };
 
 // Builds the speech text of text (lower case, punctuation spaced, line breaks
@@ -31,6 +39,7 @@ SpeechText MakeSpeechText(const ReaderState& st, const std::string& text);
 // left as it was when PageSeconds is 0. An empty text sends nothing and
 // changes nothing.
 // Text1 takes the focus before the key unless Check3 ("NoKeep") is ticked.
-void SpeakPageText(ReaderState& st, const std::string& text);
+// Returns what was sent (not sent: nothing was).
+SpeechText SpeakPageText(ReaderState& st, const std::string& text);
 
 }  // namespace chtets

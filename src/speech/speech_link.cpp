@@ -1,10 +1,33 @@
 #include "speech/speech_link.h"
 
+#include "core/cp1251.h"
+
 namespace chtets {
 
-void SpeechLink::Speak(const std::string& text, MainForm* focus) {
+int64_t SpeechLink::Speak(const std::string& text, MainForm* focus) {
+  if (LinkUp()) {
+    const bool silence = text == " ";
+    link::Message m;
+    m.kind = silence ? link::Kind::kStop : link::Kind::kSpeak;
+    if (!silence) {
+      m.id = last_id_ + 1;
+      m.text = Cp1251ToUtf8(text);
+    }
+    if (voice_->Send(m)) {
+      if (focus != nullptr) focus->FocusText1();
+      if (!silence) last_id_ = m.id;
+      followed_ = silence ? 0 : m.id;
+      return followed_;
+    }
+  }
+  followed_ = 0;
   if (clipboard_.SetText(text) && focus != nullptr) focus->FocusText1();
   keys_.PressScrollLock();
+  return 0;
+}
+
+void SpeechLink::ConnectVoice() {
+  if (voice_ != nullptr) voice_->Connect();
 }
 
 }  // namespace chtets

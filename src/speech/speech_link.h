@@ -1,30 +1,76 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/main_form.h"
 #include "platform/clipboard.h"
 #include "platform/key_presser.h"
+#include "platform/voice_link_client.h"
 
 namespace chtets {
 
-// The whole contract with the speech program: a text on the clipboard, then
-// one press of Scroll Lock, its hot key. Nothing ever comes back.
+// The whole contract with the speech program. While the link with
+// chtets-voice is up, a text goes over it and the voice reports back; without
+// it, a text goes on the clipboard, then one press of Scroll Lock, its hot
+// key, and nothing ever comes back.
 class SpeechLink {
  public:
-  SpeechLink(Clipboard& clipboard, KeyPresser& keys) : clipboard_(clipboard), keys_(keys) {}
+  // voice may be null: then every text goes through the clipboard.
+  SpeechLink(Clipboard& clipboard, KeyPresser& keys, VoiceLinkClient* voice = nullptr)
+      : clipboard_(clipboard), keys_(keys), voice_(voice) {
+    if (voice_ == nullptr) return;
+    voice_->on_report = [this](const link::Message& m) { TakeReport(m); };
+    voice_->on_state = [this](bool up) {
+      followed_ = 0;
+      if (on_link_state) on_link_state(up);
+    };
+  }
+  SpeechLink(const SpeechLink&) = delete;
+  SpeechLink& operator=(const SpeechLink&) = delete;
 
-  // Puts text on the clipboard, then presses Scroll Lock. When focus is given
-  // and the clipboard took the text, focus's Text1 gets the keyboard focus
-  // before the key. The key is pressed whatever happened before it.
-  void Speak(const std::string& text, MainForm* focus = nullptr);
+  // Ends what is being said and says text (CP1251). Over the link it goes as
+  // UTF-8 and becomes the text followed; a text of one space is the silence
+  // request. Through the clipboard: the clipboard takes text, then Scroll
+  // Lock is pressed whatever happened before. When focus is given, its Text1
+  // gets the keyboard focus first (through the clipboard: only when the
+  // clipboard took the text). Returns the text's ID over the link, 0 when it
+  // went through the clipboard or was the silence request.
+  int64_t Speak(const std::string& text, MainForm* focus = nullptr);
 
-  // Ends the speech in progress: a text of one space.
+  // Ends the speech in progress: stop over the link, or a text of one space.
   void Silence() { Speak(" "); }
 
+  // Tries to bring the link up now (after the speech program was started).
+  void ConnectVoice();
+
+  bool LinkUp() const { return voice_ != nullptr && voice_->Up(); }
+
+  // The ID of the text the voice is saying for the reader: the last one sent
+  // over the link, until it has been said, silenced, cut or the link lost; 0 when
+  // no such text is being said.
+  int64_t FollowedId() const { return followed_; }
+
+  // The voice's reports on the followed text (started, word, end, cut), and
+  // nothing on any other; its end or cut ends the following. Rate reports
+  // come through too.
+  std::function<void(const link::Message&)> on_report;
+  // The link came up or was lost; losing it ends the following.
+  std::function<void(bool up)> on_link_state;
+
  private:
+  void TakeReport(const link::Message& m) {
+    if (m.kind != link::Kind::kRate && (followed_ == 0 || m.id != followed_)) return;
+    if (m.kind == link::Kind::kEnd || m.kind == link::Kind::kCut) followed_ = 0;
+    if (on_report) on_report(m);
+  }
+
   Clipboard& clipboard_;
   KeyPresser& keys_;
+  VoiceLinkClient* voice_;
+  int64_t last_id_ = 0;
+  int64_t followed_ = 0;
 };
 
 }  // namespace chtets

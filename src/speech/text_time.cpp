@@ -40,7 +40,7 @@ LineSums CountLines(const ReaderState& st, int32_t count, int32_t read_end, Text
     if (percent > shown) {
       shown = percent;
       boxes.SetBox(2, std::to_string(percent) + " % ...");
-      boxes.SetBox(1, HoursAndMinutes(PageTime(st, sums.all) / 3600));
+      boxes.SetBox(1, HoursAndMinutes(SpokenSeconds(st, sums.all) / 3600));
       boxes.Repaint();
     }
     sums.all = seconds.Add(sums.all, st.Lines[i]);
@@ -67,8 +67,9 @@ TextTime ComputeTextTime(ReaderState& st, TextTimeBoxes& boxes) {
   TextTime t;
   t.total_seconds = PageTime(st, sums.all);
   t.left_seconds = PageTime(st, sums.all - sums.read);
-  boxes.SetBox(1, HoursAndMinutes(t.total_seconds / 3600));
-  boxes.SetBox(2, HoursAndMinutes(t.left_seconds / 3600));
+  // The boxes show the voice's own pace once it has been measured.
+  boxes.SetBox(1, HoursAndMinutes(SpokenSeconds(st, sums.all) / 3600));
+  boxes.SetBox(2, HoursAndMinutes(SpokenSeconds(st, sums.all - sums.read) / 3600));
   if (count > 0) st.SecPerLine = static_cast<float>(static_cast<double>(t.total_seconds) / count);
 
   t.read_percent = ReadPercent(t, count, read_end);

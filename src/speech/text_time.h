@@ -24,7 +24,7 @@ struct TextTime {
 };
 
 // Counts every line of the text, sets SecPerLine to the exact average,
-// fills the boxes, refreshes Label5 when a page is shown, and while stopped
+// fills the boxes (at the voice's measured pace once there is one), refreshes Label5 when a page is shown, and while stopped
 // speaks the share read through the speech link.
 //
 // Lines 1 to CurLine (line 1 when CurLine is 0) count as read, the rest as

@@ -16,6 +16,7 @@
 #include "platform/program_folder.h"
 #include "platform/qt_clipboard.h"
 #include "platform/qt_program_starter.h"
+#include "platform/qt_voice_link.h"
 #include "platform/single_instance.h"
 #include "platform/system_clock.h"
 #include "platform/x11_key_presser.h"
@@ -120,7 +121,8 @@ int main(int argc, char** argv) {
   chtets::X11KeyPresser keys;
   chtets::QtProgramStarter starter;
   chtets::SystemClock clock;
-  chtets::MainWindow window(folders.app_dir, {clipboard, keys, starter, clock});
+  chtets::QtVoiceLink voice(chtets::QtVoiceLink::DefaultSocketPath());
+  chtets::MainWindow window(folders.app_dir, {clipboard, keys, starter, clock, &voice});
   window.reader().st.ProgramsDir = folders.programs;
   chtets::OtherWindowsQt other_windows(window);
   // The speech program fetches the last words (the silence, or the notice
@@ -128,6 +130,7 @@ int main(int argc, char** argv) {
   // running event loop serves: the program ends a moment after its window.
   window.on_closed = [] { QTimer::singleShot(kLastWordsMs, &QCoreApplication::quit); };
   window.StartUp();
+  voice.Connect();
   CloseOnTermination(window);
   window.show();
   TellProblem(window, folders.problem);

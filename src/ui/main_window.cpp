@@ -9,6 +9,7 @@
 #include "core/page_assembly.h"
 #include "reading/reading_clock.h"
 #include "reading/start_up.h"
+#include "reading/voice_follow.h"
 #include "ui/accessible_names.h"
 #include "ui/key_preview.h"
 #include "ui/qt_main_form.h"
@@ -20,8 +21,8 @@ MainWindow::MainWindow(std::string app_dir, const PlatformParts& platform)
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint),
       app_dir_(std::move(app_dir)),
-      speech_(platform.clipboard, platform.keys),
-      reader_{st_, platform.clipboard, nullptr, 0, {}} {
+      speech_(platform.clipboard, platform.keys, platform.voice),
+      reader_(st_, platform.clipboard) {
   setWindowTitle(QString::fromUtf8("Чтец"));
   controls_ = BuildMainWindowLayout(this);
   InstallWindowRoles();
@@ -31,6 +32,7 @@ MainWindow::MainWindow(std::string app_dir, const PlatformParts& platform)
   st_.Speech = &speech_;
   st_.Starter = &platform.starter;
   st_.Clock = &platform.clock;
+  speech_.on_report = [this](const link::Message& m) { OnVoiceReport(reader_, m); };
   ticks_[static_cast<size_t>(Timer::Timer1)] = [this] { ReadingTick(reader_); };
   ticks_[static_cast<size_t>(Timer::Timer2)] = [this] { AutosaveTick(reader_); };
   for (size_t i = 0; i < ticks_.size(); ++i) {

@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/key_presser.h"
 #include "platform/program_starter.h"
+#include "platform/voice_link_client.h"
 #include "reading/other_windows.h"
 #include "reading/reader.h"
 #include "speech/speech_link.h"
@@ -25,10 +26,16 @@ class QtMainForm;
 // The outside world as the main window reaches it; each part must outlive
 // the window.
 struct PlatformParts {
+  PlatformParts(Clipboard& board, KeyPresser& presser, ProgramStarter& programs, Clock& time,
+                VoiceLinkClient* voice_link = nullptr)
+      : clipboard(board), keys(presser), starter(programs), clock(time), voice(voice_link) {}
+
   Clipboard& clipboard;
   KeyPresser& keys;
   ProgramStarter& starter;
   Clock& clock;
+  // The link with chtets-voice; null: everything is said through the clipboard.
+  VoiceLinkClient* voice;
 };
 
 // Form1, the main window: the page, the button column, the status line and

@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/key_presser.h"
 #include "platform/program_starter.h"
+#include "platform/voice_link_client.h"
 #include "speech/speech_link.h"
 
 namespace chtets::testing {
@@ -100,13 +101,53 @@ class FakeStarter : public ProgramStarter {
   }
 };
 
+// The link with the voice, down until the test brings it up; remembers what
+// was sent and lets the test report as the voice would.
+class FakeVoiceLink : public VoiceLinkClient {
+ public:
+  std::vector<link::Message> sent;
+  int connects = 0;
+
+  void Connect() override { ++connects; }
+  bool Up() const override { return up_; }
+  bool Send(const link::Message& m) override {
+    if (!up_) return false;
+    sent.push_back(m);
+    return true;
+  }
+
+  void SetUp(bool up) {
+    up_ = up;
+    if (on_state) on_state(up);
+  }
+  void Report(link::Kind kind, int64_t id, int64_t offset = 0, int64_t length = 0) {
+    link::Message m;
+    m.kind = kind;
+    m.id = id;
+    m.offset = offset;
+    m.length = length;
+    if (up_ && on_report) on_report(m);
+  }
+  // The ID of the last text sent, 0 when none was.
+  int64_t LastSpoken() const {
+    for (auto m = sent.rbegin(); m != sent.rend(); ++m) {
+      if (m->kind == link::Kind::kSpeak) return m->id;
+    }
+    return 0;
+  }
+
+ private:
+  bool up_ = false;
+};
+
 // A reader state wired to all the fakes above.
 struct FakeWorld {
   ReaderState st;
   RecordingForm form;
   FakeClipboard clipboard;
   FakeKeys keys{&clipboard};
-  SpeechLink speech{clipboard, keys};
+  FakeVoiceLink voice;
+  SpeechLink speech{clipboard, keys, &voice};
   FakeClock clock;
   FakeStarter starter;
 

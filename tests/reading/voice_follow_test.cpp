@@ -1,0 +1,221 @@
+// Reading in step with chtets-voice over the link, against the recording
+// fake of the link: pages turn on the voice's end, the caret follows its
+// words, a stop keeps the word heard, and without reports the estimate
+// takes over.
+
+#include "reading/voice_follow.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "core/cp1251.h"
+#include "core/sec_per_line.h"
+#include "reading/reading_clock.h"
+#include "reading_world.h"
+#include "speech/speak_page_text.h"
+#include "speech/text_time.h"
+
+namespace chtets::testing {
+namespace {
+
+std::string Cp(const char* utf8) { return Utf8ToCp1251(utf8); }
+
+class VoiceFollowTest : public ::testing::Test {
+ protected:
+  ReadingWorld w;
+  std::string book;
+
+  void SetUp() override {
+    w.st.PageSize = 300;
+    w.speech.on_report = [this](const link::Message& m) { OnVoiceReport(w.r, m); };
+    book = w.WriteBook("book.txt", Sentences(40));
+    w.Load(book);
+    w.voice.SetUp(true);
+  }
+
+  int64_t Said() const { return w.voice.LastSpoken(); }
+  std::string LastText() const { return Utf8ToCp1251(w.voice.sent.back().text); }
+  // The offset in the last speech text sent of its first word that starts with prefix.
+  int64_t OffsetOf(const std::string& prefix) const {
+    return static_cast<int64_t>((" " + LastText()).find(" " + prefix));
+  }
+  int32_t PageOffsetOf(const std::string& word) const {
+    return static_cast<int32_t>(w.st.PageText.find(word));
+  }
+};
+
+TEST_F(VoiceFollowTest, PagesTurnOnTheVoicesEndAndNeverOnTheEstimate) {
+  StartStop(w.r);
+  ASSERT_EQ(w.voice.sent.size(), 1u);
+  EXPECT_EQ(w.keys.presses, 0);  // no clipboard, no Scroll Lock
+  EXPECT_EQ(LastText(), MakeSpeechText(w.st, w.st.PageText).text);
+  for (int page = 0; page < 3; ++page) {
+    const int32_t line = w.st.PageLine;
+    const float seconds = w.st.PageSeconds;
+    for (float t = 0; t < 2 * seconds + 5; t += 0.5f) {
+      w.voice.Report(link::Kind::kWord, Said(), 0, 4);  // the voice is still speaking
+      w.Tick(0.5f);
+    }
+    ASSERT_EQ(w.st.PageLine, line) << "turned by the estimate";
+    w.voice.Report(link::Kind::kEnd, Said());
+    ASSERT_GT(w.st.PageLine, line);
+    EXPECT_EQ(w.StoredAt(book).CurLine, w.st.PageLine);
+    EXPECT_EQ(LastText(), MakeSpeechText(w.st, w.st.PageText).text);
+  }
+  EXPECT_EQ(w.keys.presses, 0);
+}
+
+TEST_F(VoiceFollowTest, ReportsOnAnyTextButTheLatestAreIgnored) {
+  StartStop(w.r);
+  const int64_t first = Said();
+  w.voice.Report(link::Kind::kEnd, first);
+  const int32_t line = w.st.PageLine;
+  const int32_t caret = w.form.CaretPosition();
+  w.voice.Report(link::Kind::kEnd, first);
+  w.voice.Report(link::Kind::kWord, first, 30, 4);
+  w.voice.Report(link::Kind::kEnd, Said() + 1);
+  EXPECT_EQ(w.st.PageLine, line);
+  EXPECT_EQ(w.form.CaretPosition(), caret);
+}
+
+TEST_F(VoiceFollowTest, CaretGoesToTheWordSaidAlsoWhereTheTableReplacedIt) {
+  w.st.ReplaceFrom[1] = Cp("line");
+  w.st.ReplaceTo[1] = Cp("the line number");
+  w.st.ReplaceCount = 1;
+  StartStop(w.r);
+  const int32_t story = PageOffsetOf("story");
+  w.voice.Report(link::Kind::kWord, Said(), OffsetOf("story"), 5);
+  EXPECT_EQ(w.form.CaretPosition(), story);
+  // "number" was put in by the table for the second line's "Line".
+  const size_t second = LastText().find("number", LastText().find("number") + 1);
+  w.voice.Report(link::Kind::kWord, Said(), static_cast<int64_t>(second), 6);
+  EXPECT_EQ(w.form.CaretPosition(), static_cast<int32_t>(w.st.PageText.find("Line 2")));
+  for (int tick = 0; tick < 40; ++tick) w.Tick(0.05f);  // the estimate does not move it on
+  EXPECT_EQ(w.form.CaretPosition(), static_cast<int32_t>(w.st.PageText.find("Line 2")));
+
+  w.form.SetCheckValue(Check::Check2, 1);  // "NoCurs": the caret stays
+  w.voice.Report(link::Kind::kWord, Said(), OffsetOf("story"), 5);
+  EXPECT_EQ(w.form.CaretPosition(), static_cast<int32_t>(w.st.PageText.find("Line 2")));
+}
+
+TEST_F(VoiceFollowTest, EnterStopsAtTheWordHeardAndTheNextStartBeginsThere) {
+  w.form.SetCheckValue(Check::Check2, 1);  // even with the caret left alone
+  StartStop(w.r);
+  w.voice.Report(link::Kind::kEnd, Said());
+  w.voice.Report(link::Kind::kWord, Said(), OffsetOf("short"), 5);
+  const int16_t heard = static_cast<int16_t>(PageOffsetOf("short"));
+  StartStop(w.r);
+  EXPECT_EQ(w.voice.sent.back().kind, link::Kind::kStop);
+  EXPECT_EQ(w.st.CaretPos, heard);
+  EXPECT_EQ(w.StoredAt(book).CaretPos, heard);
+  EXPECT_EQ(w.StoredAt(book).CurLine, w.st.PageLine);
+  StartStop(w.r);
+  EXPECT_EQ(LastText(), MakeSpeechText(w.st, w.st.PageText.substr(heard)).text);
+  // Words of the rest are found in the page from where it began.
+  w.voice.Report(link::Kind::kWord, Said(), OffsetOf("about"), 5);
+  StartStop(w.r);
+  EXPECT_EQ(w.st.CaretPos, PageOffsetOf("about"));
+}
+
+TEST_F(VoiceFollowTest, AutosaveAndClosingKeepTheWordHeard) {
+  StartStop(w.r);
+  w.voice.Report(link::Kind::kWord, Said(), OffsetOf("tells"), 5);
+  for (int tick = 0; tick < 30; ++tick) AutosaveTick(w.r);
+  EXPECT_EQ(w.StoredAt(book).CaretPos, PageOffsetOf("tells"));
+  EXPECT_EQ(w.st.CaretPos, 0);  // speech still began at the page's start
+}
+
+TEST_F(VoiceFollowTest, LinkLostMidPageFallsBackToTheEstimateFromThePagesStart) {
+  StartStop(w.r);
+  const int32_t line = w.st.PageLine;
+  const float seconds = w.st.PageSeconds;
+  w.Tick(seconds / 2);
+  w.voice.SetUp(false);
+  w.Tick(seconds / 2 - 0.1f);
+  EXPECT_EQ(w.st.PageLine, line);
+  w.Tick(0.2f);
+  EXPECT_GT(w.st.PageLine, line);
+  EXPECT_EQ(w.st.Stopped, kFalse);
+  EXPECT_EQ(w.keys.heard.back(), MakeSpeechText(w.st, w.st.PageText).text);
+  // A voice back again takes the next page.
+  w.voice.SetUp(true);
+  const size_t sent = w.voice.sent.size();
+  w.Tick(w.st.PageSeconds + 0.1f);
+  EXPECT_EQ(w.voice.sent.size(), sent + 1);
+}
+
+TEST_F(VoiceFollowTest, AVoiceThatStopsReportingIsLeftForTheEstimateAndThatIsSaidOnce) {
+  StartStop(w.r);
+  const int32_t line = w.st.PageLine;
+  const float seconds = w.st.PageSeconds;
+  ::testing::internal::CaptureStderr();
+  w.Tick(2 * seconds + 9.5f);
+  EXPECT_EQ(w.st.PageLine, line);
+  w.Tick(1);
+  EXPECT_GT(w.st.PageLine, line);
+  // The next page goes to the voice again; silent again, it is not said again.
+  w.Tick(2 * w.st.PageSeconds + 11);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("chtets-voice has said nothing"), std::string::npos);
+  EXPECT_EQ(said.find("chtets-voice", said.find("nothing")), std::string::npos) << said;
+}
+
+TEST_F(VoiceFollowTest, APageCutByAnotherReaderGoesOnByTheEstimate) {
+  StartStop(w.r);
+  const int32_t line = w.st.PageLine;
+  w.voice.Report(link::Kind::kCut, Said());
+  w.Tick(w.st.PageSeconds + 0.1f);
+  EXPECT_GT(w.st.PageLine, line);
+}
+
+// Minutes in " H час M мин".
+int Minutes(const std::string& caption) {
+  int hours = 0;
+  int minutes = 0;
+  std::sscanf(Cp1251ToUtf8(caption).c_str(), " %d час %d", &hours, &minutes);
+  return hours * 60 + minutes;
+}
+
+class NullBoxes : public TextTimeBoxes {
+ public:
+  std::string left;
+  void SetBox(int box, const std::string& text) override {
+    if (box == 2) left = text;
+  }
+  void Repaint() override {}
+};
+
+TEST_F(VoiceFollowTest, TimeLeftFollowsTheVoicesPaceAfterFivePages) {
+  // Lines of words only: a voice takes about as long for every letter, but
+  // not for a number.
+  const char* const kLines[] = {
+      "Тихо шёл снег, и дорога терялась в полях.", "Он долго смотрел в окно.",
+      "Никто не знал, куда ведёт эта старая тропа через лес и реку.", "Утром пришло письмо."};
+  std::vector<std::string> lines;
+  for (int i = 0; i < 4000; ++i) lines.push_back(Cp(kLines[i % 4]));
+  book = w.WriteBook("long.txt", lines);
+  w.Load(book);
+  w.st.PageSize = 2000;
+  EstimateSecPerLine(w.st);
+  // The voice says 12.5 characters a second, far slower than the estimate.
+  constexpr double kSecondsPerChar = 0.08;
+  StartStop(w.r);
+  for (int page = 0; page < 5; ++page) {
+    w.clock.now += static_cast<float>(kSecondsPerChar * w.st.PageText.size());
+    w.voice.Report(link::Kind::kEnd, Said());
+  }
+  double rest = 0;
+  for (int32_t i = w.st.CurLine; i <= w.st.LineCount; ++i) rest += w.st.Lines[i].size() + 2;
+  const double real_minutes = kSecondsPerChar * rest / 60;
+  EXPECT_NEAR(Minutes(w.form.CaptionOf(Caption::Label5)), real_minutes, 0.03 * real_minutes);
+  NullBoxes boxes;
+  ComputeTextTime(w.st, boxes);
+  // The time window counts from the start of the shown page.
+  const double shown = kSecondsPerChar * (w.st.PageText.size()) / 60;
+  EXPECT_NEAR(Minutes(boxes.left), real_minutes + shown, 0.03 * real_minutes);
+}
+
+}  // namespace
+}  // namespace chtets::testing
