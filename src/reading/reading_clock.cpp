@@ -104,8 +104,7 @@ void StartStop(Reader& r) {
 // Failing steps are skipped; the tick goes on with the next one.
 void ReadingTick(Reader& r) {
   ReaderState& st = r.st;
-  float elapsed = Now(st) - st.PageStartTime;
-  if (elapsed < 0) elapsed += kSecondsPerDay;
+  const float elapsed = SecondsSince(*st.Clock, st.PageStartTime);
   const bool voice_holds = VoiceHoldsPage(r);
   if (!voice_holds && elapsed > st.PageSeconds && !TurnPage(r)) return;
   ShowSecondsLeft(r, st.PageSeconds - elapsed);

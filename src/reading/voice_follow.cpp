@@ -14,16 +14,11 @@
 namespace chtets {
 namespace {
 
-constexpr float kSecondsPerDay = 86400;
 constexpr float kSilentFactor = 2;
 constexpr float kSilentExtra = 10;
 
 float Now(const ReaderState& st) { return st.Clock->SecondsSinceMidnight(); }
-
-float Since(const ReaderState& st, float then) {
-  const float d = Now(st) - then;
-  return d < 0 ? d + kSecondsPerDay : d;
-}
+float Since(const ReaderState& st, float then) { return SecondsSince(*st.Clock, then); }
 
 bool Following(const Reader& r) {
   return r.voice.page_id != 0 && r.st.Speech != nullptr &&
