@@ -93,7 +93,10 @@ void QtVoiceLink::OnConnected() {
     Drop("the process at " + path_ + " is not the user's");
     return;
   }
-  const std::string hello = link::Encode({.kind = link::Kind::kHello, .number = link::kVersion});
+  link::Message greeting;
+  greeting.kind = link::Kind::kHello;
+  greeting.number = link::kVersion;
+  const std::string hello = link::Encode(greeting);
   socket_.write(hello.data(), static_cast<qint64>(hello.size()));
   answer_deadline_.start();
   if (socket_.bytesAvailable() > 0) OnBytes();

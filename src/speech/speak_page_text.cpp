@@ -229,13 +229,9 @@ SpeechText MakeSpeechText(const ReaderState& st, const std::string& text) {
   // The last pages get time for the closing message to be heard out.
   if (std::llabs(static_cast<long long>(st.LineCount) - st.CurLine) < 50) seconds += 2;
   result.seconds = seconds;
-  if (t.s.empty()) {
-    result.text = " ";
-    result.origins = {0};
-  } else {
-    result.text = std::move(t.s);
-    result.origins = std::move(t.from);
-  }
+  if (t.s.empty()) t.Put(' ', 0);  // nothing to say: silence
+  result.text = std::move(t.s);
+  result.origins = std::move(t.from);
   return result;
 }
 

@@ -26,6 +26,14 @@ int64_t SpeechLink::Speak(const std::string& text, MainForm* focus) {
   return 0;
 }
 
+bool SpeechLink::StepRate(int step) {
+  if (!LinkUp()) return false;
+  link::Message m;
+  m.kind = link::Kind::kRate;
+  m.number = step;
+  return voice_->Send(m);
+}
+
 void SpeechLink::ConnectVoice() {
   if (voice_ != nullptr) voice_->Connect();
 }

@@ -47,6 +47,10 @@ class SpeechLink {
 
   bool LinkUp() const { return voice_ != nullptr && voice_->Up(); }
 
+  // Asks the voice over the link to speak faster (+1) or slower (-1), about
+  // 10 % a step; it answers with a rate report. False while the link is down.
+  bool StepRate(int step);
+
   // The ID of the text the voice is saying for the reader: the last one sent
   // over the link, until it has been said, silenced, cut or the link lost; 0 when
   // no such text is being said.

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/page_assembly.h"
+#include "reading/feedback.h"
 #include "reading/reading_clock.h"
 #include "reading/start_up.h"
 #include "reading/voice_follow.h"
@@ -32,7 +33,14 @@ MainWindow::MainWindow(std::string app_dir, const PlatformParts& platform)
   st_.Speech = &speech_;
   st_.Starter = &platform.starter;
   st_.Clock = &platform.clock;
-  speech_.on_report = [this](const link::Message& m) { OnVoiceReport(reader_, m); };
+  reader_.voice_rate = &link_rate_;
+  speech_.on_report = [this](const link::Message& m) {
+    if (m.kind == link::Kind::kRate) {
+      OnVoiceRate(reader_, static_cast<int>(m.number));
+    } else {
+      OnVoiceReport(reader_, m);
+    }
+  };
   ticks_[static_cast<size_t>(Timer::Timer1)] = [this] { ReadingTick(reader_); };
   ticks_[static_cast<size_t>(Timer::Timer2)] = [this] { AutosaveTick(reader_); };
   for (size_t i = 0; i < ticks_.size(); ++i) {

@@ -86,6 +86,12 @@ class MainWindow : public QWidget {
   std::string app_dir_;
   ReaderState st_;
   SpeechLink speech_;
+  // F9 and F10 reach the voice's speed over the link.
+  struct LinkRate : VoiceRate {
+    explicit LinkRate(SpeechLink& link) : speech(link) {}
+    bool StepRate(int step) override { return speech.StepRate(step); }
+    SpeechLink& speech;
+  } link_rate_{speech_};
   Reader reader_;
   MainWindowControls controls_;
   std::unique_ptr<QtMainForm> form_;

@@ -286,6 +286,9 @@ TEST_F(ReaderWithVoiceX11Test, ReadsPageAfterPageAloudAndEnterSilences) {
   ASSERT_TRUE(voice_.Spawn({(folder_ / "chtets-voice").string(), "-o", "--log", log_.string()},
                            env_, (folder_ / "voice.err").string()));
   ASSERT_TRUE(VoiceLogHas([](const auto& log) { return CountOf(log, "ready") == 1; }));
+  // The reader looks for the link elsewhere: the clipboard and Scroll Lock,
+  // as with any other speech program.
+  env_.push_back("CHTETS_VOICE_SOCKET=" + (runtime_ / "elsewhere.sock").string());
   ASSERT_TRUE(StartReader(reader_));
   const Window window = stand_in_.FindWindow("chtets");
   ASSERT_NE(window, 0u) << ReaderLog();
