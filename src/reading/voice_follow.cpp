@@ -59,7 +59,7 @@ void FollowWord(Reader& r, int64_t offset) {
   if (!FitsInt16(place) || place > r.st.PageLen) return;
   v.heard = static_cast<int16_t>(place);
   r.CaretMark = v.heard;
-  if (r.st.MainForm->CheckValue(Check::Check2) != 1) r.st.MainForm->SetCaretPosition(v.heard);
+  if (r.st.MainForm->CheckValue(Check::Check2) != 1) r.st.MainForm->MoveReadingMark(v.heard);
 }
 
 }  // namespace
