@@ -22,3 +22,8 @@ chtets_add_test(atspi_x11_test
   ${CMAKE_CURRENT_LIST_DIR}/asan_options.cpp
   LIBS chtets_reading chtets_test_support PkgConfig::ATSPI)
 add_dependencies(atspi_x11_test chtets)
+chtets_add_test(reader_voice_modifiers_test
+  ${CMAKE_CURRENT_LIST_DIR}/reader_voice_modifiers_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/asan_options.cpp
+  LIBS chtets_storage chtets_core chtets_test_support)
+add_dependencies(reader_voice_modifiers_test chtets chtets-voice)
