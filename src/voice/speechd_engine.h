@@ -82,7 +82,7 @@ class SpeechdEngine : public SpeechEngine {
 
  private:
   // Shared with the worker, which may outlive the engine.
-  std::shared_ptr<SpeechdConnection> session_;
+  std::shared_ptr<SpeechdConnection> connection_;
   std::thread worker_;
 };
 

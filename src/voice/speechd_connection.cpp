@@ -1,0 +1,219 @@
+#include "voice/speechd_connection.h"
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+namespace chtets::voice {
+namespace {
+
+std::string Seconds(std::chrono::milliseconds duration) {
+  char text[32];
+  std::snprintf(text, sizeof(text), "%.1f", duration.count() / 1000.0);
+  return text;
+}
+
+// Where libspeechd's thread reports: the connection that is open the connection.
+std::mutex g_route_mu;
+SpeechdConnection* g_route = nullptr;
+
+void Route(SpeechdConnection* connection) {
+  std::lock_guard<std::mutex> lock(g_route_mu);
+  g_route = connection;
+}
+
+void Unroute(SpeechdConnection* connection) {
+  std::lock_guard<std::mutex> lock(g_route_mu);
+  if (g_route == connection) g_route = nullptr;
+}
+
+void PostRouted(SpeechdEvent event) {
+  std::lock_guard<std::mutex> lock(g_route_mu);
+  if (g_route != nullptr) g_route->Post(std::move(event));
+}
+
+// A message ended by another client's speech counts as ended too, so that the
+// rest of the text still follows.
+void OnEnded(size_t message, size_t /*client*/, SPDNotificationType /*state*/) {
+  PostRouted({SpeechdEvent::kEnded, message, {}});
+}
+
+void OnMark(size_t message, size_t /*client*/, SPDNotificationType /*state*/, char* mark) {
+  if (mark != nullptr) PostRouted({SpeechdEvent::kMark, message, mark});
+}
+
+}  // namespace
+
+SpeechdConnection::SpeechdConnection(SpeechdEngine::Reports reports,
+                                     std::chrono::milliseconds patience)
+    : reports_(std::move(reports)), watchdog_(patience, [this, patience] {
+        Lose("speech-dispatcher did not answer for " + Seconds(patience) + " s");
+      }) {}
+
+void SpeechdConnection::Work(std::shared_ptr<SpeechdConnection> self) {
+  // libspeechd writes to its socket without MSG_NOSIGNAL, here and on the
+  // thread it starts, which takes this mask: a service that went away while
+  // a request was half sent must not end the program.
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+  if (self->Connect()) {
+    for (;;) {
+      std::deque<SpeechdEvent> events;
+      std::optional<SpeechdRequest> request;
+      {
+        std::unique_lock<std::mutex> lock(self->mu_);
+        self->changed_.wait(lock, [&] {
+          return self->quit_ || !self->requests_.empty() || !self->events_.empty();
+        });
+        events.swap(self->events_);
+        if (!self->requests_.empty()) {
+          request = std::move(self->requests_.front());
+          self->requests_.pop_front();
+        }
+        if (!request && events.empty() && self->quit_) break;
+      }
+      for (const SpeechdEvent& event : events) self->Handle(event);
+      if (request && !self->Do(*request)) break;
+    }
+    // A service that stopped answering would hold the close as well.
+    if (!self->watchdog_.Expired()) self->Close();
+  }
+  Unroute(self.get());
+  std::lock_guard<std::mutex> lock(self->mu_);
+  self->finished_ = true;
+  self->changed_.notify_all();
+}
+
+bool SpeechdConnection::Connect() {
+  char* why = nullptr;
+  if (!Watched([&] {
+        connection_ =
+            spd_open2("chtets-voice", "main", nullptr, SPD_MODE_THREADED, nullptr, 1, &why);
+      })) {
+    std::free(why);
+    return false;
+  }
+  if (connection_ == nullptr) {
+    Lose(std::string("speech-dispatcher cannot be reached") + (why ? std::string(": ") + why : ""));
+    std::free(why);
+    return false;
+  }
+  std::free(why);
+  Route(this);
+  connection_->callback_end = OnEnded;
+  connection_->callback_cancel = OnEnded;
+  connection_->callback_im = OnMark;
+  int failed = 0;
+  const bool answered = Watched([&] {
+    failed |= spd_set_notification_on(connection_, SPD_END);
+    failed |= spd_set_notification_on(connection_, SPD_CANCEL);
+    failed |= spd_set_notification_on(connection_, SPD_INDEX_MARKS);
+    failed |= spd_set_data_mode(connection_, SPD_DATA_SSML);
+    failed |= spd_set_language(connection_, "ru");
+    // Before any rate is set: the one the listener's settings give.
+    listener_rate_ = spd_get_voice_rate(connection_);
+  });
+  if (!answered) return false;
+  if (failed != 0) {
+    Lose("speech-dispatcher refused the connection's settings");
+    Close();
+    return false;
+  }
+  return true;
+}
+
+void SpeechdConnection::Handle(const SpeechdEvent& event) {
+  const auto piece = pieces_.find(event.message);
+  if (piece == pieces_.end()) return;
+  const int id = piece->second.first;
+  if (event.kind == SpeechdEvent::kEnded) {
+    pieces_.erase(piece);
+    Tell([&] { reports_.done(id); });
+    return;
+  }
+  const std::optional<size_t> index = MarkIndex(event.mark);
+  const std::vector<WordSpan>& words = piece->second.second;
+  if (!index || *index >= words.size() || !reports_.word) return;
+  const WordSpan word = words[*index];
+  Tell([&] { reports_.word(id, word.offset, word.length); });
+}
+
+bool SpeechdConnection::Do(const SpeechdRequest& request) {
+  if (request.kind == SpeechdRequest::kCancel) {
+    return Watched([&] { spd_cancel(connection_); });
+  }
+  if (request.kind == SpeechdRequest::kSpeed) {
+    const int rate = request.speed.fixed_for_estimate
+                         ? kSpeechdRate
+                         : SpeechdRateFor(listener_rate_, request.speed.percent);
+    return Watched([&] { spd_set_voice_rate(connection_, rate); });
+  }
+  MarkedText marked = MarkWords(request.text);
+  int message = 0;
+  if (!Watched([&] { message = spd_say(connection_, SPD_TEXT, marked.ssml.c_str()); })) {
+    return false;
+  }
+  if (message <= 0) {
+    Lose("speech-dispatcher did not take the text");
+    return false;
+  }
+  pieces_[message] = {request.id, std::move(marked.words)};
+  return true;
+}
+
+void SpeechdConnection::Close() {
+  spd_close(connection_);  // ends libspeechd's thread, the one that posts events
+  connection_ = nullptr;
+}
+
+void SpeechdConnection::Lose(const std::string& why) {
+  std::lock_guard<std::mutex> lock(report_mu_);
+  if (lost_ || silenced_) return;
+  lost_ = true;
+  reports_.lost(why);
+}
+
+int SpeechdConnection::Queue(SpeechdRequest request) {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (request.kind == SpeechdRequest::kSpeak) request.id = ++last_id_;
+  requests_.push_back(std::move(request));
+  changed_.notify_all();
+  return last_id_;
+}
+
+void SpeechdConnection::DropSpeech() {
+  std::lock_guard<std::mutex> lock(mu_);
+  std::erase_if(requests_,
+                [](const SpeechdRequest& r) { return r.kind == SpeechdRequest::kSpeak; });
+}
+
+void SpeechdConnection::Post(SpeechdEvent event) {
+  std::lock_guard<std::mutex> lock(mu_);
+  events_.push_back(std::move(event));
+  changed_.notify_all();
+}
+
+bool SpeechdConnection::End(std::chrono::milliseconds grace) {
+  bool finished;
+  {
+    std::unique_lock<std::mutex> lock(mu_);
+    quit_ = true;
+    changed_.notify_all();
+    finished = changed_.wait_for(lock, grace, [this] { return finished_; });
+  }
+  {
+    std::lock_guard<std::mutex> lock(report_mu_);
+    silenced_ = true;
+  }
+  watchdog_.Stop();
+  // A worker left behind must not post into a connection that is given up.
+  if (!finished) Unroute(this);
+  return finished;
+}
+
+}  // namespace chtets::voice
