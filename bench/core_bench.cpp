@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -63,19 +64,30 @@ struct Bench {
   }
 };
 
-// Baseline of loading: the file into memory, its CR bytes counted.
+// Baseline of loading: the file into memory, its CR bytes counted. The
+// buffer is made the file's size at once, as the loader makes it.
 void BM_ReadAndCountCR(benchmark::State& state) {
   const std::string& path = Cp866BookPath();
+  const auto size = static_cast<size_t>(std::filesystem::file_size(path));
   for (auto _ : state) {
     std::string bytes;
+    bytes.reserve(size);
     FILE* f = std::fopen(path.c_str(), "rb");
     char buf[1 << 16];
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
     std::fclose(f);
-    benchmark::DoNotOptimize(std::count(bytes.begin(), bytes.end(), '\r'));
+    // The CRs found as the loader finds line ends: memchr from one to the next.
+    size_t crs = 0;
+    for (const char* p = bytes.data();
+         (p = static_cast<const char*>(std::memchr(p, '\r', bytes.data() + bytes.size() - p))) !=
+         nullptr;
+         ++p) {
+      ++crs;
+    }
+    benchmark::DoNotOptimize(crs);
   }
-  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+  state.counters["bytes"] = static_cast<double>(size);
 }
 BENCHMARK(BM_ReadAndCountCR)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 

@@ -98,18 +98,15 @@ std::string FromUtf16(std::string_view bytes) {
   return Utf16BytesToCp1251(bytes, LooksBigEndian(bytes));
 }
 
-// The text in the encoding its mark names, when it has one that holds.
-bool FromMark(std::string_view bytes, DecodedText& out) {
-  if (bytes.substr(0, 3) == kUtf8Mark) {
-    out = {Utf8ToCp1251(bytes.substr(3)), kEncodingUtf8};
-    return true;
-  }
+// The encoding a byte order mark names, when the text has one that holds;
+// kEncodingDetect when it has none.
+int16_t MarkedEncoding(std::string_view bytes) {
+  if (bytes.substr(0, 3) == kUtf8Mark) return kEncodingUtf8;
   const bool le = bytes.substr(0, 2) == kUtf16LeMark;
   if ((le || bytes.substr(0, 2) == kUtf16BeMark) && ReadsAsUtf16(bytes.substr(2), !le)) {
-    out = {FromUtf16(bytes), kEncodingUtf16};
-    return true;
+    return kEncodingUtf16;
   }
-  return false;
+  return kEncodingDetect;
 }
 
 }  // namespace
@@ -119,16 +116,14 @@ int16_t DetectEncoding(std::string_view bytes) {
 }
 
 DecodedText DecodeText(std::string bytes, int16_t encoding) {
+  if (encoding == kEncodingDetect) encoding = MarkedEncoding(bytes);
   if (encoding == kEncodingDetect) {
-    DecodedText marked;
-    if (FromMark(bytes, marked)) return marked;
-    std::string text;
-    if (Utf8TextToCp1251(bytes, text)) return {std::move(text), kEncodingUtf8};
-    encoding = DetectSingleBytePage(bytes);
+    encoding = LooksLikeUtf8(bytes) ? kEncodingUtf8 : DetectSingleBytePage(bytes);
   }
   switch (encoding) {
     case kEncodingUtf8:
-      return {Utf8ToCp1251(WithoutMark(bytes, kUtf8Mark)), encoding};
+      Utf8ToCp1251InPlace(bytes, bytes.size() - WithoutMark(bytes, kUtf8Mark).size());
+      break;
     case kEncodingUtf16:
       return {FromUtf16(bytes), encoding};
     case kEncodingDos:
@@ -151,11 +146,10 @@ const char* EncodingCaption(int16_t encoding) {
 int16_t NextEncoding(int16_t current, std::string_view bytes) {
   std::array<int16_t, std::size(kEncodings)> ring{};
   size_t n = 0;
-  DecodedText marked;
-  std::string scratch;
-  if (FromMark(bytes, marked)) {
-    ring[n++] = marked.encoding;
-  } else if (Utf8TextToCp1251(bytes, scratch)) {
+  const int16_t marked = MarkedEncoding(bytes);
+  if (marked != kEncodingDetect) {
+    ring[n++] = marked;
+  } else if (LooksLikeUtf8(bytes)) {
     ring[n++] = kEncodingUtf8;
   }
   // The single-byte pages: DOS and Windows side by side, the one with more

@@ -17,8 +17,8 @@ inline constexpr int16_t kEncodingKoi8r = 6;
 
 // The encoding of a text file's bytes, in this order: a byte order mark
 // (UTF-8, UTF-16 LE or BE; a UTF-16 mark counts only when what follows reads
-// as UTF-16 text); bytes that are UTF-8 (Utf8TextToCp1251, which tolerates a
-// few damaged ones); otherwise the single-byte code page whose letter "о" is
+// as UTF-16 text); bytes that are UTF-8 (LooksLikeUtf8, which tolerates a few
+// damaged ones); otherwise the single-byte code page whose letter "о" is
 // most frequent in the first 100 lines, the last character of each line left
 // out: KOI8-R (207) when it outnumbers both others, else DOS (174) when it
 // outnumbers Windows (238), else Windows; where the counts of DOS and Windows

@@ -4,8 +4,10 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "core/nearest_form.h"
+#include "core/russian_utf8_blocks.h"
 
 namespace chtets {
 namespace {
@@ -115,49 +117,61 @@ bool HasHighBitOrNul(uint64_t w) {
   return ((w | ((w - kOnes) & ~w)) & kHighs) != 0;
 }
 
-// UTF-8 to CP1251. Counts the characters of more than one byte and the
-// malformed bytes; with give_up set, stops (false) once the malformed bytes
-// can no longer stay under one in a thousand of all sequences.
-bool DecodeUtf8(std::string_view utf8, std::string& out, bool give_up) {
+// What a pass over UTF-8 found.
+struct Utf8Scan {
+  size_t multibyte = 0;  // characters of more than one byte
+  size_t malformed = 0;  // bytes of malformed sequences
+  size_t written = 0;    // characters written
+};
+
+// Converts UTF-8 at in[0, n) to CP1251 at out, which may be in itself (no
+// form is longer than the sequence it stands for, so the output never passes
+// the input), or without out only scans it. stop(scan, i) is asked after
+// each character and ends the pass when it says so.
+template <typename Stop>
+void PassUtf8(const unsigned char* in, size_t n, char* out, Utf8Scan& scan, Stop stop) {
   const auto& exact = ExactForms();
-  const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
-  const size_t n = utf8.size();
-  out.resize(n);  // no form is longer than the sequence it stands for
-  char* o = out.data();
-  size_t multibyte = 0;
-  size_t malformed = 0;
+  char* o = out;
+  const bool blocks = out != nullptr && CanConvertRussianBlocks();
+  const bool in_place = out == reinterpret_cast<const char*>(in);
+  size_t next_block = 0;  // after a block of other characters, where to try again
   size_t i = 0;
   while (i < n) {
-    // Runs of ASCII letters, digits and signs go eight at a time.
-    uint64_t w;
-    if (i + 8 <= n && (std::memcpy(&w, in + i, 8), !HasHighBitOrNul(w))) {
-      std::memcpy(o, in + i, 8);
-      o += 8;
-      i += 8;
-      continue;
+    if (blocks && i >= next_block && i + kRussianBlock <= n) {
+      size_t written = 0;
+      size_t letters = 0;
+      const size_t lag = in_place ? i - static_cast<size_t>(o - out) : SIZE_MAX;
+      const size_t taken = ConvertRussianBlocks(in + i, n - i, o, lag, written, letters);
+      i += taken;
+      o += written;
+      scan.multibyte += letters;
+      next_block = i + kRussianBlock;
+      if (taken > 0) continue;
     }
     const unsigned char b = in[i];
     if (b < 0x80) {
-      *o++ = b == 0 ? ' ' : static_cast<char>(b);
+      if (o != nullptr) *o++ = b == 0 ? ' ' : static_cast<char>(b);
       ++i;
-      continue;
+    } else {
+      char32_t c = 0;
+      const int length = Utf8Sequence(in + i, n - i, c);
+      if (length == 0) {
+        if (o != nullptr) *o++ = ' ';
+        ++i;
+        ++scan.malformed;
+      } else {
+        if (o != nullptr) o = PutCp1251(o, c, exact);
+        i += static_cast<size_t>(length);
+        ++scan.multibyte;
+      }
     }
-    char32_t c = 0;
-    const int length = Utf8Sequence(in + i, n - i, c);
-    if (length == 0) {
-      *o++ = ' ';
-      ++i;
-      ++malformed;
-      if (give_up && malformed * 1000 > multibyte + malformed + (n - i) / 2) return false;
-      continue;
-    }
-    o = PutCp1251(o, c, exact);
-    i += static_cast<size_t>(length);
-    ++multibyte;
+    if (stop(scan, i)) break;
   }
-  out.resize(static_cast<size_t>(o - out.data()));
-  return !give_up || (multibyte > 0 && malformed * 1000 <= multibyte + malformed);
+  scan.written = out == nullptr ? 0 : static_cast<size_t>(o - out);
 }
+
+// The bytes of UTF-8 whose verdict decides for a whole text.
+constexpr size_t kUtf8DecidingBytes = 64 * 1024;
 
 // UTF-16 units, as unit(k) gives them, to CP1251. A surrogate pair is one
 // character; a lone surrogate is no character and becomes a space.
@@ -191,13 +205,36 @@ std::string Cp1251ToUtf8(std::string_view cp1251) {
 }
 
 std::string Utf8ToCp1251(std::string_view utf8) {
-  std::string out;
-  DecodeUtf8(utf8, out, false);
-  return out;
+  std::string text(utf8);
+  Utf8ToCp1251InPlace(text);
+  return text;
 }
 
-bool Utf8TextToCp1251(std::string_view utf8, std::string& cp1251) {
-  return DecodeUtf8(utf8, cp1251, true);
+void Utf8ToCp1251InPlace(std::string& text, size_t skip) {
+  skip = std::min(skip, text.size());
+  auto* in = reinterpret_cast<unsigned char*>(text.data());
+  Utf8Scan scan;
+  PassUtf8(in + skip, text.size() - skip, text.data(), scan,
+           [](const Utf8Scan&, size_t) { return false; });
+  text.resize(scan.written);
+}
+
+bool LooksLikeUtf8(std::string_view bytes) {
+  const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+  const size_t n = bytes.size();
+  const auto within = [](const Utf8Scan& s) {
+    return s.multibyte > 0 && s.malformed * 1000 <= s.multibyte + s.malformed;
+  };
+  std::optional<bool> verdict;
+  Utf8Scan scan;
+  PassUtf8(in, n, nullptr, scan, [&](const Utf8Scan& s, size_t i) {
+    // Even if every byte left were a character of two bytes, too many are
+    // malformed already.
+    if (s.malformed * 1000 > s.multibyte + s.malformed + (n - i) / 2) verdict = false;
+    if (i >= kUtf8DecidingBytes && within(s)) verdict = true;
+    return verdict.has_value();
+  });
+  return verdict.value_or(within(scan));
 }
 
 std::string Utf16ToCp1251(std::u16string_view utf16) {

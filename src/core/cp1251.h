@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -15,12 +16,16 @@ std::string Cp1251ToUtf8(std::string_view cp1251);
 // UTF-8 to CP1251. Every byte of a malformed sequence becomes a space.
 std::string Utf8ToCp1251(std::string_view utf8);
 
-// A file's bytes that may or may not be UTF-8 to CP1251, as Utf8ToCp1251
-// converts them. True when they are UTF-8: they hold characters of more
-// than one byte, and no more than one sequence in a thousand is malformed (a
-// book with a few damaged bytes). False, as soon as that is sure, otherwise;
-// cp1251 is then left unfinished.
-bool Utf8TextToCp1251(std::string_view utf8, std::string& cp1251);
+// The same in place: text becomes its CP1251 form, which is never longer.
+// The first skip bytes (a byte order mark) are dropped.
+void Utf8ToCp1251InPlace(std::string& text, size_t skip = 0);
+
+// Whether a file's bytes are UTF-8: they hold characters of more than one
+// byte, and no more than one sequence in a thousand is malformed (a book
+// with a few damaged bytes), in the text's first 64 KB, or up to its first
+// character of more than one byte where that comes later, or else in the
+// whole text. A text in a single-byte code page is told at once.
+bool LooksLikeUtf8(std::string_view bytes);
 
 // UTF-16 code units to CP1251 and back, for the Qt edge (QString's data). A
 // surrogate pair is one character; a lone surrogate becomes a space.

@@ -12,7 +12,7 @@ class QtClipboard : public Clipboard {
  public:
   // Always true: the desktop gives no word when it refuses a text.
   bool SetText(const std::string& cp1251) override;
-  // A character CP1251 lacks arrives as '?'.
+  // A character CP1251 lacks arrives in its nearest form (NearestCp1251).
   std::string Text() override;
 };
 

@@ -8,7 +8,7 @@
 namespace chtets {
 
 // CP1251 text to a QString and back, one UTF-16 unit per CP1251 character.
-// A character CP1251 lacks becomes '?'.
+// A character CP1251 lacks becomes its nearest form (NearestCp1251).
 inline QString ToQString(const std::string& cp1251) {
   return QString::fromStdU16String(Cp1251ToUtf16(cp1251));
 }

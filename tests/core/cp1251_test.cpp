@@ -128,17 +128,49 @@ TEST(Utf8ToCp1251Test, CharactersItLacksTakeTheirNearestForm) {
   EXPECT_EQ(Utf8ToCp1251(std::string("a\0b", 3)), "a b");  // NUL
 }
 
-TEST(Utf8TextToCp1251Test, Utf8IsTextWithMultibyteCharactersAndFewDamagedBytes) {
+TEST(LooksLikeUtf8Test, Utf8IsTextWithMultibyteCharactersAndFewDamagedBytes) {
   const std::string word = "\xD1\x81\xD0\xBB\xD0\xBE\xD0\xB2\xD0\xBE ";  // "слово "
   std::string book;
   for (int i = 0; i < 400; ++i) book += word;  // 2000 characters of two bytes
-  std::string out;
-  EXPECT_TRUE(Utf8TextToCp1251(book, out));
-  EXPECT_EQ(out.substr(0, 6), "\xF1\xEB\xEE\xE2\xEE ");
-  EXPECT_TRUE(Utf8TextToCp1251(book + "\xFF" + book, out)) << "one damaged byte";
-  EXPECT_FALSE(Utf8TextToCp1251(book + "\xFF\xFF\xFF\xFF\xFF" + book, out));
-  EXPECT_FALSE(Utf8TextToCp1251("plain ASCII\r\n", out)) << "nothing tells it";
-  EXPECT_FALSE(Utf8TextToCp1251("\xF1\xEB\xEE\xE2\xEE", out)) << "CP1251";
+  EXPECT_TRUE(LooksLikeUtf8(book));
+  EXPECT_TRUE(LooksLikeUtf8(book + "\xFF" + book)) << "one damaged byte";
+  EXPECT_FALSE(LooksLikeUtf8(book + "\xFF\xFF\xFF\xFF\xFF" + book));
+  EXPECT_FALSE(LooksLikeUtf8("plain ASCII\r\n")) << "nothing tells it";
+  EXPECT_FALSE(LooksLikeUtf8("\xF1\xEB\xEE\xE2\xEE")) << "CP1251";
+  EXPECT_TRUE(LooksLikeUtf8(std::string(70000, 'a') + book)) << "letters after 64 KB of ASCII";
+  std::string long_book;
+  while (long_book.size() < 70000) long_book += book;
+  EXPECT_TRUE(LooksLikeUtf8(long_book + std::string(100, '\xFF'))) << "the first 64 KB decide";
+}
+
+// Long Russian UTF-8 goes a block of bytes at a time; every character, at
+// every place in a block, comes out as it does one at a time, also in place.
+TEST(Utf8ToCp1251Test, LongTextsComeOutAsTheirCharactersDo) {
+  std::string cp1251;
+  for (int round = 0; round < 40; ++round) {
+    for (int b = 1; b < 256; ++b) {
+      if (b == 0x98 || b == 0xA0) continue;
+      cp1251 += static_cast<char>((b * 37 + round * 11) % 255 + 1);
+      if (b % (round + 2) == 0) cp1251 += Utf8ToCp1251("ёЁжЯ");
+    }
+  }
+  std::erase_if(cp1251, [](char c) { return c == '\x98' || c == '\xA0'; });
+  for (size_t shift = 0; shift < 32; ++shift) {
+    const std::string text = std::string(shift, 'x') + cp1251;
+    EXPECT_EQ(Utf8ToCp1251(Cp1251ToUtf8(text)), text) << "shift " << shift;
+  }
+  const std::string letters = Utf8ToCp1251("съешь же ещё этих мягких французских булок ");
+  std::string prose;
+  for (int i = 0; i < 50; ++i) prose += letters;
+  for (size_t shift = 0; shift < 32; ++shift) {
+    const std::string text = std::string(shift, ' ') + prose;
+    std::string utf8 = Cp1251ToUtf8(text);
+    Utf8ToCp1251InPlace(utf8);
+    EXPECT_EQ(utf8, text) << "shift " << shift;
+  }
+  std::string in_place = "\xEF\xBB\xBF" + Cp1251ToUtf8(cp1251);
+  Utf8ToCp1251InPlace(in_place, 3);
+  EXPECT_EQ(in_place, cp1251);
 }
 
 TEST(Utf16ToCp1251Test, SurrogatePairIsOneCharacterAndBothByteOrdersRead) {

@@ -85,6 +85,9 @@ TEST_F(PlatformQtTest, ClipboardCarriesCp1251Text) {
   ASSERT_TRUE(clipboard.SetText(text));
   EXPECT_EQ(clipboard.Text(), text);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("Привет ёЁ …\r\n"));
+  // What CP1251 lacks arrives in its nearest form, never as a spoken "?".
+  QGuiApplication::clipboard()->setText(QString::fromUtf8("café\u00A0‑ ❤"));
+  EXPECT_EQ(clipboard.Text(), "cafe -  ");
 }
 
 TEST_F(PlatformQtTest, WithoutAnX11DisplayTheKeyPresserSaysSoOnce) {
