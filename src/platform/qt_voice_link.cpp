@@ -84,7 +84,7 @@ void QtVoiceLink::TryNow() {
     return;
   }
   trying_ = true;
-  lines_ = link::LineReader();
+  lines_ = link::LineReader(link::kMaxReportBytes);
   socket_.connectToServer(QString::fromStdString(path_));
 }
 

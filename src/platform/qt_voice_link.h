@@ -43,7 +43,7 @@ class QtVoiceLink : public VoiceLinkClient {
   QLocalSocket socket_;
   QTimer answer_deadline_;
   QTimer retry_;
-  link::LineReader lines_;
+  link::LineReader lines_{link::kMaxReportBytes};
   int retry_ms_;
   bool up_ = false;
   bool trying_ = false;

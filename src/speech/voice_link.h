@@ -54,6 +54,10 @@ inline constexpr std::string_view kVoiceName = "chtets-voice";
 // it drops the link. Big enough for the whole clipboard text of a book.
 inline constexpr size_t kMaxLineBytes = 64u * 1024 * 1024;
 
+// The voice's reports are short: a longer line from the voice is not one of
+// them, and the reader need not take in megabytes to find that out.
+inline constexpr size_t kMaxReportBytes = 4096;
+
 enum class Kind { kHello, kSpeak, kStop, kRate, kStarted, kWord, kEnd, kCut };
 
 struct Message {
@@ -267,16 +271,19 @@ inline std::optional<Message> Parse(std::string_view line) {
 // Collects bytes read from the socket into whole lines.
 class LineReader {
  public:
+  // max_line: the longest line taken, LF included.
+  explicit LineReader(size_t max_line = kMaxLineBytes) : max_line_(max_line) {}
+
   // Appends bytes and moves every complete line (without its LF) to *lines.
-  // False once a line has grown past kMaxLineBytes: the link is to be
-  // dropped, and the reader takes nothing more.
+  // False once a line has grown past the longest line taken: the link is to
+  // be dropped, and the reader takes nothing more.
   bool Feed(std::string_view bytes, std::vector<std::string>* lines) {
     if (overflow_) return false;
     size_t from = 0;
     while (from < bytes.size()) {
       const size_t lf = bytes.find('\n', from);
       const size_t end = lf == std::string_view::npos ? bytes.size() : lf;
-      if (partial_.size() + (end - from) + 1 > kMaxLineBytes) {
+      if (partial_.size() + (end - from) + 1 > max_line_) {
         overflow_ = true;
         partial_.clear();
         return false;
@@ -291,6 +298,7 @@ class LineReader {
   }
 
  private:
+  size_t max_line_;
   std::string partial_;
   bool overflow_ = false;
 };

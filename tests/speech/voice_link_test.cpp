@@ -125,6 +125,11 @@ TEST(VoiceLinkTest, LinesAreCollectedAcrossReadsAndAnOverlongLineEndsTheLink) {
   EXPECT_FALSE(alive);
   EXPECT_FALSE(flooded.Feed("end\t1\n", &none));
   EXPECT_TRUE(none.empty());
+
+  // The reader takes no more than a report can be from the voice.
+  LineReader reports(kMaxReportBytes);
+  EXPECT_TRUE(reports.Feed(std::string(kMaxReportBytes - 1, 'w') + "\n", &none));
+  EXPECT_FALSE(reports.Feed(std::string(kMaxReportBytes, 'w'), &none));
 }
 
 TEST(VoiceLinkTest, SocketPathIsPerUserAndDisplay) {

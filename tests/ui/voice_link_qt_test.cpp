@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadPeer{"HTTP/1.1 400 Bad Request\r\n\r\n", "did not greet"},
                       BadPeer{"hello\t2\tchtets-voice\n", "did not greet"},
                       BadPeer{"hello\t1\tsomething-else\n", "did not greet"},
-                      BadPeer{std::string(link::kMaxLineBytes + 10, 'x'), "too long"}));
+                      BadPeer{std::string(link::kMaxReportBytes + 10, 'x'), "too long"}));
 
 TEST_F(VoiceLinkQtTest, ASocketLeftBehindIsRefusedUntilAVoiceListensThere) {
   // A socket file whose program is gone.
