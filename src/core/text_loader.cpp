@@ -1,11 +1,8 @@
 #include "core/text_loader.h"
 
-#include <algorithm>
-#include <array>
 #include <cstdint>
-#include <cstring>
-#include <string_view>
-#include <vector>
+#include <string>
+#include <utility>
 
 #include "core/code_page.h"
 #include "core/line_splitter.h"
@@ -15,7 +12,6 @@
 #include "platform/files.h"
 
 namespace chtets {
-
 namespace {
 
 // Reads the text file at path into lines 1 to n of the store, converted to
