@@ -31,7 +31,10 @@ constexpr CompactTable kCompact;
 }  // namespace
 
 bool CanConvertRussianBlocks() {
-  static const bool can = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+  static const bool can = [] {
+    __builtin_cpu_init();  // a conversion may run before the program's constructors
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+  }();
   return can;
 }
 
