@@ -204,6 +204,8 @@ bool SpeechdConnection::End(std::chrono::milliseconds grace) {
     std::unique_lock<std::mutex> lock(mu_);
     quit_ = true;
     changed_.notify_all();
+    // A worker held by a service already given up is not waited for.
+    if (watchdog_.Expired()) grace = std::chrono::milliseconds(0);
     finished = changed_.wait_for(lock, grace, [this] { return finished_; });
   }
   {

@@ -110,6 +110,11 @@ void SpeechdSession::FreezeSpeechd() {
   if (speechd_.Running()) ::kill(speechd_.pid(), SIGSTOP);
 }
 
+void SpeechdSession::StopSound() {
+  Stop(recorder_);
+  Stop(pulse_);
+}
+
 size_t SpeechdSession::LoudSamples() const {
   std::ifstream in(dir_ / "heard.raw", std::ios::binary);
   size_t loud = 0;

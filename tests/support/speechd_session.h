@@ -38,6 +38,9 @@ class SpeechdSession {
   // connections but answers nothing, as a service whose sound output hangs.
   void FreezeSpeechd();
 
+  // Ends the sound server, as when the listener's sound output fails.
+  void StopSound();
+
   // How many samples of the sink's monitor so far were not silent.
   size_t LoudSamples() const;
 

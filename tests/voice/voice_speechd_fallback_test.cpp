@@ -39,7 +39,7 @@ class VoiceSpeechdFallbackTest : public ::testing::Test {
   void SetUp() override {
     if (!testing::XServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
     std::string why;
-    if (!session_.Start(&why, /*audio_only=*/true)) GTEST_SKIP() << "no sound server: " << why;
+    if (!session_.Start(&why)) GTEST_SKIP() << "no speech-dispatcher session: " << why;
     ASSERT_TRUE(server_.Start());
     ASSERT_TRUE(keys_.Open(server_.display(), /*grab=*/false));
     std::ofstream(dir_ / "text") << "Привет, мир.";
@@ -48,10 +48,12 @@ class VoiceSpeechdFallbackTest : public ::testing::Test {
                      testing::EnvironmentWith({{"DISPLAY", server_.display()}})));
   }
 
-  void StartVoice() {
+  // Starts chtets-voice on the desktop's voice: the silent stand-in, or the
+  // session's own speech-dispatcher.
+  void StartVoice(bool silent = true) {
     std::map<std::string, std::string> env = session_.Variables();
     env["DISPLAY"] = server_.display();
-    env["SPEECHD_ADDRESS"] = silent_.Address();
+    if (silent) env["SPEECHD_ADDRESS"] = silent_.Address();
     ASSERT_TRUE(voice_.Spawn({std::string(CHTETS_BIN_DIR) + "/chtets-voice", "-o"},
                              testing::EnvironmentWith(env), err_path()));
   }
@@ -116,6 +118,19 @@ TEST_F(VoiceSpeechdFallbackTest, EndsOnSigtermWhileTheServiceHoldsTheConnectionA
   StartVoice();
   EXPECT_FALSE(voice_.WaitForExit(1s)) << Errors();
   EXPECT_EQ(Errors().find("already running"), std::string::npos);
+}
+
+// A real speech-dispatcher whose sound output fails leaves its clients
+// waiting; quick presses then must not hold the program up either.
+TEST_F(VoiceSpeechdFallbackTest, EndsOnSigtermAfterPressesWhenTheSoundOutputFails) {
+  StartVoice(/*silent=*/false);
+  ASSERT_TRUE(PressUntilHeard()) << Errors();
+  session_.StopSound();
+  for (int i = 0; i < 20; ++i) keys_.Press(XK_Scroll_Lock);
+  std::this_thread::sleep_for(1s);
+  const auto ended = TimeToEnd();
+  ASSERT_TRUE(ended) << "still running after SIGTERM";
+  EXPECT_LT(*ended, 1s);
 }
 
 }  // namespace
