@@ -66,19 +66,43 @@ bool EndsPage(int16_t count, int16_t page_size, std::string_view line) {
   return EndsSentence(line);
 }
 
+// The page ends after the line before CurLine, as at the size limit: without
+// a separator after it, and with the hyphen (and the pause) that joining the
+// next line had taken off.
+void EndBeforeLine(ReaderState& st, std::string_view joined, bool poetry) {
+  if (!joined.empty()) {
+    st.PageText += joined;
+    if (poetry) st.PageText += kPoetryPause;
+  } else if (st.PageText.ends_with(kLineSeparator)) {
+    st.PageText.resize(st.PageText.size() - std::string_view(kLineSeparator).size());
+  }
+  --st.CurLine;
+}
+
 // Joins lines from CurLine into PageText until the page is full or the lines
 // run out. Leaves CurLine on the last line taken when the page filled up, or
 // on LineCount + 1 when the lines ran out.
 void BuildPage(ReaderState& st) {
   const bool poetry = st.MainForm->CheckValue(Check::Check7) == 1;
   const int32_t last = std::min(st.LineCount, kMaxLineIndex);
+  const size_t pause = poetry ? std::string_view(kPoetryPause).size() : 0;
   int16_t count = 0;
+  // What de-hyphenation took off the line before, given back should the page
+  // end there.
+  std::string_view joined;
   st.PageLine = st.CurLine;
   st.PageText.clear();
   st.TextEnded = kFalse;
   if (st.CurLine < 0) st.CurLine = 0;
+  bool first = true;
   while (st.CurLine <= last) {
     const std::string_view line = st.Lines[st.CurLine];
+    if (!first && st.PageText.size() + line.size() + pause > kMaxPageLength) {
+      EndBeforeLine(st, joined, poetry);
+      return;
+    }
+    first = false;
+    joined = {};
     const size_t line_start = st.PageText.size();
     st.PageText += line;
     if (poetry) st.PageText += kPoetryPause;
@@ -94,6 +118,7 @@ void BuildPage(ReaderState& st) {
           // Drop the hyphen, what follows it, and the pause of the line, so
           // that the next line goes on with the word.
           st.PageText.resize(line_start + hyphen);
+          joined = line.substr(hyphen);
           ++st.CurLine;
           continue;
         }

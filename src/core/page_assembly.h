@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "core/reader_state.h"
 
 namespace chtets {
@@ -7,13 +9,20 @@ namespace chtets {
 // The closing message appended to the last page of a text (CP1251).
 extern const char* const kClosingMessage;
 
+// A page holds at most this many characters, so that every caret position
+// in it fits 16 bits, whatever the page size; only a line longer than this
+// makes a longer page, of that line alone.
+inline constexpr size_t kMaxPageLength = 32767;
+
 // Cuts the next page out of the line store from CurLine into PageText:
 // whole lines joined by " " CR LF, the page ending at the first sentence end
 // (".", "?" or "!" as the last character that is not a space, CR or LF) once
 // its non-blank lines hold more than PageSize characters, or at the latest
 // past twice PageSize. The count is 16-bit: an addition past 32767 is skipped,
 // and when twice PageSize does not fit 16 bits every count past PageSize ends
-// the page. Blank lines (spaces only) are taken but never counted.
+// the page. Blank lines (spaces only) are taken but never counted. A line
+// that would carry the page past kMaxPageLength starts the next page instead
+// (the page then ends as at the size limit, a joined hyphen given back).
 // Poetry mode (Check7 ticked) follows every line with " {wait 1}".
 // De-hyphenation (NoHyphen 1) joins a line ending in "-" (spaces after it
 // allowed) with the next one, dropping the hyphen, what follows it and the

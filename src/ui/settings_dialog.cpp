@@ -46,10 +46,11 @@ bool ReadFloat(const QLineEdit* box, float& field) {
 }
 
 // The number in box as a 16-bit page size, a half rounded to the even one.
+// A page must be able to hold more than its size, or the size never ends one.
 bool ReadPageSize(const QLineEdit* box, double& value, int16_t& size) {
   if (!ReadNumber(box, value)) return false;
   const double rounded = std::nearbyint(value);
-  if (rounded < INT16_MIN || rounded > INT16_MAX) return false;
+  if (rounded < INT16_MIN || rounded >= static_cast<double>(kMaxPageLength)) return false;
   size = static_cast<int16_t>(rounded);
   return true;
 }

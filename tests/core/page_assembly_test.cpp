@@ -109,22 +109,59 @@ TEST_F(PageAssemblyTest, BlankLinesNeitherCountNorEndAPage) {
   EXPECT_EQ(st.CurLine, 3);
 }
 
-TEST_F(PageAssemblyTest, CountSkipsAdditionsPast32767) {
-  st.PageSize = 16000;
-  // 30000 is past the size but not past twice it; 30000 + 5000 does not fit
-  // 16 bits, so the second line leaves the count alone and only the third,
-  // with its sentence end, ends the page.
-  SetLines({std::string(30000, 'a'), std::string(5000, 'b'), "c.", "d", "e"});
-  PageFrom(1);
-  EXPECT_EQ(st.CurLine, 4);
+// A page holds at most kMaxPageLength characters: the line that would carry
+// it past starts the next page, the page ending as at the size limit. A
+// longer line alone is a page of its own.
+TEST_F(PageAssemblyTest, ALineThatWouldCarryThePagePastItsLongestStartsTheNext) {
+  const std::string a(30000, 'a'), b(5000, 'b'), hyphened = std::string(32700, 'h') + "-  ";
+  const struct {
+    std::vector<std::string> lines;
+    uint8_t no_hyphen;
+    std::string page;  // the first page as built
+    int32_t next;      // where the next page begins
+  } kCases[] = {
+      {{a, b, "c.", "d"}, 0, a, 2},
+      {{std::string(40000, 'a'), "b.", "c"}, 0, std::string(40000, 'a'), 2},
+      {{"x", a, std::string(2760, 'y'), "z"}, 0, "x" + kSep + a + kSep + std::string(2760, 'y'), 4},
+      // The word a joined hyphen would have made is given back its hyphen.
+      {{hyphened, b, "c"}, 1, hyphened, 2},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.page.size());
+    st.PageSize = 32767;
+    st.NoHyphen = c.no_hyphen;
+    SetLines(c.lines);
+    PageFrom(1);
+    EXPECT_TRUE(Built() == c.page) << Built().size();
+    EXPECT_EQ(st.CurLine, c.next);
+  }
+}
 
-  // A line of 32768 characters or more never counts, so with short lines
-  // only the page takes the whole text ("b." ends it only if they counted).
-  st.PageSize = 4000;
-  SetLines({std::string(40000, 'a'), "b.", std::string(32768, 'c'), "d"});
-  PageFrom(1);
-  EXPECT_EQ(st.CurLine, 6);
-  EXPECT_EQ(st.PageLen, (40000 + 3) + (2 + 3) + (32768 + 3) + (1 + 3));
+// The page size never stops a page from ending: a book read from its start
+// to its end at any page size, poetry pauses and joined hyphens included,
+// comes in pages within the longest, every line read once.
+TEST_F(PageAssemblyTest, EveryPageEndsWhateverThePageSize) {
+  std::vector<std::string> lines = Prose(20000, 0);
+  for (size_t i = 0; i < lines.size(); i += 7) lines[i].back() = '-';
+  SetLines(lines);
+  st.NoHyphen = 1;
+  for (bool poetry : {false, true}) {
+    w.form.SetCheckValue(Check::Check7, poetry ? 1 : 0);
+    for (int16_t page_size : {int16_t{32767}, int16_t{32766}, int16_t{20000}}) {
+      SCOPED_TRACE(::testing::Message() << page_size << (poetry ? " poetry" : ""));
+      st.PageSize = page_size;
+      int32_t from = 1;
+      int pages = 0;
+      while (from < st.LineCount) {
+        PageFrom(from);
+        ++pages;
+        ASSERT_LE(static_cast<size_t>(st.PageLen), kMaxPageLength);
+        ASSERT_GT(st.CurLine, from);
+        from = st.CurLine;
+      }
+      EXPECT_GE(pages, 20000 * 100 / 32767);
+    }
+  }
 }
 
 TEST_F(PageAssemblyTest, TwicePageSizeBeyond16BitsCountsAsPassed) {

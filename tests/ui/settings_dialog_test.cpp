@@ -149,13 +149,15 @@ TEST_F(SettingsDialogTest, OnlyAChangedPageSizeRebuildsThePageFromPageLine) {
   EXPECT_GT(w_.st.CurLine, 5);
 }
 
-TEST_F(SettingsDialogTest, PageSizeIsRoundedHalfToEvenAndMustFitSixteenBits) {
+// The largest size a page can pass is one less than the longest page.
+TEST_F(SettingsDialogTest, PageSizeIsRoundedHalfToEvenAndMustBeOneAPageCanPass) {
   struct Case {
     const char* text;
     int16_t page_size;  // 0: not taken, the dialog stays
   };
-  for (const Case& c : {Case{"2,5", 2}, Case{"3,5", 4}, Case{"-32768", -32768},
-                        Case{"32767,4", 32767}, Case{"32767,5", 0}, Case{"40000", 0}}) {
+  for (const Case& c :
+       {Case{"2,5", 2}, Case{"3,5", 4}, Case{"-32768", -32768}, Case{"32766,4", 32766},
+        Case{"32766,5", 32766}, Case{"32766,6", 0}, Case{"32767", 0}, Case{"40000", 0}}) {
     SCOPED_TRACE(c.text);
     w_.st.PageSize = 3000;
     w_.st.PageAdd = 0.25f;
