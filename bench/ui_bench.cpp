@@ -1,35 +1,28 @@
-// From start-up to the first page shown, on the largest book the reader
-// loads (99998 lines of a DOS text, so the code page is detected and every
-// line converted), under the offscreen platform: the main window made, the
-// settings, position and text read, the page assembled, the window shown and
-// first activated.
+// The reader's window under the offscreen platform:
+// - from start-up to the first page shown, on the largest book the reader
+//   loads (99998 lines of a DOS text, so the code page is detected and every
+//   line converted): the main window made, the settings, position and text
+//   read, the page assembled, the window shown and first activated;
+// - one page shown and painted in Text1 with the caret put at its start, for
+//   pages whose characters are hard to lay out: one line of a megabyte of
+//   one letter, or of NUL bytes, beside a page of ordinary prose.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QTemporaryDir>
 #include <string>
 
 #include "book.h"
-#include "platform/clipboard.h"
-#include "platform/clock.h"
+#include "core/main_form.h"
 #include "platform/files.h"
-#include "platform/key_presser.h"
 #include "platform/program_starter.h"
+#include "quiet_platform.h"
 #include "ui/main_window.h"
+#include "ui/text_box.h"
 
 namespace {
 
-class NoClipboard : public chtets::Clipboard {
- public:
-  bool SetText(const std::string&) override { return true; }
-  std::string Text() override { return {}; }
-};
-class NoKeys : public chtets::KeyPresser {
- public:
-  void PressScrollLock() override {}
-};
 class NoStarter : public chtets::ProgramStarter {
  public:
   bool Start(const std::string&, const std::vector<std::string>&, chtets::WindowState,
@@ -38,26 +31,32 @@ class NoStarter : public chtets::ProgramStarter {
   }
   bool OpenInEditor(const std::string&) override { return false; }
 };
-class StillClock : public chtets::Clock {
- public:
-  float SecondsSinceMidnight() override { return 0; }
+
+// The parts of the world a window needs, going nowhere.
+struct QuietWorld {
+  chtets::bench::NullClipboard clipboard;
+  chtets::bench::NullKeys keys;
+  NoStarter starter;
+  chtets::bench::SetClock clock;
+  chtets::PlatformParts parts() { return {clipboard, keys, starter, clock}; }
 };
+
+std::string AppDirOf(const QTemporaryDir& dir) {
+  return chtets::ReaderPath(dir.path().toStdString()) + "/";
+}
 
 void BM_StartToFirstPage(benchmark::State& state) {
   QTemporaryDir dir;
-  const std::string app_dir = chtets::ReaderPath(dir.path().toStdString()) + "/";
+  const std::string app_dir = AppDirOf(dir);
   const int lines = static_cast<int>(state.range(0));
   if (!chtets::WriteWholeFile(app_dir + "Kiv.def", chtets::bench::MakeCp866Book(lines))) {
     state.SkipWithError("the book could not be written");
     return;
   }
-  NoClipboard clipboard;
-  NoKeys keys;
-  NoStarter starter;
-  StillClock clock;
+  QuietWorld world;
   int32_t loaded = 0;
   for (auto _ : state) {
-    chtets::MainWindow window(app_dir, {clipboard, keys, starter, clock});
+    chtets::MainWindow window(app_dir, world.parts());
     window.StartUp();
     window.show();
     QCoreApplication::processEvents();
@@ -67,6 +66,49 @@ void BM_StartToFirstPage(benchmark::State& state) {
   state.counters["loaded"] = loaded;
 }
 BENCHMARK(BM_StartToFirstPage)->Arg(99998)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+enum PageKind { kOneLetter, kNulBytes, kProse };
+
+std::string PageOf(PageKind kind) {
+  constexpr size_t kMegabyte = 1 << 20;
+  switch (kind) {
+    case kOneLetter:
+      return std::string(kMegabyte, '\xE0');  // "а"
+    case kNulBytes:
+      return std::string(kMegabyte, '\0');
+    case kProse:
+      return chtets::bench::MakeCp1251Book(70);  // about 4000 characters
+  }
+  return {};
+}
+
+void BM_ShowPage(benchmark::State& state) {
+  QTemporaryDir dir;
+  const std::string app_dir = AppDirOf(dir);
+  chtets::WriteWholeFile(app_dir + "Kiv.def", "A line.\r\n");
+  QuietWorld world;
+  chtets::MainWindow window(app_dir, world.parts());
+  window.StartUp();
+  window.show();
+  QCoreApplication::processEvents();
+  chtets::MainForm& form = *window.state().MainForm;
+  auto* text_box = window.findChild<chtets::TextBox*>();
+  const std::string pages[] = {PageOf(static_cast<PageKind>(state.range(0))), "Another page.\r\n"};
+  int shown = 0;
+  for (auto _ : state) {
+    // Pages alternate, so that every round lays out the page anew.
+    form.ShowText(pages[shown++ % 2]);
+    form.SetCaretPosition(0);
+    text_box->repaint();
+    QCoreApplication::processEvents();
+  }
+}
+BENCHMARK(BM_ShowPage)
+    ->ArgName("page")
+    ->Arg(kOneLetter)
+    ->Arg(kNulBytes)
+    ->Arg(kProse)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

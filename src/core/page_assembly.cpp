@@ -94,19 +94,23 @@ void BuildPage(ReaderState& st) {
   st.PageText.clear();
   st.TextEnded = kFalse;
   if (st.CurLine < 0) st.CurLine = 0;
-  bool first = true;
-  while (st.CurLine <= last) {
+  // Blank lines alone do not make a page: the first line with text is taken
+  // whatever its length.
+  bool has_text = false;
+  for (bool first = true; st.CurLine <= last; first = false) {
     const std::string_view line = st.Lines[st.CurLine];
-    if (!first && st.PageText.size() + line.size() + pause > kMaxPageLength) {
+    const bool blank = IsBlank(line);
+    if (!first && (has_text || blank) &&
+        st.PageText.size() + line.size() + pause > kMaxPageLength) {
       EndBeforeLine(st, joined, poetry);
       return;
     }
-    first = false;
+    has_text = has_text || !blank;
     joined = {};
     const size_t line_start = st.PageText.size();
     st.PageText += line;
     if (poetry) st.PageText += kPoetryPause;
-    if (!IsBlank(line)) {
+    if (!blank) {
       // An addition past 32767 is skipped and the count keeps its value.
       if (FitsInt16(static_cast<long long>(count) + static_cast<long long>(line.size()))) {
         count = static_cast<int16_t>(count + line.size());

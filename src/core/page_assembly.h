@@ -22,7 +22,8 @@ inline constexpr size_t kMaxPageLength = 32767;
 // and when twice PageSize does not fit 16 bits every count past PageSize ends
 // the page. Blank lines (spaces only) are taken but never counted. A line
 // that would carry the page past kMaxPageLength starts the next page instead
-// (the page then ends as at the size limit, a joined hyphen given back).
+// (the page then ends as at the size limit, a joined hyphen given back),
+// unless the page holds only blank lines so far.
 // Poetry mode (Check7 ticked) follows every line with " {wait 1}".
 // De-hyphenation (NoHyphen 1) joins a line ending in "-" (spaces after it
 // allowed) with the next one, dropping the hyphen, what follows it and the

@@ -41,7 +41,7 @@ void QtMainForm::ShowText(const std::string& text) {
   HideMark();
   text_ = text;
   caret_map_ = CaretMap(text_);
-  controls_.Text1->setPlainText(ToQString(text_));
+  controls_.Text1->ShowPage(ToQString(text_));
 }
 
 int32_t QtMainForm::TextLength() const { return static_cast<int32_t>(text_.size()); }

@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <algorithm>
 
 namespace chtets {
 
@@ -12,6 +13,27 @@ TextBox::TextBox(QWidget* parent) : QPlainTextEdit(parent) {
   setUndoRedoEnabled(false);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+void TextBox::ShowPage(QString page) {
+  qsizetype word = 0;
+  qsizetype longest_word = 0;
+  for (QChar& c : page) {
+    const char16_t u = c.unicode();
+    const bool control = u < 0x20 || u == 0x7F;
+    if (control && u != '\r' && u != '\n' && u != '\t') c = u' ';
+    word = c.isSpace() ? 0 : word + 1;
+    longest_word = std::max(longest_word, word);
+  }
+  // Breaking at word boundaries, with a word too long for a line broken
+  // anywhere, looks for a boundary again at every line of such a word: a
+  // word of a megabyte takes most of a minute. Past a length no real word has,
+  // the page is broken anywhere instead, which costs nothing extra. The old
+  // page goes first, or the new mode would lay it out again.
+  clear();
+  setWordWrapMode(longest_word > kLongestWord ? QTextOption::WrapAnywhere
+                                              : QTextOption::WrapAtWordBoundaryOrAnywhere);
+  setPlainText(page);
 }
 
 void TextBox::keyPressEvent(QKeyEvent* event) {

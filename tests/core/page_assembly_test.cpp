@@ -123,6 +123,8 @@ TEST_F(PageAssemblyTest, ALineThatWouldCarryThePagePastItsLongestStartsTheNext) 
       {{a, b, "c.", "d"}, 0, a, 2},
       {{std::string(40000, 'a'), "b.", "c"}, 0, std::string(40000, 'a'), 2},
       {{"x", a, std::string(2760, 'y'), "z"}, 0, "x" + kSep + a + kSep + std::string(2760, 'y'), 4},
+      // Blank lines alone make no page.
+      {{"  ", a, b}, 0, "  " + kSep + a, 3},
       // The word a joined hyphen would have made is given back its hyphen.
       {{hyphened, b, "c"}, 1, hyphened, 2},
   };

@@ -388,7 +388,7 @@ TEST_F(TextLoaderTest, BinaryAndHugeLinesLoadWithoutHarm) {
 
   ASSERT_TRUE(Load(std::string(40000, 'a') + "\r\n" + std::string(70000, 'b')));
   EXPECT_EQ(st.LineCount, 2);
-  EXPECT_EQ(st.PageLen, 3 + 40003 + 70003);
+  EXPECT_EQ(st.PageLen, 3 + 40000);  // the second line makes a page of its own
 }
 
 // The code-page switch and ReLoad.

@@ -15,6 +15,7 @@
 #include "storage/settings_file.h"
 #include "ui/main_window_layout.h"
 #include "ui/qt_test_app.h"
+#include "ui/text_box.h"
 
 namespace chtets {
 namespace {
@@ -65,6 +66,30 @@ class MainWindowTest : public ::testing::Test {
   FakeStarter starter_;
   FakeClock clock_;
 };
+
+// A book of one line of a megabyte without a space, or of NUL bytes, froze
+// the window for a minute per page; such a page is shown, broken anywhere,
+// its control characters as spaces, while ordinary pages break at words.
+TEST_F(MainWindowTest, PagesOfAnyCharactersAreShownAndBrokenWhereTheyCanBe) {
+  const std::string letters(1 << 20, '\xE0');
+  WriteBook(letters + "\r\n");
+  auto window = StartWindow();
+  ShowActive(*window);
+  const QString shown = Text1(*window).toPlainText();
+  // Line 0 and its separator, the line, the closing message.
+  EXPECT_TRUE(shown.mid(2, 1 << 20) == QString(1 << 20, QChar(0x0430)));
+  EXPECT_EQ(Text1(*window).wordWrapMode(), QTextOption::WrapAnywhere);
+
+  MainForm& form = window->form();
+  form.ShowText("a\tb" + std::string(1 << 20, '\0') + "\x01\x1f\x7f\r\nc");
+  const QString controls = Text1(*window).toPlainText();
+  EXPECT_EQ(controls, "a\tb" + QString((1 << 20) + 3, ' ') + "\nc");
+  form.SetCaretPosition(form.TextLength());
+  EXPECT_EQ(form.CaretPosition(), form.TextLength());
+
+  form.ShowText("Ordinary words, " + std::string(TextBox::kLongestWord - 1, 'x') + ".");
+  EXPECT_EQ(Text1(*window).wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+}
 
 TEST_F(MainWindowTest, CaretPositionsCountEveryLineBreakAsTwo) {
   WriteBook("");
