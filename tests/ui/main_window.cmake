@@ -27,3 +27,9 @@ chtets_add_test(reader_voice_modifiers_test
   ${CMAKE_CURRENT_LIST_DIR}/asan_options.cpp
   LIBS chtets_storage chtets_core chtets_test_support)
 add_dependencies(reader_voice_modifiers_test chtets chtets-voice)
+# A listener with keys only, the real reader beside the real speech program.
+chtets_add_test(listener_x11_test
+  ${CMAKE_CURRENT_LIST_DIR}/listener_x11_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/asan_options.cpp
+  LIBS chtets_storage chtets_core chtets_test_support)
+add_dependencies(listener_x11_test chtets chtets-voice)
