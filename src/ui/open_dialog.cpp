@@ -149,8 +149,9 @@ void OpenDialog::ShowDialog() {
   activateWindow();
   clipboard_before_ = r_.clipboard.Text();
   said_.clear();
-  SayHere(Phrase(Said::kOpenDialog) + FolderPhrase(*Dir1_, File1_->count()) + ". " +
-          FocusPhrase(File1_, false));
+  // Where it is, then the book the file list starts on (when there is one).
+  const std::string place = Phrase(Said::kOpenDialog) + FolderPhrase(*Dir1_, File1_->count());
+  SayHere(File1_->count() == 0 ? place : place + ". " + FocusPhrase(File1_, false));
 }
 
 bool OpenDialog::ShowFolder(const std::string& folder, const std::string& name) {
