@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "reading/captions.h"
 #include "reading/shared_steps.h"
+#include "reading/voice_follow.h"
 #include "speech/speak_page_text.h"
 #include "speech/speech_link.h"
 
@@ -32,8 +33,14 @@ void SayOverPage(Reader& r, const std::string& text) {
   const int16_t from = WordStart(st.PageText, mark);
   st.CaretPos = from;
   r.CaretMark = from;
-  SpeakPageText(st, text + ". " + st.PageText.substr(static_cast<size_t>(from)));
+  const std::string said = text + ". ";
+  SpeechText sent = SpeakPageText(st, said + st.PageText.substr(static_cast<size_t>(from)));
   st.PageStartTime = st.Clock->SecondsSinceMidnight();
+  // The voice's words count from the resumed word; those of the feedback
+  // leave the mark on it.
+  const int32_t prefix = static_cast<int32_t>(said.size());
+  for (int32_t& origin : sent.origins) origin = std::max(origin - prefix, 0);
+  FollowPage(r, sent, from);
 }
 
 }  // namespace

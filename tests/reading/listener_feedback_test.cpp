@@ -145,6 +145,30 @@ TEST_F(FeedbackTest, WhileReadingTheFeedbackComesFirstThenThePageFromTheWordHear
   EXPECT_GT(w.st.CaretPos, mark - 90);
 }
 
+TEST_F(FeedbackTest, OverTheLinkTheResumedPageIsFollowedWordByWordToItsEnd) {
+  w.speech.on_report = [this](const link::Message& m) { OnVoiceReport(w.r, m); };
+  w.voice.SetUp(true);
+  StartStop(w.r);
+  // Offsets over the link count characters: one byte each in CP1251.
+  auto offset_in_sent = [this](const char* word) {
+    return static_cast<int64_t>(Utf8ToCp1251(w.voice.sent.back().text).find(Utf8ToCp1251(word)));
+  };
+  w.voice.Report(link::Kind::kWord, w.voice.LastSpoken(), offset_in_sent("line 22"), 4);
+  const int32_t page = w.st.PageLine;
+
+  Press(kF2 + 1);
+  const std::string sent = w.voice.sent.back().text;
+  EXPECT_EQ(sent.rfind(" не возвращать фокус: включено. line 22 ", 0), 0u) << sent;
+  ASSERT_GT(offset_in_sent("line 23"), 0);
+  EXPECT_EQ(w.keys.presses, 0) << "nothing on the clipboard while the link is up";
+  w.voice.Report(link::Kind::kWord, w.voice.LastSpoken(), offset_in_sent("возвращать"), 4);
+  EXPECT_EQ(w.r.CaretMark, static_cast<int16_t>(w.st.PageText.find("Line 22")));
+  w.voice.Report(link::Kind::kWord, w.voice.LastSpoken(), offset_in_sent("line 23"), 4);
+  EXPECT_EQ(w.r.CaretMark, static_cast<int16_t>(w.st.PageText.find("Line 23")));
+  w.voice.Report(link::Kind::kEnd, w.voice.LastSpoken());
+  EXPECT_GT(w.st.PageLine, page) << "the resumed page's end turns it";
+}
+
 TEST_F(FeedbackTest, SleepTimerStepsAndStopsReadingAtThePageEndOnceRunOut) {
   EXPECT_EQ(Press(kF8), "сон через 15 минут");
   EXPECT_EQ(Press(kF8), "сон через 30 минут");

@@ -121,11 +121,10 @@ TEST_F(ListenerX11Test, OpensABookTwoFoldersAwayReadsItAndHearsEveryStep) {
   log_ = folder_ / "voice.log";
   ASSERT_TRUE(voice_.Spawn({(folder_ / "chtets-voice").string(), "-o", "--log", log_.string()},
                            env_, (folder_ / "voice.err").string()));
-  ASSERT_TRUE(keys_.PumpUntil(
-      [&] { return testing::CountOf(ReadVoiceLog(log_), "ready") == 1; }))
+  ASSERT_TRUE(keys_.PumpUntil([&] { return testing::CountOf(ReadVoiceLog(log_), "ready") == 1; }))
       << Log("voice.err");
-  ASSERT_TRUE(reader_.Spawn({(folder_ / "chtets").string()}, env_,
-                            (folder_ / "reader.log").string()));
+  ASSERT_TRUE(
+      reader_.Spawn({(folder_ / "chtets").string()}, env_, (folder_ / "reader.log").string()));
   const SpeechStandIn::XWindow window = keys_.FindWindow("chtets");
   ASSERT_NE(window, 0u) << Log("reader.log");
   keys_.Focus(window);
@@ -153,12 +152,17 @@ TEST_F(ListenerX11Test, OpensABookTwoFoldersAwayReadsItAndHearsEveryStep) {
   // Enter reads the first page; Enter again stops; then page, status, switch.
   const std::string page = Heard(XK_Return, "война и мир строка 1 кончается точкой.");
   EXPECT_EQ(page.rfind("война и мир строка 1 кончается точкой.", 0), 0u) << page;
-  const size_t texts = testing::CountOf(ReadVoiceLog(log_), "text");
+  // The stop: over the link a stop, on the clipboard a blank.
+  const size_t lines = ReadVoiceLog(log_).size();
   keys_.Press(XK_Return);
   ASSERT_TRUE(keys_.PumpUntil([&] {
     const std::vector<LogLine> log = ReadVoiceLog(log_);
-    const LogLine* silence = testing::NthOf(log, "text", texts);
-    return silence != nullptr && (*silence)[2] == "1";  // one byte: " "
+    for (size_t n = lines; n < log.size(); ++n) {
+      const LogLine& line = log[n];
+      if (line[0] == "link" && line.size() >= 4 && line[3] == "stop") return true;
+      if (line[0] == "text" && line.size() >= 3 && line[2] == "1") return true;
+    }
+    return false;
   }));
   // Ctrl+PageDown turns the page, and its release, the caret not moved,
   // turns one more (the rule of PageDown at a page's end): page 3 of 4.
@@ -166,6 +170,11 @@ TEST_F(ListenerX11Test, OpensABookTwoFoldersAwayReadsItAndHearsEveryStep) {
   EXPECT_EQ(Heard(XK_i, "war. страница 3 из 4"),
             "war. страница 3 из 4, 83 %, осталось 0 час 0 мин");
   EXPECT_EQ(Heard(XK_F2, "не водить курсор"), "не водить курсор: включено");
+  // The voice's own speed, a step faster, said at that speed: the voice
+  // changed its rate before it said so.
+  const size_t rates = testing::CountOf(ReadVoiceLog(log_), "rate");
+  EXPECT_EQ(Heard(XK_F10, "скорость "), "скорость 110 %");
+  EXPECT_GT(testing::CountOf(ReadVoiceLog(log_), "rate"), rates);
 }
 
 }  // namespace
