@@ -42,7 +42,7 @@ bool LoadText(ReaderState& st, const std::string& path) {
   MainForm& form = *st.MainForm;
   const std::string name = SplitPath(path).name;
   if (name.size() < 3) return false;
-  form.SetCaption(Caption::Label2, " " + name.substr(0, name.size() - 3));
+  form.SetCaption(Caption::Label2, " " + ShownName(WithoutLastCharacters(name, 3)));
 
   const int32_t n = ReadLines(st, path);
   if (n < 0) return false;

@@ -4,11 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_names.h"
+
 namespace chtets {
 
 // Files as the reader sees them: paths are CP1251 texts, and names are
 // matched without regard to letter case, so "Kiv.ini" and "kiv.ini" are one
-// file and "*.sp" finds "WAR.SP". On disk, names are UTF-8.
+// file and "*.sp" finds "WAR.SP". On disk, names are UTF-8; file_names.h
+// tells how a name CP1251 cannot hold is kept.
 //
 // Nothing here blocks on a pipe or a device that happens to carry a file's
 // name: only ordinary files are read or written.
@@ -18,9 +21,6 @@ namespace chtets {
 // regard to case; the first match wins. A part that matches nothing is
 // converted as written (so a new file gets the name as written).
 std::string NativePath(const std::string& path);
-
-// The native path converted back to a CP1251 path.
-std::string ReaderPath(const std::string& native);
 
 // Reads the whole file; false when it cannot be opened or read, or is not an
 // ordinary file.

@@ -106,10 +106,10 @@ void ForEachEntry(const std::string& native_folder,
 
 // The entry of folder whose name equals name without regard to case.
 std::string FindInFolder(const std::string& folder, const std::string& name) {
-  const std::string wanted = Folded(Utf8ToCp1251(name));
+  const std::string wanted = Folded(ReaderPath(name));
   std::string found;
   ForEachEntry(folder, [&](const std::string& entry) {
-    if (Folded(Utf8ToCp1251(entry)) != wanted) return true;
+    if (Folded(ReaderPath(entry)) != wanted) return true;
     found = entry;
     return false;
   });
@@ -209,7 +209,7 @@ bool ReplaceFile(std::string native, const std::string& bytes) {
 }  // namespace
 
 std::string NativePath(const std::string& path) {
-  std::string native = Cp1251ToUtf8(path);
+  std::string native = NativeName(path);
   if (native.empty() || Exists(native)) return native;
   // Walk the parts, fixing the case of each that is not there as written.
   std::string done;
@@ -236,8 +236,6 @@ std::string NativePath(const std::string& path) {
   }
   return done;
 }
-
-std::string ReaderPath(const std::string& native) { return Utf8ToCp1251(native); }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
   ScopedFd fd(OpenOrdinary(NativePath(path), O_RDONLY));
@@ -298,7 +296,7 @@ std::vector<std::string> ListFiles(const std::string& folder, const std::string&
   const std::string native_folder = NativePath(folder);
   const std::string wanted = Folded(pattern);
   ForEachEntry(native_folder, [&](const std::string& entry) {
-    std::string name = Utf8ToCp1251(entry);
+    std::string name = ReaderPath(entry);
     if (MatchesPattern(Folded(name), wanted) && IsRegular(Join(native_folder, entry))) {
       names.push_back(name);
     }
@@ -313,14 +311,14 @@ bool IsOrdinaryFile(const std::string& path) {
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   if (name.empty() || IsHiddenName(name)) return false;
   const std::string native_folder = NativePath(folder);
-  const std::string as_written = Join(native_folder, Cp1251ToUtf8(name));
+  const std::string as_written = Join(native_folder, NativeName(name));
   if (IsRegular(as_written)) return true;
   // Another entry may carry the name in other letters, and more than one
   // may: any ordinary file among them counts.
   const std::string wanted = Folded(name);
   bool found = false;
   ForEachEntry(native_folder, [&](const std::string& entry) {
-    found = Folded(Utf8ToCp1251(entry)) == wanted && IsRegular(Join(native_folder, entry));
+    found = Folded(ReaderPath(entry)) == wanted && IsRegular(Join(native_folder, entry));
     return !found;
   });
   return found;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/cp1251.h"
+#include "platform/file_names.h"
 
 namespace chtets {
 
@@ -17,5 +18,14 @@ inline std::string FromQString(const QString& text) {
   return Utf16ToCp1251(
       std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), text.size()));
 }
+
+// A reader path or name to a QString with the file's own characters, and a
+// name typed or shown back to a reader path, every character kept (see
+// file_names.h).
+inline QString PathToQString(const std::string& path) {
+  return QString::fromStdString(NativeName(path));
+}
+
+inline std::string PathFromQString(const QString& text) { return ReaderPath(text.toStdString()); }
 
 }  // namespace chtets

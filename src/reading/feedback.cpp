@@ -93,8 +93,8 @@ std::string SwitchState(const ReaderState& st, Check which) {
 }
 
 std::string AnnouncedName(const std::string& path) {
-  const std::string name = SplitPath(path).name;
-  return name.size() < 3 ? std::string() : name.substr(0, name.size() - 3);
+  // A character CP1251 lacks is said as "?", as the name is shown.
+  return ShownName(WithoutLastCharacters(SplitPath(path).name, 3));
 }
 
 std::string OpenedPhrase(const std::string& path) {

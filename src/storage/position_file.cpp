@@ -29,8 +29,8 @@ std::string InFolder(const std::string& folder, const std::string& name) {
 }  // namespace
 
 std::string PositionPathOf(const std::string& text_path) {
-  if (text_path.size() < 3) return {};
-  return text_path.substr(0, text_path.size() - 3) + "sp";
+  if (CharacterCount(text_path) < 3) return {};
+  return WithoutLastCharacters(text_path, 3) + "sp";
 }
 
 StoredPosition DecodePosition(std::string_view file) {

@@ -14,7 +14,8 @@ inline constexpr const char* kDefaultTextName = "Kiv.def";
 // The position file of a text: its path less the last three characters,
 // followed by "sp" ("/books/war.txt" gives "/books/war.sp", "notes.text"
 // gives "notes.tsp"). Empty for a path of fewer than three characters, which
-// has no position file.
+// has no position file. A character CP1251 lacks counts as one character
+// (file_names.h), so "a😀.txt" and "a😁.txt" keep their places apart.
 std::string PositionPathOf(const std::string& text_path);
 
 // What a position file holds, as LoadPosition takes it.

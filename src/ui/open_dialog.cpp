@@ -161,7 +161,7 @@ bool OpenDialog::ShowFolder(const std::string& folder, const std::string& name) 
   // The text shown is the one the list starts on, so that the listener hears
   // its name and "Open" reopens it.
   File1_->SelectName(name);
-  Text1_->setText(ToQString(name));
+  Text1_->setText(PathToQString(name));
   File2_->SetFolder(File1_->Folder());
   PurgePositionFiles(File1_->Folder());
   return true;
@@ -215,7 +215,7 @@ void OpenDialog::OnDriveChosen() {
 void OpenDialog::FillHistoryRows() {
   List1_->clear();
   for (int k = 1; k <= kHistorySize; ++k) {
-    auto* row = new QListWidgetItem(ToQString(SplitPath(r_.st.History[k]).name), List1_);
+    auto* row = new QListWidgetItem(PathToQString(SplitPath(r_.st.History[k]).name), List1_);
     // A screen reader names an empty row as the dialog itself says it.
     if (row->text().isEmpty())
       row->setData(Qt::AccessibleTextRole, ToQString(Phrase(Said::kEmptySlot)));
@@ -242,7 +242,7 @@ void OpenDialog::RemoveFromHistory() {
 }
 
 void OpenDialog::SaveClipboard() {
-  const std::string typed = FromQString(Text1_->text());
+  const std::string typed = PathFromQString(Text1_->text());
   if (Text1_->text().trimmed().isEmpty()) return;
   const std::string name = ClipboardBookName(typed);
   const std::string& folder = Dir1_->Folder();
@@ -255,7 +255,7 @@ void OpenDialog::SaveClipboard() {
 
 void OpenDialog::RenameSelected() {
   const std::string from = File1_->SelectedName();
-  const std::string to = FromQString(Text1_->text());
+  const std::string to = PathFromQString(Text1_->text());
   if (from.empty() || to == from) return;
   if (!RenameBook(File1_->Folder(), from, to)) return;
   File1_->Refresh();

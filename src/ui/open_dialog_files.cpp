@@ -27,7 +27,7 @@ std::string FreeNativeName(const std::string& native_from, const std::string& pa
   if (!Stat(native_from, from)) return {};
   if (Stat(NativePath(path), taken) && !SameEntry(from, taken)) return {};
   const size_t slash = path.rfind('/');
-  return NativePath(path.substr(0, slash + 1)) + Cp1251ToUtf8(path.substr(slash + 1));
+  return NativePath(path.substr(0, slash + 1)) + NativeName(path.substr(slash + 1));
 }
 
 // The position file of the book folder + name, or empty when its name would

@@ -29,7 +29,7 @@ std::string ListableFolder(const std::string& folder) {
 }
 
 bool CaseBlindLess(const std::string& a, const std::string& b) {
-  const int order = ToQString(a).compare(ToQString(b), Qt::CaseInsensitive);
+  const int order = PathToQString(a).compare(PathToQString(b), Qt::CaseInsensitive);
   return order != 0 ? order < 0 : a < b;
 }
 
@@ -85,16 +85,16 @@ DriveList::DriveList(QWidget* parent) : QComboBox(parent) {
 void DriveList::ShowDriveOf(const std::string& folder) {
   const std::vector<std::string> mounts = MountPoints();
   clear();
-  for (const std::string& mount : mounts) addItem(ToQString(mount));
-  setCurrentText(ToQString(MountPointOf(mounts, folder)));
+  for (const std::string& mount : mounts) addItem(PathToQString(mount));
+  setCurrentText(PathToQString(MountPointOf(mounts, folder)));
 }
 
-std::string DriveList::Drive() const { return FromQString(currentText()); }
+std::string DriveList::Drive() const { return PathFromQString(currentText()); }
 
 FolderList::FolderList(QWidget* parent) : QListWidget(parent) {
   setItemDelegate(new IndentedRows(this));
   connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
-    if (SetFolder(FromQString(item->data(Qt::UserRole).toString()))) emit folder_changed();
+    if (SetFolder(item->data(Qt::UserRole).toByteArray().toStdString())) emit folder_changed();
   });
 }
 
@@ -102,7 +102,7 @@ void FolderList::AddRow(const QString& caption, const std::string& folder, int d
   // The name alone is the row's text, so that typed letters find it and a
   // screen reader says it; the depth shows as an indent only.
   auto* item = new QListWidgetItem(caption, this);
-  item->setData(Qt::UserRole, ToQString(folder));
+  item->setData(Qt::UserRole, QByteArray::fromStdString(folder));
   item->setData(kDepthRole, depth);
 }
 
@@ -122,7 +122,7 @@ bool FolderList::SetFolder(const std::string& folder) {
        slash = folder_.find('/', slash + 1)) {
     const std::string above = folder_.substr(0, slash + 1);
     const size_t start = above.rfind('/', above.size() - 2) + 1;
-    AddRow(ToQString(above.substr(start, above.size() - 1 - start)), above, ++depth);
+    AddRow(PathToQString(above.substr(start, above.size() - 1 - start)), above, ++depth);
   }
   setCurrentRow(count() - 1);
   for (const QString& name : inside) {
@@ -156,11 +156,16 @@ void FileList::Refresh() {
   }
   std::sort(names.begin(), names.end(), CaseBlindLess);
   clear();
-  for (const std::string& name : names) addItem(ToQString(name));
+  for (const std::string& name : names) {
+    // The row shows the file's own name and keeps the reader's, which
+    // finds that file again whatever characters it has.
+    auto* row = new QListWidgetItem(PathToQString(name), this);
+    row->setData(Qt::UserRole, QByteArray::fromStdString(name));
+  }
 }
 
 bool FileList::SelectName(const std::string& name) {
-  const QString wanted = ToQString(name);
+  const QString wanted = PathToQString(name);
   // The name as written first: two files may differ in case alone.
   for (Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
     for (int row = 0; row < count(); ++row) {
@@ -175,7 +180,7 @@ bool FileList::SelectName(const std::string& name) {
 
 std::string FileList::SelectedName() const {
   const QListWidgetItem* current = currentItem();
-  return current != nullptr ? FromQString(current->text()) : "";
+  return current != nullptr ? current->data(Qt::UserRole).toByteArray().toStdString() : "";
 }
 
 }  // namespace chtets

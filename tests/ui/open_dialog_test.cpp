@@ -261,6 +261,23 @@ TEST_F(OpenDialogTest, RefilledHistoryRowsHaveNoSelection) {
   EXPECT_EQ(List1(d).selectedItems()[0], List1(d).item(0));
 }
 
+// Both names were "a?.txt" once: the second opened the first.
+TEST_F(OpenDialogTest, NamesCp1251LacksAreShownAndOpenedAsTheyAre) {
+  Write(ReaderPath("books/a😀.txt"), "Smile.\r\n");
+  Write(ReaderPath("books/a😁.txt"), "Grin.\r\n");
+  StartOn(books() + "a.txt");
+  OpenDialog& d = PressN();
+  EXPECT_EQ(Rows(File1(d)),
+            (std::vector<std::string>{"a.txt", "a😀.txt", "a😁.txt", "B.TXT", "c.txt"}));
+  ASSERT_TRUE(File1(d).SelectName(ReaderPath("a😁.txt")));
+  EXPECT_EQ(Text1(d).text(), QString::fromUtf8("a😁.txt"));
+  File1(d).setFocus();
+  PressIn(&d, Qt::Key_Return);
+  EXPECT_EQ(st().TextPath, books() + ReaderPath("a😁.txt"));
+  EXPECT_NE(st().PageText.find("Grin."), std::string::npos);
+  EXPECT_EQ(Rows(List1(PressN()))[0], "a😁.txt");
+}
+
 TEST_F(OpenDialogTest, AnEntryWhoseBookOrFolderIsGoneOpensNothing) {
   history_[2] = books() + "gone.txt";
   history_[3] = app_dir() + "vanished/x.txt";
