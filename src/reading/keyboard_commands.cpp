@@ -149,12 +149,14 @@ void OnKeyDown(Reader& r, int key, int modifiers, bool repeated) {
       TakeCaretMark(r);
       if (!ctrl) break;
       PageBack(r);
+      r.page_turned_by = key;
       SayPlace(r);
       break;
     case kKeyPageDown:
       TakeCaretMark(r);
       if (!ctrl) break;
       PageForward(r);
+      r.page_turned_by = key;
       SayPlace(r);
       break;
     case kKeyS:
@@ -166,6 +168,13 @@ void OnKeyDown(Reader& r, int key, int modifiers, bool repeated) {
 }
 
 void OnKeyUp(Reader& r, int key) {
+  // The text box moves no caret on Ctrl+PageUp or Ctrl+PageDown, so the
+  // release would find it unmoved and turn a second page.
+  if (key == r.page_turned_by) {
+    r.page_turned_by = 0;
+    TakeCaretMark(r);
+    return;
+  }
   const int32_t page = r.st.PageLine;
   const size_t length = r.st.PageText.size();
   OnPageKeyUp(r, key);

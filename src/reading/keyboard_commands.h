@@ -53,7 +53,9 @@ inline constexpr int kKeySubtract = 109;  // - on the numeric keypad
 void OnKeyDown(Reader& r, int key, int modifiers, bool repeated = false);
 
 // Key-up handler of the main window: the page turn at the edge of Text1
-// (OnPageKeyUp), and where it left the page said.
+// (OnPageKeyUp), and where it left the page said. The release of a PageUp or
+// PageDown whose press with Ctrl already turned the page only takes
+// CaretMark from the caret: one press, one page.
 void OnKeyUp(Reader& r, int key);
 
 // Click on Text1 (after the caret moved): while stopped, CaretPos := caret.

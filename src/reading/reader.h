@@ -34,6 +34,8 @@ struct Reader {
   // written otherwise since; a tick writes the label only when its text
   // changes, so a tick allocates nothing.
   std::string Label1Text;
+  // PageUp or PageDown whose press with Ctrl has turned the page; 0 when none.
+  int page_turned_by = 0;
   // The voice's own speed control; null where the speech program offers
   // none (the speed is then that program's to set).
   VoiceRate* voice_rate = nullptr;

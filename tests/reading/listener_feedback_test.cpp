@@ -119,6 +119,21 @@ TEST_F(FeedbackTest, PageMovesWhileStoppedSayThePlace) {
   EXPECT_EQ(Press(kKeyPageDown), "");
 }
 
+TEST_F(FeedbackTest, CtrlPageDownTurnsOnePageAndItsReleaseNoMore) {
+  const int32_t page = w.st.PageLine;
+  Press(kKeyPageDown, kCtrl);
+  const int32_t turned = w.st.PageLine;
+  ASSERT_GT(turned, page);
+  OnKeyUp(w.r, kKeyPageDown);  // the caret did not move: the text box leaves Ctrl+PageDown
+  EXPECT_EQ(w.st.PageLine, turned);
+  // A plain PageDown at the page's end still turns it on its release.
+  w.keys.heard.clear();
+  OnKeyDown(w.r, kKeyPageDown, 0);
+  OnKeyUp(w.r, kKeyPageDown);
+  EXPECT_GT(w.st.PageLine, turned);
+  EXPECT_EQ(Heard().rfind("страница ", 0), 0u) << Heard();
+}
+
 TEST_F(FeedbackTest, QuietKeepsOnlyTheKeyMapsOwnAnnouncements) {
   w.st.Quiet = kTrue;
   w.st.History[1] = book;

@@ -164,11 +164,10 @@ TEST_F(ListenerX11Test, OpensABookTwoFoldersAwayReadsItAndHearsEveryStep) {
     }
     return false;
   }));
-  // Ctrl+PageDown turns the page, and its release, the caret not moved,
-  // turns one more (the rule of PageDown at a page's end): page 3 of 4.
-  EXPECT_EQ(Heard(XK_Next, "страница 3 из 4", {XK_Control_L}), "страница 3 из 4, 83 %");
-  EXPECT_EQ(Heard(XK_i, "war. страница 3 из 4"),
-            "war. страница 3 из 4, 83 %, осталось 0 час 0 мин");
+  // One Ctrl+PageDown, one page.
+  EXPECT_EQ(Heard(XK_Next, "страница 2 из 4", {XK_Control_L}), "страница 2 из 4, 58 %");
+  EXPECT_EQ(Heard(XK_i, "war. страница 2 из 4"),
+            "war. страница 2 из 4, 58 %, осталось 0 час 0 мин");
   EXPECT_EQ(Heard(XK_F2, "не водить курсор"), "не водить курсор: включено");
   // The voice's own speed, a step faster, said at that speed: the voice
   // changed its rate before it said so.
