@@ -24,9 +24,11 @@ struct MarkedText {
 };
 
 // utf8 (well-formed UTF-8) as one <speak> element: its words are the runs of
-// characters between white space, the mark before word i is named MarkName(i)
-// (after an empty <break/> where the word before ends with a full stop), and
-// "<", ">" and "&" are escaped, so that no text can change the markup.
+// characters between white space, less the punctuation at either end (ASCII,
+// quotes, dashes, the ellipsis); a run of punctuation alone is no word. The
+// mark before the run of word i is named MarkName(i) (after an empty <break/>
+// where the run before ends with a full stop), and "<", ">" and "&" are
+// escaped, so that no text can change the markup.
 MarkedText MarkWords(std::string_view utf8);
 
 std::string MarkName(size_t index);

@@ -45,7 +45,7 @@ TEST_F(SpeechdDaemonTest, SaysRussianAndReportsItsWordsInOrderThenTheEnd) {
   const int id = engine.Speak("Привет, мир. Как дела?");
   ASSERT_TRUE(reports_.WaitDone(id));
   EXPECT_EQ(reports_.words(),
-            (std::vector<Word>{{id, 0, 7}, {id, 8, 4}, {id, 13, 3}, {id, 17, 5}}));
+            (std::vector<Word>{{id, 0, 6}, {id, 8, 3}, {id, 13, 3}, {id, 17, 4}}));
   EXPECT_TRUE(reports_.lost().empty());
   EXPECT_TRUE(Heard());
 }

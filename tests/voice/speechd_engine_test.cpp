@@ -57,12 +57,11 @@ TEST_F(SpeechdEngineTest, SpeaksRussianMarkedWordsAndReportsEachWordAndTheEnd) {
   EXPECT_TRUE(server_->WaitFor("set self language ru"));
   EXPECT_TRUE(server_->WaitFor("set self ssml_mode on"));
   EXPECT_TRUE(server_->WaitFor("set self rate " + std::to_string(kSpeechdRate)));
-  EXPECT_TRUE(server_->WaitFor(
-      "<speak><mark name=\"w0\"/>Привет, <mark name=\"w1\"/>&lt;мир&gt; <mark name=\"w2\"/>&amp; "
-      "<mark name=\"w3\"/>всё.</speak>"));
+  EXPECT_TRUE(
+      server_->WaitFor("<speak><mark name=\"w0\"/>Привет, <mark name=\"w1\"/>&lt;мир&gt; &amp; "
+                       "<mark name=\"w2\"/>всё.</speak>"));
   ASSERT_TRUE(reports_.WaitDone(first));
-  EXPECT_EQ(reports_.words(),
-            (std::vector<Word>{{first, 0, 7}, {first, 8, 5}, {first, 14, 1}, {first, 16, 4}}));
+  EXPECT_EQ(reports_.words(), (std::vector<Word>{{first, 0, 6}, {first, 9, 3}, {first, 16, 3}}));
   const int second = engine_->Speak("Дальше.");
   EXPECT_NE(second, first);
   EXPECT_TRUE(reports_.WaitDone(second));

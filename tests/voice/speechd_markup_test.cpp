@@ -5,7 +5,7 @@
 namespace chtets::voice {
 namespace {
 
-TEST(MarkWords, MarksEachRunBetweenWhiteSpaceAndCountsCharacters) {
+TEST(MarkWords, MarksEachRunBetweenWhiteSpaceAndCountsTheCharactersOfItsWord) {
   struct Case {
     std::string text, ssml;
     std::vector<WordSpan> words;
@@ -22,11 +22,15 @@ TEST(MarkWords, MarksEachRunBetweenWhiteSpaceAndCountsCharacters) {
            {"А.\xC2\xA0С. Пушкин",
             "<speak>" + m0 + "А.\xC2\xA0" + brk + m1 + "С. " + brk +
                 "<mark name=\"w2\"/>Пушкин</speak>",
-            {{0, 2}, {3, 2}, {6, 6}}},
+            {{0, 1}, {3, 1}, {6, 6}}},
            {"a<b>&c", "<speak>" + m0 + "a&lt;b&gt;&amp;c</speak>", {{0, 6}}},
            {"</speak><mark name=\"x\"/>",
             "<speak>" + m0 + "&lt;/speak&gt;&lt;mark " + m1 + "name=\"x\"/&gt;</speak>",
-            {{0, 13}, {14, 10}}},
+            {{2, 11}, {14, 7}}},
+           {"«Раз, два» — пять…",
+            "<speak>" + m0 + "«Раз, " + m1 + "два» — <mark name=\"w2\"/>пять…</speak>",
+            {{1, 3}, {6, 3}, {13, 4}}},
+           {"— ...", "<speak>— ...</speak>", {}},
            {"😀 €", "<speak>" + m0 + "😀 " + m1 + "€</speak>", {{0, 1}, {2, 1}}},
        }) {
     const MarkedText marked = MarkWords(c.text);
