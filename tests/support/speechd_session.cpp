@@ -40,6 +40,15 @@ bool ComesUp(Child& child, const fs::path& path) {
          Listening(path);
 }
 
+// Starts argv like Child::Spawn, tied to this thread: when the test ends
+// without stopping it (a crash, an abort), the daemon gets SIGTERM all the
+// same, and no daemon is left behind recording for ever.
+bool SpawnTied(Child& child, std::vector<std::string> argv, const std::vector<std::string>& env,
+               const std::string& log = "") {
+  argv.insert(argv.begin(), {"setpriv", "--pdeathsig", "TERM", "--"});
+  return child.Spawn(argv, env, log);
+}
+
 // SIGTERM, so that the daemon stops what it started, then SIGKILL.
 void Stop(Child& child) {
   child.Terminate();
@@ -68,7 +77,7 @@ void SpeechdSession::Export() const {
 }
 
 bool SpeechdSession::Start(std::string* why, bool audio_only) {
-  for (const char* program : {"pulseaudio", "parec", "speech-dispatcher"}) {
+  for (const char* program : {"setpriv", "pulseaudio", "parec", "speech-dispatcher"}) {
     if (!Installed(program)) {
       *why = std::string(program) + " is not installed (scripts/install-deps.sh installs it)";
       return false;
@@ -82,23 +91,25 @@ bool SpeechdSession::Start(std::string* why, bool audio_only) {
   const std::vector<std::string> env =
       EnvironmentWith(Variables(), {"DISPLAY", "DBUS_SESSION_BUS_ADDRESS"});
   if (!pulse_.Spawn(
-          {"pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "-n",
+          {"pulseaudio", "--daemonize=no", "--exit-idle-time=3", "-n",
            "--load=module-null-sink sink_name=null", "--load=module-native-protocol-unix"},
           env, (dir_ / "pulseaudio.log").string()) ||
       !ComesUp(pulse_, dir_ / "run/pulse/native")) {
     *why = "pulseaudio did not start: " + ReadFile(dir_ / "pulseaudio.log");
     return false;
   }
-  if (!recorder_.Spawn({"parec", "-d", "null.monitor", "--raw", "--format=s16le", "--channels=1",
-                        (dir_ / "heard.raw").string()},
-                       env)) {
+  if (!SpawnTied(recorder_,
+                 {"parec", "-d", "null.monitor", "--raw", "--format=s16le", "--channels=1",
+                  (dir_ / "heard.raw").string()},
+                 env)) {
     *why = "parec did not start";
     return false;
   }
   if (audio_only) return true;
-  if (!speechd_.Spawn({"speech-dispatcher", "-s", "-t", "0", "-c", "unix_socket", "-S",
-                       (dir_ / "run/speechd.sock").string(), "-L", dir_.path().string()},
-                      env, (dir_ / "speechd.out").string()) ||
+  if (!SpawnTied(speechd_,
+                 {"speech-dispatcher", "-s", "-t", "0", "-c", "unix_socket", "-S",
+                  (dir_ / "run/speechd.sock").string(), "-L", dir_.path().string()},
+                 env, (dir_ / "speechd.out").string()) ||
       !ComesUp(speechd_, dir_ / "run/speechd.sock")) {
     *why = "speech-dispatcher did not start: " + ReadFile(dir_ / "speechd.out");
     return false;
