@@ -54,11 +54,12 @@ bool TurnPage(Reader& r) {
     return false;
   }
   form.ShowText(st.PageText);
-  // The place heard is on disk within one page, whatever ends the program.
-  SavePosition(st, st.TextPath, st.PageLine, st.CaretPos);
   FollowPage(r, SpeakPageText(st, st.PageText), 0);
   if (Ticked(st, Check::Check2)) form.FocusCheck(Check::Check2);
   st.PageStartTime = Now(st);
+  // The place heard is on disk within one page, whatever ends the program;
+  // written once the voice has the page, as making it durable takes a while.
+  SavePosition(st, st.TextPath, st.PageLine, st.CaretPos);
   return true;
 }
 

@@ -1,0 +1,10 @@
+# Figures of reading in step with chtets-voice (a book read to its end over
+# the link; run by hand, as long as the voice takes).
+if(TARGET chtets_linked_reader)
+  add_executable(voice_link_figures ${CMAKE_CURRENT_LIST_DIR}/voice_link_figures.cpp)
+  set_target_properties(voice_link_figures PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  target_link_libraries(voice_link_figures PRIVATE chtets_linked_reader)
+  target_compile_definitions(voice_link_figures PRIVATE
+    CHTETS_BIN_DIR="${CMAKE_BINARY_DIR}/bin" CHTETS_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+  add_dependencies(voice_link_figures chtets chtets-voice)
+endif()
