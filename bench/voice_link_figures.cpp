@@ -19,6 +19,8 @@
 #include "core/cp1251.h"
 #include "core/time_left.h"
 #include "reading/reading_clock.h"
+#include "speech/speak_page_text.h"
+#include "speech/speech_link.h"
 #include "support/temp_dir.h"
 #include "support/voice_log.h"
 #include "ui/linked_reader.h"
@@ -34,9 +36,22 @@ std::string Lower(std::string text) {
   return text;
 }
 
+// True when the letters from the caret on spell word, spaces between them
+// skipped (one-letter words said as one, "и в" as "ив").
+bool SpelledAt(const std::string& lower, size_t caret, const std::string& word) {
+  size_t i = caret;
+  for (const char c : word) {
+    while (i < lower.size() && lower[i] == ' ' && c != ' ') ++i;
+    if (i == lower.size() || lower[i] != c) return false;
+    ++i;
+  }
+  return true;
+}
+
 // Characters between the caret and the nearest place of word in page.
 int Distance(const std::string& page, int caret, const std::string& word) {
   const std::string lower = Lower(page);
+  if (caret >= 0 && SpelledAt(lower, static_cast<size_t>(caret), word)) return 0;
   int best = -1;
   for (size_t at = lower.find(word); at != std::string::npos; at = lower.find(word, at + 1)) {
     const int d = std::abs(static_cast<int>(at) - caret);
@@ -66,34 +81,31 @@ int main(int argc, char** argv) {
     return 1;
   }
   chtets::Reader& r = linked.reader();
+  // Each word report is measured as the reader takes it: the word is cut
+  // from the speech text the reader sent (the same procedure made again).
+  std::vector<int> distances;
+  std::string sent;  // the speech text of the page being said
+  int64_t sent_id = 0;
+  auto take = r.st.Speech->on_report;
+  r.st.Speech->on_report = [&](const chtets::link::Message& m) {
+    take(m);
+    if (m.kind != chtets::link::Kind::kWord || m.id != r.voice.page_id) return;
+    if (sent_id != m.id) {
+      sent = chtets::MakeSpeechText(r.st, r.st.PageText.substr(r.voice.base)).text;
+      sent_id = m.id;
+    }
+    if (static_cast<size_t>(m.offset + m.length) > sent.size()) return;  // the closing message
+    const std::string word = sent.substr(m.offset, m.length);
+    if (word.find_first_not_of(" .,;:!?-") == std::string::npos) return;  // a pause
+    const int d = Distance(r.st.PageText, r.st.MainForm->CaretPosition(), word);
+    if (d >= 0) distances.push_back(d);
+  };
   chtets::StartStop(r);
 
-  std::vector<int> distances;
-  size_t words_seen = 0;
-  double left_after_five = -1;    // seconds the reader counts after the fifth page's end
-  int64_t fifth_next = 0;         // the page the reader sent at the fifth end
-  std::vector<std::string> said;  // the text of each link text, by id - 1
+  double left_after_five = -1;  // seconds the reader counts after the fifth page's end
+  int64_t fifth_next = 0;       // the page the reader sent at the fifth end
   linked.PumpUntil(
       [&] {
-        const std::vector<LogLine> log = linked.Log();
-        said.clear();
-        for (const LogLine& l : log) {
-          if (l[0] == "say") said.push_back(l[4]);
-        }
-        const std::vector<LogLine> words = chtets::testing::LinesOf(log, "word", 0, "word");
-        for (; words_seen < words.size(); ++words_seen) {
-          const LogLine& w = words[words_seen];
-          const size_t id = std::stoul(w[1]);
-          if (words_seen + 1 < words.size() || static_cast<int64_t>(id) != r.voice.page_id)
-            continue;
-          if (id == 0 || id > said.size()) continue;
-          // Only the words of the page itself: a closing message is a piece more.
-          const std::string word =
-              Lower(chtets::Utf8ToCp1251(chtets::testing::WordOf(said[id - 1], w)));
-          if (word.empty()) continue;
-          const int d = Distance(r.st.PageText, r.st.MainForm->CaretPosition(), word);
-          if (d >= 0) distances.push_back(d);
-        }
         // Once the fifth page has ended, the reader has sent the sixth.
         if (left_after_five < 0 && r.voice.page_id >= 6) {
           left_after_five = chtets::HoursLeft(r.st) * 3600;

@@ -52,9 +52,16 @@ void MeasurePage(Reader& r) {
   r.st.MeasuredPace = static_cast<float>(spoken_sum / counted_sum);
 }
 
+// A word begins with a letter or a digit of the speech text (lower case).
+bool BeginsWord(const std::string& speech, size_t at) {
+  const auto c = static_cast<unsigned char>(speech[at]);
+  return c >= 0xE0 || c == 0xB8 || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
 void FollowWord(Reader& r, int64_t offset) {
   VoiceFollow& v = r.voice;
   if (offset < 0 || static_cast<size_t>(offset) >= v.origins.size()) return;
+  if (!BeginsWord(v.speech, static_cast<size_t>(offset))) return;
   const long long place = static_cast<long long>(v.base) + v.origins[offset];
   if (!FitsInt16(place) || place > r.st.PageLen) return;
   v.heard = static_cast<int16_t>(place);
@@ -70,6 +77,7 @@ void FollowPage(Reader& r, const SpeechText& speech, int16_t base) {
   v.heard = -1;
   if (v.page_id == 0) return;
   v.base = base;
+  v.speech = speech.text;
   v.origins = speech.origins;
   v.estimate = speech.seconds;
   v.counted = base == 0 ? CountedLines(r.st) : 0;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "speech/voice_link.h"
@@ -15,7 +16,8 @@ struct SpeechText;
 struct VoiceFollow {
   int64_t page_id = 0;           // the ID the page's speech went under; 0: not over the link
   int16_t base = 0;              // where in the page that speech begins
-  std::vector<int32_t> origins;  // speech-text offsets to offsets from base
+  std::string speech;            // the speech text sent (CP1251)
+  std::vector<int32_t> origins;  // its offsets to offsets from base
   float estimate = 0;            // the estimated seconds of that speech
   float counted = 0;             // the page's lines as the time left counts them; 0: not whole
   float sent_at = 0;             // the clock when the speech was sent
@@ -53,7 +55,8 @@ bool VoiceAtWord(const Reader& r);
 int16_t PlaceHeard(const Reader& r);
 
 // A report of the voice on the text it says for the reader: a word moves the
-// caret there (unless "NoCurs" is ticked), the end of the shown page measures
+// caret there (unless "NoCurs" is ticked; a pause the voice reports as a
+// word, at a sentence's end, moves nothing), the end of the shown page measures
 // its speaking time and turns the page.
 void OnVoiceReport(Reader& r, const link::Message& m);
 

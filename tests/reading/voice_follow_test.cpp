@@ -95,6 +95,10 @@ TEST_F(VoiceFollowTest, CaretGoesToTheWordSaidAlsoWhereTheTableReplacedIt) {
   for (int tick = 0; tick < 40; ++tick) w.Tick(0.05f);  // the estimate does not move it on
   EXPECT_EQ(w.form.CaretPosition(), static_cast<int32_t>(w.st.PageText.find("Line 2")));
 
+  // The pause after a sentence, reported as a word, moves nothing.
+  w.voice.Report(link::Kind::kWord, Said(), static_cast<int64_t>(LastText().find(". ") + 1), 1);
+  EXPECT_EQ(w.form.CaretPosition(), static_cast<int32_t>(w.st.PageText.find("Line 2")));
+
   w.form.SetCheckValue(Check::Check2, 1);  // "NoCurs": the caret stays
   w.voice.Report(link::Kind::kWord, Said(), OffsetOf("story"), 5);
   EXPECT_EQ(w.form.CaretPosition(), static_cast<int32_t>(w.st.PageText.find("Line 2")));

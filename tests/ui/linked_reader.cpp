@@ -3,7 +3,8 @@
 #include <sys/stat.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 #include "core/cp1251.h"
 #include "core/reader_state.h"
@@ -58,10 +59,15 @@ bool LinkedReader::Start(const fs::path& folder, int rate) {
 
 bool LinkedReader::PumpUntil(const std::function<bool()>& ready,
                              std::chrono::steady_clock::duration patience) {
+  // The events run as in the program, waking to look every 20 ms.
   const auto deadline = std::chrono::steady_clock::now() + patience;
-  while (!ready() && std::chrono::steady_clock::now() < deadline) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
+  QEventLoop loop;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+    if (ready() || std::chrono::steady_clock::now() >= deadline) loop.quit();
+  });
+  look.start(20);
+  if (!ready()) loop.exec();
   return ready();
 }
 

@@ -117,6 +117,8 @@ TEST_P(RateTest, PagesFollowTheVoicesEndWithNoPageCut) {
   EXPECT_EQ(CountOf(log, "cutoff"), 0u);
   const std::vector<double> gaps = GapsAfterEnds(log);
   ASSERT_GE(gaps.size(), 3u);
+  RecordProperty("largest_gap_ms",
+                 static_cast<int>(1000 * *std::max_element(gaps.begin(), gaps.end())));
   for (double gap : gaps) {
     EXPECT_GE(gap, 0);
     EXPECT_LT(gap, kLongestGap);
