@@ -32,7 +32,11 @@ bool OpenText(Reader& r, const std::string& path) {
   SaveSettingsOrTell(r);
   LoadPosition(st);
   st.PageLine = st.CurLine;
-  return LoadText(st, st.TextPath);
+  if (LoadText(st, st.TextPath)) return true;
+  // The lines still held are the text left before; taken for this one's
+  // they would become its place on disk. None of this text is held.
+  st.LineCount = 0;
+  return false;
 }
 
 }  // namespace chtets

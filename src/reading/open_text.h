@@ -12,7 +12,9 @@ namespace chtets {
 // history; CurLine 0; the main window enabled; the settings saved; the text's
 // own position read; PageLine := CurLine; the text loaded and shown. The
 // caller has already saved the position of the text it leaves. Returns false
-// when the text could not be loaded (what the loader changed stays).
+// when the text could not be loaded (what the loader changed stays, and
+// LineCount is 0: no line of this text is held, so its position file stays
+// as it was).
 bool OpenText(Reader& r, const std::string& path);
 
 // Makes path entry 1 of History: an entry equal to it (compared exactly)

@@ -8,6 +8,7 @@
 #include "core/cp1251.h"
 #include "reading/captions.h"
 #include "reading/main_commands.h"
+#include "reading/open_text.h"
 #include "reading/reading_clock.h"
 #include "reading_world.h"
 
@@ -192,6 +193,31 @@ TEST_F(StartUpTest, ABookThatDidNotLoadKeepsItsPositionFileAsItWas) {
     EXPECT_EQ(SavedSettings().TextPath, book);
     fs::remove_all(native);
   }
+}
+
+// The same for a book the listener opens that cannot be read: the page of
+// the book left stays shown, but it is not this book's place.
+TEST_F(StartUpTest, ABookThatCouldNotBeOpenedKeepsItsPositionFileAsItWas) {
+  const std::string other = w.folder.path() + "other.txt";
+  ReaderState earlier;
+  earlier.LineCount = 1;
+  earlier.TextEncoding = kEncodingWin;
+  SavePosition(earlier, other, 7, 3);
+  std::string before;
+  ASSERT_TRUE(ReadWholeFile(PositionPathOf(other), before));
+  std::filesystem::create_directory(NativePath(other));
+
+  StartUp(w.r, w.folder.path());
+  w.Load(book, 12);
+  w.form.SetCaretPosition(20);
+  EXPECT_FALSE(OpenText(w.r, other));
+  SavePos(w.r);
+  StartStop(w.r);
+  w.Tick(5);
+  ShutDown(w.r);
+  std::string after;
+  ASSERT_TRUE(ReadWholeFile(PositionPathOf(other), after));
+  EXPECT_TRUE(after == before) << "the position file changed";
 }
 
 // A name taken by a folder stands for a disk that takes no settings: the
