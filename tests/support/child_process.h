@@ -40,7 +40,8 @@ class Child {
   // Sends SIGTERM, as the session does when it ends, and does not wait.
   void Terminate() const;
 
-  // SIGKILL, then reaps it. Does nothing when there is no child.
+  // SIGKILL to the child and every process of its group (what it started and
+  // left in the group), then reaps it. Does nothing when there is no child.
   void Kill();
 
   bool Running() const { return pid_ > 0; }
