@@ -120,10 +120,13 @@ DecodedText DecodeText(std::string bytes, int16_t encoding) {
   if (encoding == kEncodingDetect) {
     encoding = LooksLikeUtf8(bytes) ? kEncodingUtf8 : DetectSingleBytePage(bytes);
   }
+  LineEnds ends;
   switch (encoding) {
     case kEncodingUtf8:
-      Utf8ToCp1251InPlace(bytes, bytes.size() - WithoutMark(bytes, kUtf8Mark).size());
-      break;
+      ends.limit = static_cast<size_t>(kFileLines.max_lines);
+      ends.crs.reserve(std::min(ends.limit, bytes.size() / 32 + 1));
+      Utf8ToCp1251InPlace(bytes, bytes.size() - WithoutMark(bytes, kUtf8Mark).size(), &ends);
+      return {std::move(bytes), encoding, std::move(ends)};
     case kEncodingUtf16:
       return {FromUtf16(bytes), encoding};
     case kEncodingDos:

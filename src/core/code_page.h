@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/line_ends.h"
+
 namespace chtets {
 
 // The encodings of a text file: the values of TextEncoding. The line store
@@ -31,6 +33,9 @@ int16_t DetectEncoding(std::string_view bytes);
 struct DecodedText {
   std::string text;
   int16_t encoding;
+  // The CRs of text that the conversion found, as many as a file's lines
+  // need (kFileLines); none where it found none on its way.
+  LineEnds ends;
 };
 
 // Converts bytes from encoding, detected first when it is kEncodingDetect; a

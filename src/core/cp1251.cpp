@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 
 #include "core/nearest_form.h"
@@ -111,12 +110,6 @@ int Utf8Sequence(const unsigned char* in, size_t n, char32_t& c) {
   return extra + 1;
 }
 
-bool HasHighBitOrNul(uint64_t w) {
-  constexpr uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr uint64_t kHighs = 0x8080808080808080ULL;
-  return ((w | ((w - kOnes) & ~w)) & kHighs) != 0;
-}
-
 // What a pass over UTF-8 found.
 struct Utf8Scan {
   size_t multibyte = 0;  // characters of more than one byte
@@ -124,33 +117,36 @@ struct Utf8Scan {
   size_t written = 0;    // characters written
 };
 
-// Converts UTF-8 at in[0, n) to CP1251 at out, which may be in itself (no
-// form is longer than the sequence it stands for, so the output never passes
-// the input), or without out only scans it. stop(scan, i) is asked after
-// each character and ends the pass when it says so.
+// Converts UTF-8 at in[0, n) to CP1251 at out, in the same text at or before
+// in (no form is longer than the sequence it stands for, so the output never
+// passes the input), or without out only scans it. The CRs written are
+// noted in ends. stop(scan, i) is asked after each character and ends the
+// pass when it says so; the counts of scan are whole only for a scan.
 template <typename Stop>
-void PassUtf8(const unsigned char* in, size_t n, char* out, Utf8Scan& scan, Stop stop) {
+void PassUtf8(const unsigned char* in, size_t n, char* out, Utf8Scan& scan, LineEnds& ends,
+              Stop stop) {
   const auto& exact = ExactForms();
   char* o = out;
+  // Blocks only convert; what they take, a scan does not count.
   const bool blocks = out != nullptr && CanConvertRussianBlocks();
-  const bool in_place = out == reinterpret_cast<const char*>(in);
   size_t next_block = 0;  // after a block of other characters, where to try again
   size_t i = 0;
   while (i < n) {
     if (blocks && i >= next_block && i + kRussianBlock <= n) {
       size_t written = 0;
-      size_t letters = 0;
-      const size_t lag = in_place ? i - static_cast<size_t>(o - out) : SIZE_MAX;
-      const size_t taken = ConvertRussianBlocks(in + i, n - i, o, lag, written, letters);
+      const size_t taken =
+          ConvertRussianBlocks(in + i, n - i, o, written, ends, static_cast<size_t>(o - out));
       i += taken;
       o += written;
-      scan.multibyte += letters;
       next_block = i + kRussianBlock;
       if (taken > 0) continue;
     }
     const unsigned char b = in[i];
     if (b < 0x80) {
-      if (o != nullptr) *o++ = b == 0 ? ' ' : static_cast<char>(b);
+      if (o != nullptr) {
+        if (b == '\r') ends.Add(static_cast<size_t>(o - out));
+        *o++ = b == 0 ? ' ' : static_cast<char>(b);
+      }
       ++i;
     } else {
       char32_t c = 0;
@@ -210,11 +206,12 @@ std::string Utf8ToCp1251(std::string_view utf8) {
   return text;
 }
 
-void Utf8ToCp1251InPlace(std::string& text, size_t skip) {
+void Utf8ToCp1251InPlace(std::string& text, size_t skip, LineEnds* ends) {
   skip = std::min(skip, text.size());
   auto* in = reinterpret_cast<unsigned char*>(text.data());
   Utf8Scan scan;
-  PassUtf8(in + skip, text.size() - skip, text.data(), scan,
+  LineEnds none;
+  PassUtf8(in + skip, text.size() - skip, text.data(), scan, ends != nullptr ? *ends : none,
            [](const Utf8Scan&, size_t) { return false; });
   text.resize(scan.written);
 }
@@ -227,7 +224,8 @@ bool LooksLikeUtf8(std::string_view bytes) {
   };
   std::optional<bool> verdict;
   Utf8Scan scan;
-  PassUtf8(in, n, nullptr, scan, [&](const Utf8Scan& s, size_t i) {
+  LineEnds none;
+  PassUtf8(in, n, nullptr, scan, none, [&](const Utf8Scan& s, size_t i) {
     // Even if every byte left were a character of two bytes, too many are
     // malformed already.
     if (s.malformed * 1000 > s.multibyte + s.malformed + (n - i) / 2) verdict = false;

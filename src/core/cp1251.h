@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/line_ends.h"
+
 namespace chtets {
 
 // CP1251 bytes to UTF-8. The one unassigned code 0x98 becomes U+FFFD.
@@ -17,8 +19,9 @@ std::string Cp1251ToUtf8(std::string_view cp1251);
 std::string Utf8ToCp1251(std::string_view utf8);
 
 // The same in place: text becomes its CP1251 form, which is never longer.
-// The first skip bytes (a byte order mark) are dropped.
-void Utf8ToCp1251InPlace(std::string& text, size_t skip = 0);
+// The first skip bytes (a byte order mark) are dropped. The CRs of the CP1251
+// text are noted in ends when it is given.
+void Utf8ToCp1251InPlace(std::string& text, size_t skip = 0, LineEnds* ends = nullptr);
 
 // Whether a file's bytes are UTF-8: they hold characters of more than one
 // byte, and no more than one sequence in a thousand is malformed (a book

@@ -22,6 +22,28 @@ size_t Find(std::string_view text, size_t from, char sep) {
                        : static_cast<size_t>(static_cast<const char*>(at) - text.data());
 }
 
+// Where the next CR lies from `from` on, or text.size(): taken from the CRs
+// a conversion noted while they last, searched for after them.
+class CrFinder {
+ public:
+  CrFinder(std::string_view text, const LineEnds* ends) : text_(text), ends_(ends) {}
+
+  size_t Next(size_t from) {
+    if (ends_ != nullptr) {
+      const std::vector<size_t>& crs = ends_->crs;
+      while (next_ < crs.size() && crs[next_] < from) ++next_;
+      if (next_ < crs.size()) return crs[next_];
+      if (ends_->Complete()) return text_.size();
+    }
+    return Find(text_, from, '\r');
+  }
+
+ private:
+  std::string_view text_;
+  const LineEnds* ends_;
+  size_t next_ = 0;  // the first noted CR not yet passed
+};
+
 // The pieces of the first line (the whole of line) between its LFs.
 bool SplitAtLf(std::string_view line, int32_t max_pieces, std::vector<Piece>& lines) {
   size_t start = 0;
@@ -37,11 +59,11 @@ bool SplitAtLf(std::string_view line, int32_t max_pieces, std::vector<Piece>& li
   }
 }
 
-bool SplitAtCr(std::string_view text, int32_t max_lines, std::vector<Piece>& lines) {
+bool SplitAtCr(std::string_view text, int32_t max_lines, CrFinder& crs, std::vector<Piece>& lines) {
   size_t start = 0;
   while (start < text.size()) {
     if (lines.size() == static_cast<size_t>(max_lines)) return true;
-    const size_t cr = Find(text, start, '\r');
+    const size_t cr = crs.Next(start);
     lines.push_back({start, cr - start});
     start = cr + 1;
     if (start < text.size() && text[start] == '\n') ++start;
@@ -51,9 +73,11 @@ bool SplitAtCr(std::string_view text, int32_t max_lines, std::vector<Piece>& lin
 
 }  // namespace
 
-std::vector<Piece> CutLines(std::string_view text, const LineRules& rules, bool* cut) {
+std::vector<Piece> CutLines(std::string_view text, const LineRules& rules, bool* cut,
+                            const LineEnds* ends) {
   std::vector<Piece> lines;
-  const std::string_view first = text.substr(0, Find(text, 0, '\r'));
+  CrFinder crs(text, ends);
+  const std::string_view first = text.substr(0, crs.Next(0));
   bool more = false;
   // A long first line without any LF has nothing to split; taking it as
   // split would drop every line after it.
@@ -62,15 +86,16 @@ std::vector<Piece> CutLines(std::string_view text, const LineRules& rules, bool*
     more = SplitAtLf(first, rules.max_split_pieces, lines);
   } else {
     lines.reserve(std::min(text.size() / 32, static_cast<size_t>(rules.max_lines)) + 1);
-    more = SplitAtCr(text, rules.max_lines, lines);
+    more = SplitAtCr(text, rules.max_lines, crs, lines);
   }
   if (cut != nullptr) *cut = more;
   return lines;
 }
 
-int32_t StoreLines(std::string text, LineStore& store, const LineRules& rules) {
+int32_t StoreLines(std::string text, LineStore& store, const LineRules& rules,
+                   const LineEnds* ends) {
   bool cut = false;
-  std::vector<Piece> lines = CutLines(text, rules, &cut);
+  std::vector<Piece> lines = CutLines(text, rules, &cut, ends);
   if (cut) {
     lines.push_back({text.size(), std::strlen(kTextCutWarning)});
     text += kTextCutWarning;

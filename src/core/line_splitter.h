@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/line_ends.h"
 #include "core/line_store.h"
 
 namespace chtets {
@@ -33,13 +34,15 @@ extern const char* const kTextCutWarning;
 // a CR, an LF right after it belonging to the line end; a lone LF stays in
 // the line, and a line end at the very end of the text starts no further
 // line. An empty text has no lines. cut (when given) tells whether text went
-// on past the last piece.
+// on past the last piece. ends, when given, are the text's CRs as its
+// conversion noted them, which then need no search.
 std::vector<LineStore::Piece> CutLines(std::string_view text, const LineRules& rules,
-                                       bool* cut = nullptr);
+                                       bool* cut = nullptr, const LineEnds* ends = nullptr);
 
 // Stores the lines of text (CP1251), cut by CutLines, as lines 1 to n of
 // store and returns n. A text cut short ends with one more line, the warning,
-// counted in n. Lines above n keep what they held.
-int32_t StoreLines(std::string text, LineStore& store, const LineRules& rules);
+// counted in n. Lines above n keep what they held. ends as with CutLines.
+int32_t StoreLines(std::string text, LineStore& store, const LineRules& rules,
+                   const LineEnds* ends = nullptr);
 
 }  // namespace chtets

@@ -1,5 +1,6 @@
 #include "core/russian_utf8_blocks.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -13,15 +14,24 @@ namespace chtets {
 
 namespace {
 
-// For each set of kept bytes of an 8-byte half, their positions packed to
-// the front.
+// For each set of kept bytes of an 8-byte quarter of a block, their
+// positions packed to the front: in the low and in the high half of a lane.
+// The places after them take the quarter's last byte, so that a quarter
+// written over its own bytes leaves that byte as it was.
 struct CompactTable {
-  alignas(8) std::array<std::array<uint8_t, 8>, 256> positions{};
+  alignas(8) std::array<std::array<uint8_t, 8>, 256> low{};
+  alignas(8) std::array<std::array<uint8_t, 8>, 256> high{};
   constexpr CompactTable() {
     for (int keep = 0; keep < 256; ++keep) {
       int k = 0;
       for (int bit = 0; bit < 8; ++bit) {
-        if (keep & (1 << bit)) positions[keep][k++] = static_cast<uint8_t>(bit);
+        if ((keep & (1 << bit)) == 0) continue;
+        low[keep][k] = static_cast<uint8_t>(bit);
+        high[keep][k++] = static_cast<uint8_t>(bit + 8);
+      }
+      for (; k < 8; ++k) {
+        low[keep][k] = 7;
+        high[keep][k] = 15;
       }
     }
   }
@@ -40,104 +50,138 @@ bool CanConvertRussianBlocks() {
 
 namespace {
 
-// The bytes that a half of a block keeps, packed to the front of out.
-__attribute__((target("avx2,popcnt"))) inline size_t PackHalf(__m128i r, unsigned keep, char* out) {
-  const unsigned keep_low = keep & 0xFF;
-  const unsigned keep_high = (keep >> 8) & 0xFF;
+// The bytes that a lane of 16 keeps (keep, 16 bits), packed to out; returns
+// how many. Writes 16 bytes at most.
+__attribute__((target("avx2,popcnt"))) inline size_t PackLane(__m128i lane, uint32_t keep,
+                                                              char* out) {
+  const uint32_t keep_low = keep & 0xFF;
+  const uint32_t keep_high = keep >> 8;
   const __m128i low = _mm_shuffle_epi8(
-      r, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kCompact.positions[keep_low].data())));
+      lane, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kCompact.low[keep_low].data())));
   const __m128i high = _mm_shuffle_epi8(
-      r, _mm_add_epi8(_mm_loadl_epi64(
-                          reinterpret_cast<const __m128i*>(kCompact.positions[keep_high].data())),
-                      _mm_set1_epi8(8)));
+      lane, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kCompact.high[keep_high].data())));
   const auto low_count = static_cast<size_t>(__builtin_popcount(keep_low));
   _mm_storel_epi64(reinterpret_cast<__m128i*>(out), low);
   _mm_storel_epi64(reinterpret_cast<__m128i*>(out + low_count), high);
   return low_count + static_cast<size_t>(__builtin_popcount(keep_high));
 }
 
-// One block of 32 bytes as ConvertRussianBlocks takes it: the bytes taken,
-// 0 when the block holds anything else.
-__attribute__((target("avx2,popcnt"))) inline size_t ConvertBlock(const unsigned char* in,
-                                                                  char* out, size_t lag,
-                                                                  size_t& written,
-                                                                  size_t& letters) {
-  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
-  const auto high = static_cast<uint32_t>(_mm256_movemask_epi8(v));
-  const auto nul =
-      static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_setzero_si256())));
-  if (high == 0) {
-    if (nul != 0) return 0;
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), v);
-    written = 32;
-    letters = 0;
-    return 32;
-  }
-  const __m256i lead_bytes =
-      _mm256_cmpeq_epi8(_mm256_and_si256(v, _mm256_set1_epi8(static_cast<char>(0xFE))),
-                        _mm256_set1_epi8(static_cast<char>(0xD0)));
-  uint32_t lead = static_cast<uint32_t>(_mm256_movemask_epi8(lead_bytes));
-  // A last letter that goes on in the next block is left to it. The block
-  // writes 32 bytes; converting in place, the 32nd must not be the byte left
-  // to the next block.
-  const uint32_t cut = lead >> 31;
-  if (cut > lag) return 0;
-  const size_t taken = 32 - cut;
-  const uint32_t taken_mask = 0xFFFFFFFFu >> cut;
-  lead &= taken_mask;
-  const uint32_t cont = high & ~lead & taken_mask;
-  if ((lead << 1) != cont || (nul & taken_mask) != 0) return 0;
+// The CRs of the blocks are gathered, without a branch for the usual block
+// with one or none, in a batch big enough for every CR of kSegment blocks,
+// and handed to ends after each segment: no call in the blocks' loop.
+constexpr size_t kSegment = 64;
+constexpr size_t kCrBatch = kSegment * kRussianBlock;
 
-  // А..п are D0 90..BF, р..я D1 80..8F: the second byte, 0x40 more after D1,
-  // lies in 90..CF, and 0x30 more is the letter in CP1251. Ё and ё, rare in
-  // books, go the slower way.
-  const __m256i d1 = _mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(0xD1)));
-  const __m256i after_d1 = _mm256_alignr_epi8(d1, _mm256_permute2x128_si256(d1, d1, 0x08), 15);
-  const __m256i t = _mm256_add_epi8(v, _mm256_and_si256(after_d1, _mm256_set1_epi8(0x40)));
-  const __m256i offset = _mm256_sub_epi8(t, _mm256_set1_epi8(static_cast<char>(0x90)));
-  const __m256i letter = _mm256_cmpeq_epi8(_mm256_min_epu8(offset, _mm256_set1_epi8(0x3F)), offset);
-  if ((static_cast<uint32_t>(_mm256_movemask_epi8(letter)) & cont) != cont) return 0;
-  const __m256i second =
-      _mm256_andnot_si256(lead_bytes, _mm256_cmpgt_epi8(_mm256_setzero_si256(), v));
-  const __m256i r = _mm256_blendv_epi8(v, _mm256_add_epi8(t, _mm256_set1_epi8(0x30)), second);
+// Hands found[0, count) to ends.
+__attribute__((noinline)) void HandOver(const size_t* found, size_t count, LineEnds& ends) {
+  const size_t room = ends.limit - std::min(ends.limit, ends.crs.size());
+  ends.crs.insert(ends.crs.end(), found, found + std::min(count, room));
+}
 
-  // Drop the lead bytes: each quarter packs its kept bytes to its front.
-  const uint32_t keep = ~lead & taken_mask;
-  written = PackHalf(_mm256_castsi256_si128(r), keep & 0xFFFF, out);
-  written += PackHalf(_mm256_extracti128_si256(r, 1), keep >> 16, out + written);
-  letters = static_cast<size_t>(__builtin_popcount(lead));
-  return taken;
+// Where the first of crs lands in a block whose kept bytes were packed to at.
+__attribute__((target("popcnt"))) inline size_t CrAt(uint32_t crs, uint32_t keep, size_t at) {
+  return at + static_cast<size_t>(__builtin_popcount(keep & ((crs & (0u - crs)) - 1)));
+}
+
+// Adds the CRs crs of such a block to the batch found of count; returns the
+// new count.
+__attribute__((target("popcnt"))) inline size_t NoteCrs(uint32_t crs, uint32_t keep, size_t at,
+                                                        size_t* found, size_t count) {
+  found[count] = CrAt(crs, keep, at);
+  count += crs != 0;
+  for (crs &= crs - 1; crs != 0; crs &= crs - 1) found[count++] = CrAt(crs, keep, at);
+  return count;
+}
+
+__attribute__((target("avx2"))) inline __m256i Bytes(int b) {
+  __m256i v = _mm256_set1_epi8(static_cast<char>(b));
+  // Opaque, so that the value stays in its register: the compiler would
+  // otherwise build it anew in every block.
+  asm("" : "+x"(v));
+  return v;
 }
 
 }  // namespace
 
+// The blocks go at a fixed stride: a letter cut by a block's end waits in
+// the carried state (pending, previous) instead of the next block starting a
+// byte earlier, so that no block's address waits on the one before.
 __attribute__((target("avx2,popcnt"))) size_t ConvertRussianBlocks(const unsigned char* in,
-                                                                   size_t n, char* out, size_t lag,
-                                                                   size_t& written,
-                                                                   size_t& letters) {
+                                                                   size_t n, char* out,
+                                                                   size_t& written, LineEnds& ends,
+                                                                   size_t offset) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i lead_mask = Bytes(0xFE);
+  const __m256i lead_byte = Bytes(0xD0);
+  const __m256i d1 = Bytes(0xD1);
+  const __m256i cr = Bytes('\r');
+  const __m256i first_high = Bytes(0x90);  // signed: below it 80..8F
+  const __m256i last_second = Bytes(0xBF);
+  const __m256i after_d0 = Bytes(0x30);
+  const __m256i after_d1 = Bytes(0x70);
+  // Kept in locals: a store through out could change what a reference names,
+  // as far as the compiler knows.
+  size_t w = 0;
   size_t taken = 0;
-  written = 0;
-  letters = 0;
-  while (taken + kRussianBlock <= n) {
-    size_t block_written = 0;
-    size_t block_letters = 0;
-    const size_t block = ConvertBlock(in + taken, out + written, lag + taken - written,
-                                      block_written, block_letters);
-    if (block == 0) break;
-    taken += block;
-    written += block_written;
-    letters += block_letters;
+  uint32_t pending = 0;  // the block before ended in a lead byte
+  __m256i previous = zero;
+  size_t found[kCrBatch + 1];  // one more for a block without a CR
+  size_t found_count = 0;
+  size_t segment_end = 0;
+  for (; taken + kRussianBlock <= n; taken += kRussianBlock) {
+    if (taken == segment_end) {
+      HandOver(found, found_count, ends);
+      found_count = 0;
+      segment_end = taken + kSegment * kRussianBlock;
+    }
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + taken));
+    // NUL counts as a high byte, which no letter takes.
+    const auto high =
+        static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(v, _mm256_cmpeq_epi8(v, zero))));
+    const auto crs = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, cr)));
+    const __m256i lead_v = _mm256_cmpeq_epi8(_mm256_and_si256(v, lead_mask), lead_byte);
+    const auto lead = static_cast<uint32_t>(_mm256_movemask_epi8(lead_v));
+    // The second bytes: the high ones but the leads, each right after one.
+    const uint32_t second = high & ~lead;
+    if ((second ^ ((lead << 1) | pending)) != 0) break;
+
+    // А..п are D0 90..BF, р..я D1 80..8F; in CP1251 they are 0x30 and 0x70
+    // more. Ё and ё, rare in books, go the slower way.
+    const __m256i before = _mm256_alignr_epi8(v, _mm256_permute2x128_si256(previous, v, 0x21), 15);
+    const __m256i after_d1_byte = _mm256_cmpeq_epi8(before, d1);
+    const __m256i below_90 = _mm256_cmpgt_epi8(first_high, v);
+    const __m256i past_bf = _mm256_cmpgt_epi8(v, last_second);
+    const __m256i wrong = _mm256_or_si256(_mm256_xor_si256(below_90, after_d1_byte), past_bf);
+    if ((static_cast<uint32_t>(_mm256_movemask_epi8(wrong)) & second) != 0) break;
+    const __m256i letters =
+        _mm256_add_epi8(v, _mm256_blendv_epi8(after_d0, after_d1, after_d1_byte));
+    // Every second byte takes its letter. The leads are dropped, but stay as
+    // they were for the block's last byte: converting in place with nothing
+    // dropped yet, the block's write reaches it, the lead of a letter that
+    // the next block ends, read again should that block not convert.
+    const __m256i r = _mm256_blendv_epi8(v, letters, _mm256_andnot_si256(lead_v, v));
+
+    const uint32_t keep = ~lead;
+    const size_t at = w;
+    w += PackLane(_mm256_castsi256_si128(r), keep & 0xFFFF, out + w);
+    w += PackLane(_mm256_extracti128_si256(r, 1), keep >> 16, out + w);
+    found_count = NoteCrs(crs, keep, offset + at, found, found_count);
+    pending = lead >> 31;
+    previous = v;
   }
-  return taken;
+  HandOver(found, found_count, ends);
+  written = w;
+  // A letter still cut is left, its lead byte, to what comes after.
+  return taken - pending;
 }
 
 #else
 
 bool CanConvertRussianBlocks() { return false; }
 
-size_t ConvertRussianBlocks(const unsigned char*, size_t, char*, size_t, size_t& written,
-                            size_t& letters) {
-  written = letters = 0;
+size_t ConvertRussianBlocks(const unsigned char*, size_t, char*, size_t& written, LineEnds&,
+                            size_t) {
+  written = 0;
   return 0;
 }
 

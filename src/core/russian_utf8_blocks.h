@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "core/line_ends.h"
+
 namespace chtets {
 
 // Russian UTF-8 text 32 bytes at a time, for the conversion to CP1251: nearly
@@ -16,14 +18,13 @@ bool CanConvertRussianBlocks();
 
 // Converts the blocks of kRussianBlock bytes from in on, of the n there are,
 // while each holds only ASCII (without NUL) and whole two-byte letters А..я
-// (the last letter of a block may be cut by its end: the next block takes
-// it). Writes the CP1251 characters at out, which must have room for a block
-// more than is written, and returns the bytes taken: 0 when the first block holds
-// anything else. out may lie lag bytes before in in the same text (SIZE_MAX
-// for another buffer): then no byte is written before it has been read.
-// letters receives the letters taken, written the characters written.
+// (a letter cut by a block's end is taken with the next block), in place:
+// the CP1251 characters go to out, at or before in in the same text; a byte
+// not yet taken is never changed. Returns the bytes taken, 0 when the first
+// block holds anything else; written receives the characters written. Each
+// CR written is noted in ends at offset + its place from out.
 // Requires CanConvertRussianBlocks().
-size_t ConvertRussianBlocks(const unsigned char* in, size_t n, char* out, size_t lag,
-                            size_t& written, size_t& letters);
+size_t ConvertRussianBlocks(const unsigned char* in, size_t n, char* out, size_t& written,
+                            LineEnds& ends, size_t offset);
 
 }  // namespace chtets

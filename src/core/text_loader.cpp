@@ -22,7 +22,7 @@ int32_t ReadLines(ReaderState& st, const std::string& path) {
   if (!ReadWholeFile(path, bytes)) return -1;
   DecodedText decoded = DecodeText(std::move(bytes), st.TextEncoding);
   st.TextEncoding = decoded.encoding;
-  return StoreLines(std::move(decoded.text), st.Lines, kFileLines);
+  return StoreLines(std::move(decoded.text), st.Lines, kFileLines, &decoded.ends);
 }
 
 void ShowEncoding(ReaderState& st) {
@@ -71,7 +71,10 @@ void SwitchCodePage(ReaderState& st) {
   std::string bytes;
   const bool read = ReadWholeFile(st.TextPath, bytes);
   st.TextEncoding = NextEncoding(st.TextEncoding, bytes);
-  if (read) StoreLines(DecodeText(std::move(bytes), st.TextEncoding).text, st.Lines, kFileLines);
+  if (read) {
+    DecodedText decoded = DecodeText(std::move(bytes), st.TextEncoding);
+    StoreLines(std::move(decoded.text), st.Lines, kFileLines, &decoded.ends);
+  }
   ShowEncoding(st);
 
   st.CurLine = st.PageLine;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <functional>
@@ -242,15 +243,24 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
   if (!fd.valid()) return false;
   struct stat st;
   if (::fstat(fd.get(), &st) != 0) return false;
+  // Straight into the string, made ready a piece at a time so that the
+  // piece is still in the cache when the read fills it, and with a byte to
+  // spare, so that the read which finds the end has room. A file that grows
+  // meanwhile is read on to its end, one that shrinks ends where it does.
+  constexpr size_t kPiece = 1 << 17;
   bytes.clear();
-  bytes.reserve(static_cast<size_t>(st.st_size));
-  char buf[1 << 16];
+  bytes.reserve(static_cast<size_t>(st.st_size) + 1);
+  size_t done = 0;
   while (true) {
-    ssize_t n = ::read(fd.get(), buf, sizeof buf);
+    const size_t room = bytes.capacity() > done ? bytes.capacity() - done : kPiece;
+    bytes.resize(done + std::min(room, kPiece));
+    const ssize_t n = ::read(fd.get(), bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) return true;
-    bytes.append(buf, static_cast<size_t>(n));
+    if (n <= 0) {
+      bytes.resize(done);
+      return n == 0;
+    }
+    done += static_cast<size_t>(n);
   }
 }
 

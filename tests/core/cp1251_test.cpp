@@ -6,6 +6,7 @@
 #include <clocale>
 #include <cwctype>
 #include <string>
+#include <vector>
 
 namespace chtets {
 namespace {
@@ -171,6 +172,43 @@ TEST(Utf8ToCp1251Test, LongTextsComeOutAsTheirCharactersDo) {
   std::string in_place = "\xEF\xBB\xBF" + Cp1251ToUtf8(cp1251);
   Utf8ToCp1251InPlace(in_place, 3);
   EXPECT_EQ(in_place, cp1251);
+}
+
+// Damaged bytes amid long Russian UTF-8, at every place in a block, come out
+// as they do one at a time, and the CRs are noted where the CP1251 text has
+// them.
+TEST(Utf8ToCp1251Test, DamagedBytesAndLineEndsInLongTextsComeOutAsOneAtATime) {
+  std::string prose;
+  for (int i = 0; i < 40; ++i) prose += Utf8ToCp1251("мягких французских булок\r\n");
+  const std::string half = prose.substr(0, prose.size() / 2);
+  const std::string rest = prose.substr(prose.size() / 2);
+  const struct {
+    std::string utf8;
+    std::string cp1251;
+  } kDamage[] = {
+      {"\xD0\xC5"
+       "a",
+       "  a"},  // a lead, then a lead of another letter
+      {"\xD1\xC0"
+       "a",
+       "  a"},                      // a lead, then a byte that is never valid
+      {std::string("\0", 1), " "},  // NUL
+  };
+  for (const auto& d : kDamage) {
+    for (size_t shift = 0; shift < 32; ++shift) {
+      const std::string text = std::string(shift, ' ') + half + d.cp1251 + rest;
+      std::string utf8 = std::string(shift, ' ') + Cp1251ToUtf8(half) + d.utf8 + Cp1251ToUtf8(rest);
+      LineEnds ends;
+      ends.limit = 1000;
+      Utf8ToCp1251InPlace(utf8, 0, &ends);
+      ASSERT_EQ(utf8, text) << "shift " << shift;
+      std::vector<size_t> crs;
+      for (size_t k = 0; k < text.size(); ++k) {
+        if (text[k] == '\r') crs.push_back(k);
+      }
+      EXPECT_EQ(ends.crs, crs) << "shift " << shift;
+    }
+  }
 }
 
 TEST(Utf16ToCp1251Test, SurrogatePairIsOneCharacterAndBothByteOrdersRead) {
