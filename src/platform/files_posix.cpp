@@ -178,8 +178,9 @@ bool OverwriteInPlace(const std::string& native, const std::string& bytes) {
 // rights. A full disk, a read-only medium or a kill part way leaves the old
 // file as it was (and a stray hidden file at worst). Where the folder takes
 // no new file, an existing file is overwritten in place when bytes are not
-// fewer than it holds. False when nothing could be written; never writes
-// over anything but an ordinary file.
+// fewer than it holds; where the disk has no room for a second copy, when
+// they are exactly as many (the file's own room holds them). False when
+// nothing could be written; never writes over anything but an ordinary file.
 bool ReplaceFile(std::string native, const std::string& bytes) {
   if (native.empty()) return false;
   char resolved[PATH_MAX];
@@ -196,8 +197,13 @@ bool ReplaceFile(std::string native, const std::string& bytes) {
     return exists && static_cast<off_t>(bytes.size()) >= old.st_size &&
            OverwriteInPlace(native, bytes);
   }
-  const bool written = WriteAll(fd.get(), 0, bytes) &&
-                       ::fchmod(fd.get(), exists ? old.st_mode & 07777 : NewFileMode()) == 0 &&
+  if (!WriteAll(fd.get(), 0, bytes)) {
+    const bool no_room = errno == ENOSPC || errno == EDQUOT;
+    ::unlink(temp.c_str());
+    return no_room && exists && static_cast<off_t>(bytes.size()) == old.st_size &&
+           OverwriteInPlace(native, bytes);
+  }
+  const bool written = ::fchmod(fd.get(), exists ? old.st_mode & 07777 : NewFileMode()) == 0 &&
                        Flush(fd.get()) && ::rename(temp.c_str(), native.c_str()) == 0;
   if (!written) {
     ::unlink(temp.c_str());

@@ -3,7 +3,9 @@
 // emptier or torn, and a save that can be made is made.
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -42,6 +44,38 @@ bool RunOnAFullDisk(rlim_t limit, const std::function<bool()>& body) {
   int status = 0;
   if (::waitpid(pid, &status, 0) != pid) return false;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+constexpr int kCannotMount = 77;
+
+// Runs body in a child process that has a small memory file system of its
+// own mounted on folder (in a mount namespace of its own, so the mount goes
+// with the child), with prepare run first and the rest of the space then
+// taken up. The result of body, or kCannotMount where no file system can be
+// mounted (not root).
+int RunOnARealFullDisk(const std::string& folder, const std::function<void()>& prepare,
+                       const std::function<bool()>& body) {
+  const pid_t pid = ::fork();
+  if (pid < 0) return 1;
+  if (pid == 0) {
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0) {
+      ::_exit(kCannotMount);
+    }
+    prepare();
+    const std::string filler = folder + "/filler";
+    const std::string block(4096, 'f');
+    FILE* f = std::fopen(filler.c_str(), "wb");
+    while (f != nullptr && std::fwrite(block.data(), 1, block.size(), f) == block.size() &&
+           std::fflush(f) == 0) {
+    }
+    if (f != nullptr) std::fclose(f);
+    ::_exit(body() ? 0 : 1);
+  }
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return 1;
+  return WEXITSTATUS(status);
 }
 
 // The names in folder, to see that a failed save leaves no file behind.
@@ -97,6 +131,34 @@ TEST(FullDisk, PositionFileAndWholeFilesStayAsTheyWere) {
   EXPECT_EQ(Slurp(dir / "war.sp"), Fixture("complete.sp"));
   EXPECT_EQ(Slurp(dir / "clip.txt"), std::string(5000, 'c'));
   EXPECT_EQ(Names(dir.path()), names);
+}
+
+// On a real file system with no space left, a file that must grow (a first
+// start's empty settings file, a short position file) stays as it was; a
+// complete one, whose own room holds the new records, is saved in place.
+TEST(FullDisk, AFileSystemWithNoSpaceLeftSavesOnlyWhatFitsTheFilesOwnRoom) {
+  TempFolder dir;
+  const std::string folder = dir.path();
+  const int result = RunOnARealFullDisk(
+      folder,
+      [&] {
+        Put(folder + "Kiv.ini", "");
+        Put(folder + "war.sp", Fixture("short.sp"));
+        Put(folder + "peace.sp", Fixture("complete.sp"));
+      },
+      [&] {
+        ReaderState st = ChangedSettings(folder);
+        st.LineCount = 10;
+        SavePosition(st, folder + "war.txt", 77, 5);
+        SavePosition(st, folder + "peace.txt", 88, 5);
+        const bool told = !SaveSettings(st);
+        return told && Slurp(folder + "Kiv.ini").empty() &&
+               Slurp(folder + "war.sp") == Fixture("short.sp") &&
+               DecodePosition(Slurp(folder + "peace.sp")).CurLine == 88 &&
+               Names(folder) == std::vector<std::string>{"Kiv.ini", "filler", "peace.sp", "war.sp"};
+      });
+  if (result == kCannotMount) GTEST_SKIP() << "no file system can be mounted here (not root)";
+  EXPECT_EQ(result, 0);
 }
 
 // A folder without write rights takes no new file, but a file in it that
