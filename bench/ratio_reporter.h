@@ -25,6 +25,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
  private:
   // Every repetition's time of each benchmark, in ms.
   std::map<std::string, std::vector<double>> ms_;
+  struct Median {
+    double ms;
+    size_t of;  // repetitions
+  };
+  // The median of each benchmark as its aggregate reports it, for a run
+  // that reports only the aggregates.
+  std::map<std::string, Median> reported_median_;
   std::vector<std::pair<std::string, std::string>> pairs_;
 };
 
