@@ -57,6 +57,22 @@ void Say(Reader& r, const std::string& text) {
   }
 }
 
+void SayOnceVoiceListens(Reader& r, std::string text) {
+  r.said_once_voice_listens.clear();
+  if (r.st.Speech == nullptr || r.st.Speech->LinkUp() || !r.st.Speech->CanLink()) {
+    Say(r, text);
+    return;
+  }
+  r.said_once_voice_listens = std::move(text);
+}
+
+void SayWhatWaits(Reader& r) {
+  if (r.said_once_voice_listens.empty()) return;
+  const std::string text = std::move(r.said_once_voice_listens);
+  r.said_once_voice_listens.clear();
+  Say(r, text);
+}
+
 std::string PagePlace(const ReaderState& st) {
   long long page = 1;
   long long pages = 1;

@@ -18,6 +18,20 @@ namespace chtets {
 // word's start.
 void Say(Reader& r, const std::string& text);
 
+// Says text to a speech program that has just been started and may not yet
+// hear a press of its hot key: at once while the link with chtets-voice is up
+// or where there is no link, otherwise once the link comes up or the wait for
+// it is over (SayWhatWaits), whichever is first.
+void SayOnceVoiceListens(Reader& r, std::string text);
+
+// The link came up, or the wait for it is over: says what SayOnceVoiceListens
+// kept, if anything.
+void SayWhatWaits(Reader& r);
+
+// How long the main window waits for the link after starting the speech
+// program before it says what waits through the clipboard.
+inline constexpr int kVoiceListensWaitMs = 5000;
+
 // "страница N из M, P %": N and M estimated from the characters before
 // PageLine and in the whole text, over PageSize and one average line (page
 // 1 of 1 for a page size of 0), P the share read as Label7 shows it.

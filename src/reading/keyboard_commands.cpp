@@ -160,7 +160,12 @@ void OnKeyDown(Reader& r, int key, int modifiers, bool repeated) {
       SayPlace(r);
       break;
     case kKeyS:
-      Say(r, Phrase(Halvo(r) ? Said::kVoiceStarted : Said::kVoiceNotStarted));
+      // A voice just started hears no press until it has taken its hot key.
+      if (Halvo(r)) {
+        SayOnceVoiceListens(r, Phrase(Said::kVoiceStarted));
+      } else {
+        Say(r, Phrase(Said::kVoiceNotStarted));
+      }
       break;
     default:
       break;

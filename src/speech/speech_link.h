@@ -47,6 +47,9 @@ class SpeechLink {
 
   bool LinkUp() const { return voice_ != nullptr && voice_->Up(); }
 
+  // True when there is a link to chtets-voice that may come up.
+  bool CanLink() const { return voice_ != nullptr; }
+
   // Asks the voice over the link to speak faster (+1) or slower (-1), about
   // 10 % a step; it answers with a rate report. False while the link is down.
   bool StepRate(int step);

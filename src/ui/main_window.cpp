@@ -41,6 +41,13 @@ MainWindow::MainWindow(std::string app_dir, const PlatformParts& platform)
       OnVoiceReport(reader_, m);
     }
   };
+  // Said once chtets-voice, just started, listens.
+  speech_.on_link_state = [this](bool up) {
+    if (up) SayWhatWaits(reader_);
+  };
+  voice_listens_wait_.setSingleShot(true);
+  voice_listens_wait_.setInterval(kVoiceListensWaitMs);
+  connect(&voice_listens_wait_, &QTimer::timeout, this, [this] { SayWhatWaits(reader_); });
   ticks_[static_cast<size_t>(Timer::Timer1)] = [this] { ReadingTick(reader_); };
   ticks_[static_cast<size_t>(Timer::Timer2)] = [this] { AutosaveTick(reader_); };
   for (size_t i = 0; i < ticks_.size(); ++i) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -96,6 +97,9 @@ class MainWindow : public QWidget {
   MainWindowControls controls_;
   std::unique_ptr<QtMainForm> form_;
   std::unique_ptr<KeyPreview> key_preview_;
+  // The wait for a speech program just started to listen, after which what
+  // waits to be said goes through the clipboard.
+  QTimer voice_listens_wait_;
   std::array<std::function<void()>, 5> ticks_;
   bool shown_ = false;
   bool shut_down_ = false;

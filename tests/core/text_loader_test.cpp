@@ -434,7 +434,9 @@ TEST_F(CodePageTest, SwitchWalksEveryEncodingWindowsFirstAndKeepsThePlace) {
     EXPECT_EQ(w.form.text(), st.PageText);
     EXPECT_EQ(w.form.CaretPosition(), 5);
     EXPECT_EQ(st.CaretPos, 0);
-    if (s.encoding == kEncodingWin) EXPECT_EQ(Loaded(), dos_);
+    if (s.encoding == kEncodingWin) {
+      EXPECT_EQ(Loaded(), dos_);
+    }
   }
   EXPECT_EQ(Loaded(), win_);
   EXPECT_EQ(st.PageText.substr(0, win_[2].size()), win_[2]);  // rebuilt from PageLine

@@ -81,9 +81,36 @@ INSTANTIATE_TEST_SUITE_P(
                       SaidCase{kKeyD, "кодировка DOS (ASCII)"}, SaidCase{kF8, "сон через 15 минут"},
                       SaidCase{kF9, "скорость задаёт сама программа речи"},
                       SaidCase{kF10, "скорость задаёт сама программа речи"},
-                      SaidCase{kKeyS, "программа речи запущена"}, SaidCase{kKey0 + 4, "пусто"},
+                      SaidCase{kKey0 + 4, "пусто"},
                       // Page 5 from line 12: 11 lines of 100 characters before it.
                       SaidCase{kKeyI, "book. страница 4 из 8, 53 %, осталось 0 час 0 мин"}));
+
+// A voice just started has not yet taken its hot key: what S says waits
+// for the link, or for the end of the wait, and is said once.
+TEST_F(FeedbackTest, TheStartedVoiceIsToldOfOnceItListens) {
+  w.speech.on_link_state = [this](bool up) {
+    if (up) SayWhatWaits(w.r);
+  };
+  EXPECT_EQ(Press(kKeyS), "");
+  w.voice.SetUp(true);
+  ASSERT_FALSE(w.voice.sent.empty());
+  EXPECT_EQ(w.voice.sent.back().text, "программа речи запущена");
+  SayWhatWaits(w.r);
+  EXPECT_EQ(w.voice.sent.size(), 1u);
+
+  // No link comes up: the wait's end says it through the clipboard.
+  w.voice.SetUp(false);
+  EXPECT_EQ(Press(kKeyS), "");
+  SayWhatWaits(w.r);
+  EXPECT_EQ(Heard(), "программа речи запущена");
+
+  // A voice that listens already hears it at once.
+  w.voice.SetUp(true);
+  w.voice.sent.clear();
+  Press(kKeyS);
+  ASSERT_EQ(w.voice.sent.size(), 1u);
+  EXPECT_EQ(w.voice.sent.back().text, "программа речи запущена");
+}
 
 TEST_F(FeedbackTest, SwitchKeysDoWhatTheirBoxDoesAndSayTheNewState) {
   Press(kF2 + 2);

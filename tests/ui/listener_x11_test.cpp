@@ -176,5 +176,23 @@ TEST_F(ListenerX11Test, OpensABookTwoFoldersAwayReadsItAndHearsEveryStep) {
   EXPECT_GT(testing::CountOf(ReadVoiceLog(log_), "rate"), rates);
 }
 
+// S starts the voice, which has not yet taken its hot key when the reader
+// tells of it: that is said once the voice listens, not pressed into nothing.
+TEST_F(ListenerX11Test, TheVoiceStartedBySHearsThatItWasStarted) {
+  log_ = folder_ / "voice.log";
+  // The reader starts its folder's chtets-voice, here with a log.
+  fs::rename(folder_ / "chtets-voice", folder_ / "chtets-voice-logged");
+  std::ofstream(folder_ / "chtets-voice")
+      << "#!/bin/sh\nexec '" << (folder_ / "chtets-voice-logged").string() << "' \"$@\" --log '"
+      << log_.string() << "'\n";
+  fs::permissions(folder_ / "chtets-voice", fs::perms::owner_all);
+  ASSERT_TRUE(
+      reader_.Spawn({(folder_ / "chtets").string()}, env_, (folder_ / "reader.log").string()));
+  const SpeechStandIn::XWindow window = keys_.FindWindow("chtets");
+  ASSERT_NE(window, 0u) << Log("reader.log");
+  keys_.Focus(window);
+  EXPECT_EQ(Heard(XK_s, "программа речи"), "программа речи запущена") << Log("reader.log");
+}
+
 }  // namespace
 }  // namespace chtets
