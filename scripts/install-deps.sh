@@ -12,6 +12,8 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xclip fonts-dejavu-core
+  # a headless Wayland compositor, and Qt's platform for it, for reading over the link
+  weston qt6-wayland
   # a speech service of the tests' own, speaking into a sound server's null sink
   speech-dispatcher speech-dispatcher-espeak-ng pulseaudio pulseaudio-utils
   # the Debian package (dpkg-shlibdeps needs file) and the check of its desktop entries
@@ -20,8 +22,8 @@ packages=(
   dbus-daemon at-spi2-core libatspi2.0-dev
 )
 if [ "${1:-}" = "--run" ]; then
-  # fonts with the metrics of the ones the windows are laid out for, and Wayland sessions
-  packages+=(fonts-liberation2 qt6-wayland)
+  # fonts with the metrics of the ones the windows are laid out for
+  packages+=(fonts-liberation2)
 fi
 
 missing=()

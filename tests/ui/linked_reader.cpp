@@ -42,8 +42,10 @@ bool LinkedReader::Start(const fs::path& folder, int rate) {
   const std::vector<std::string> env = EnvironmentWith(
       {{"CHTETS_VOICE_SOCKET", socket}, {"XDG_RUNTIME_DIR", runtime_.path().string()}},
       {"DISPLAY"});
-  if (!voice_.Spawn({(bin_dir_ / "chtets-voice").string(), "-o", "--log", log_.string(), "--rate",
-                     std::to_string(rate)},
+  // setpriv makes this process's death the voice's SIGKILL: a test program
+  // that crashes leaves no voice behind.
+  if (!voice_.Spawn({"setpriv", "--pdeathsig", "KILL", (bin_dir_ / "chtets-voice").string(), "-o",
+                     "--log", log_.string(), "--rate", std::to_string(rate)},
                     env, (runtime_ / "voice.err").string())) {
     return false;
   }

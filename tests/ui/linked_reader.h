@@ -1,9 +1,10 @@
 #pragma once
 
 // The reader and chtets-voice linked over their socket, with no X server: the
-// reader's main window in this process on Qt's offscreen platform, the voice
-// a child process on its test engine without a display. What the voice said
-// and when is in its log.
+// reader's main window in this process on the test program's Qt platform
+// (offscreen, or wayland on a compositor the program started), the voice a
+// child process on its test engine without a display. What the voice said and
+// when is in its log.
 
 #include <chrono>
 #include <filesystem>
