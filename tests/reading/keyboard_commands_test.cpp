@@ -95,8 +95,9 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{kKeyN, kCtrl | kAlt, true, "open dialog,spoke,stopped"},
         KeyCase{kKeyT, 0, false, "text time"}, KeyCase{kKeyT, kAlt, true, "text time"},
         KeyCase{kKeyO, kCtrl, false, "settings"}, KeyCase{kKeyO, 0, true, "settings,spoke,stopped"},
-        KeyCase{kKeyS, 0, false, "speech program,spoke"},
-        KeyCase{kKeyS, kShift, true, "speech program,spoke"},
+        // S: what it says waits for the voice it started to listen.
+        KeyCase{kKeyS, 0, false, "speech program"},
+        KeyCase{kKeyS, kShift, true, "speech program"},
         // History keys: alone they announce, with Ctrl they open, else nothing.
         KeyCase{kKey0 + 1, 0, false, "spoke"}, KeyCase{kKey0 + 1, kShift, false, ""},
         KeyCase{kKey0 + 1, kAlt, false, ""}, KeyCase{kKey0 + 1, kCtrl | kAlt, false, ""},
