@@ -7,6 +7,7 @@
 
 #include "core/cp1251.h"
 #include "core/line_splitter.h"
+#include "platform/files.h"
 
 namespace chtets {
 namespace {
@@ -139,6 +140,43 @@ DecodedText DecodeText(std::string bytes, int16_t encoding) {
       break;
   }
   return {std::move(bytes), encoding};
+}
+
+bool ReadDecodedText(const std::string& path, int16_t encoding, DecodedText& decoded) {
+  FileReader file(path);
+  if (!file.is_open()) return false;
+  LineEnds ends;
+  ends.limit = static_cast<size_t>(kFileLines.max_lines);
+  Utf8PieceConverter utf8(&ends, file.size());
+  // The first piece tells a UTF-8 text (a mark, and a UTF-16 one, come
+  // first; its first 64 KB tell the rest); a shorter file is decoded whole.
+  const ptrdiff_t n = file.Read(utf8.Room(), utf8.piece());
+  if (n < 0) return false;
+  const std::string_view head(utf8.Room(), static_cast<size_t>(n));
+  const bool whole = head.size() < utf8.piece();
+  if (encoding == kEncodingDetect && !whole) {
+    encoding = MarkedEncoding(head);
+    if (encoding == kEncodingDetect && HeadLooksLikeUtf8(head)) encoding = kEncodingUtf8;
+  }
+  if (encoding != kEncodingUtf8 || whole) {
+    std::string bytes;
+    bytes.reserve(file.size() + 1);
+    bytes.assign(head);
+    if (!whole && !file.ReadRest(bytes)) return false;
+    decoded = DecodeText(std::move(bytes), encoding);
+    return true;
+  }
+  ends.crs.reserve(std::min(ends.limit, file.size() / 32 + 1));
+  utf8.Convert(head.size(), false, head.substr(0, kUtf8Mark.size()) == kUtf8Mark ? kUtf8Mark.size() : 0);
+  while (true) {
+    const ptrdiff_t k = file.Read(utf8.Room(), utf8.piece());
+    if (k < 0) return false;
+    const bool last = static_cast<size_t>(k) < utf8.piece();
+    utf8.Convert(static_cast<size_t>(k), last);
+    if (last) break;
+  }
+  decoded = {utf8.Take(), encoding, std::move(ends)};
+  return true;
 }
 
 const char* EncodingCaption(int16_t encoding) {

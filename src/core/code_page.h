@@ -47,6 +47,12 @@ struct DecodedText {
 // read becomes characters that are not spoken (NearestCp1251).
 DecodedText DecodeText(std::string bytes, int16_t encoding);
 
+// DecodeText of the bytes of the file at path, read as ReadWholeFile reads
+// it; false when it cannot be read. A text in UTF-8 (as the encoding says,
+// or as its mark or its first bytes tell) is converted while it is read and
+// never held whole.
+bool ReadDecodedText(const std::string& path, int16_t encoding, DecodedText& decoded);
+
 // What Label6 shows for encoding: "DOS (ASCII)", "Win (ANSI)", "UTF-8",
 // "UTF-16" or "KOI8-R"; "Win (ANSI)" for any other value.
 const char* EncodingCaption(int16_t encoding);

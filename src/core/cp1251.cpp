@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
+#include <utility>
 
 #include "core/nearest_form.h"
 #include "core/russian_utf8_blocks.h"
@@ -117,29 +119,44 @@ struct Utf8Scan {
   size_t written = 0;    // characters written
 };
 
-// Converts UTF-8 at in[0, n) to CP1251 at out, in the same text at or before
-// in (no form is longer than the sequence it stands for, so the output never
-// passes the input), or without out only scans it. The CRs written are
-// noted in ends. stop(scan, i) is asked after each character and ends the
-// pass when it says so; the counts of scan are whole only for a scan.
+// Converts the UTF-8 characters that begin in in[0, end) (end <= n; the last
+// of them may reach on to n) to CP1251 at out + scan.written, or without out
+// only scans them, and returns the bytes taken. Converting in place, out + scan.written
+// lies at or before in in the same text (no form is longer than the sequence
+// it stands for, so the output never passes the input); apart from it, out
+// has room for kRussianBlock bytes more than the input's. The CRs written
+// are noted in ends, at their places from out. stop(scan, i) is asked after
+// each character, or run of characters, and ends the pass when it says so;
+// the counts of scan are whole only for a scan.
 template <typename Stop>
-void PassUtf8(const unsigned char* in, size_t n, char* out, Utf8Scan& scan, LineEnds& ends,
-              Stop stop) {
+size_t PassUtf8(const unsigned char* in, size_t n, size_t end, char* out, Utf8Scan& scan,
+                LineEnds& ends, Stop stop) {
   const auto& exact = ExactForms();
-  char* o = out;
-  // Blocks only convert; what they take, a scan does not count.
-  const bool blocks = out != nullptr && CanConvertRussianBlocks();
+  char* o = out == nullptr ? nullptr : out + scan.written;
+  const bool blocks = CanConvertRussianBlocks();
   size_t next_block = 0;  // after a block of other characters, where to try again
   size_t i = 0;
-  while (i < n) {
+  while (i < end) {
     if (blocks && i >= next_block && i + kRussianBlock <= n) {
-      size_t written = 0;
-      const size_t taken =
-          ConvertRussianBlocks(in + i, n - i, o, written, ends, static_cast<size_t>(o - out));
+      size_t taken = 0;
+      if (o != nullptr) {
+        size_t written = 0;
+        taken = ConvertRussianBlocks(in + i, n - i, o, written, ends, static_cast<size_t>(o - out));
+        o += written;
+      } else {
+        size_t letters = 0;
+        taken = ScanRussianBlocks(in + i, n - i, letters);
+        scan.multibyte += letters;
+      }
       i += taken;
-      o += written;
       next_block = i + kRussianBlock;
-      if (taken > 0) continue;
+      // Within a run of letters and ASCII, the counts only move one way, so
+      // that a verdict asked for at its end is the one each character would
+      // have had.
+      if (taken > 0) {
+        if (stop(scan, i)) break;
+        continue;
+      }
     }
     const unsigned char b = in[i];
     if (b < 0x80) {
@@ -163,11 +180,37 @@ void PassUtf8(const unsigned char* in, size_t n, char* out, Utf8Scan& scan, Line
     }
     if (stop(scan, i)) break;
   }
-  scan.written = out == nullptr ? 0 : static_cast<size_t>(o - out);
+  if (out != nullptr) scan.written = static_cast<size_t>(o - out);
+  return i;
 }
+
+// Never stops a pass.
+constexpr auto kWhole = [](const Utf8Scan&, size_t) { return false; };
 
 // The bytes of UTF-8 whose verdict decides for a whole text.
 constexpr size_t kUtf8DecidingBytes = 64 * 1024;
+
+// The longest UTF-8 sequence but one byte: the bytes at a piece's end that
+// the next piece could make a character of.
+constexpr size_t kCutBytes = 3;
+
+// The verdict of LooksLikeUtf8 on a text that begins with the n bytes at
+// in, as soon as they tell it, and the scan that led to it. A character is
+// started only before end.
+std::optional<bool> Utf8Verdict(const unsigned char* in, size_t n, size_t end, Utf8Scan& scan) {
+  std::optional<bool> verdict;
+  LineEnds none;
+  PassUtf8(in, n, end, nullptr, scan, none, [&](const Utf8Scan& s, size_t i) {
+    // Even if every byte left were a character of two bytes, too many are
+    // malformed already.
+    if (s.malformed * 1000 > s.multibyte + s.malformed + (n - i) / 2) verdict = false;
+    if (i >= kUtf8DecidingBytes && s.multibyte > 0 && s.malformed * 1000 <= s.multibyte + s.malformed) {
+      verdict = true;
+    }
+    return verdict.has_value();
+  });
+  return verdict;
+}
 
 // UTF-16 units, as unit(k) gives them, to CP1251. A surrogate pair is one
 // character; a lone surrogate is no character and becomes a space.
@@ -211,28 +254,67 @@ void Utf8ToCp1251InPlace(std::string& text, size_t skip, LineEnds* ends) {
   auto* in = reinterpret_cast<unsigned char*>(text.data());
   Utf8Scan scan;
   LineEnds none;
-  PassUtf8(in + skip, text.size() - skip, text.data(), scan, ends != nullptr ? *ends : none,
-           [](const Utf8Scan&, size_t) { return false; });
+  const size_t n = text.size() - skip;
+  PassUtf8(in + skip, n, n, text.data(), scan, ends != nullptr ? *ends : none, kWhole);
   text.resize(scan.written);
 }
 
 bool LooksLikeUtf8(std::string_view bytes) {
   const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
-  const size_t n = bytes.size();
-  const auto within = [](const Utf8Scan& s) {
-    return s.multibyte > 0 && s.malformed * 1000 <= s.multibyte + s.malformed;
-  };
-  std::optional<bool> verdict;
   Utf8Scan scan;
-  LineEnds none;
-  PassUtf8(in, n, nullptr, scan, none, [&](const Utf8Scan& s, size_t i) {
-    // Even if every byte left were a character of two bytes, too many are
-    // malformed already.
-    if (s.malformed * 1000 > s.multibyte + s.malformed + (n - i) / 2) verdict = false;
-    if (i >= kUtf8DecidingBytes && within(s)) verdict = true;
-    return verdict.has_value();
-  });
-  return verdict.value_or(within(scan));
+  return Utf8Verdict(in, bytes.size(), bytes.size(), scan)
+      .value_or(scan.multibyte > 0 && scan.malformed * 1000 <= scan.multibyte + scan.malformed);
+}
+
+// A character cut at head's end is not started. A verdict that is false
+// there might not be for a longer text, which leaves room for more
+// characters; one that is true holds for every longer text, whose counts up
+// to there are the same and whose test for too many malformed bytes only
+// leaves more room.
+bool HeadLooksLikeUtf8(std::string_view head) {
+  const auto* in = reinterpret_cast<const unsigned char*>(head.data());
+  const size_t n = head.size();
+  Utf8Scan scan;
+  return Utf8Verdict(in, n, n - std::min(n, kCutBytes), scan) == true;
+}
+
+Utf8PieceConverter::Utf8PieceConverter(LineEnds* ends, size_t expected, size_t piece)
+    : piece_(piece),
+      buffer_(new unsigned char[kCutBytes + piece]),
+      expected_(expected),
+      ends_(ends != nullptr ? ends : &none_) {}
+
+char* Utf8PieceConverter::Room() {
+  return reinterpret_cast<char*>(buffer_.get()) + kCutBytes;
+}
+
+void Utf8PieceConverter::Convert(size_t n, bool last, size_t skip) {
+  // The bytes kept back stand right before the new ones.
+  const unsigned char* in = buffer_.get() + kCutBytes - kept_;
+  size_t bytes = kept_ + n;
+  if (first_) {
+    skip = std::min(skip, n);
+    in += skip;
+    bytes -= skip;
+    first_ = false;
+  }
+  if (text_.capacity() < expected_ + kRussianBlock) text_.reserve(expected_ + kRussianBlock);
+  // Made ready before each piece, so that what the conversion writes is
+  // still in the cache; never made shorter, so each byte is made ready once.
+  text_.resize(std::max(text_.size(), written_ + bytes + kRussianBlock));
+  Utf8Scan scan;
+  scan.written = written_;
+  const size_t end = last ? bytes : bytes - std::min(bytes, kCutBytes);
+  const size_t taken = PassUtf8(in, bytes, end, text_.data(), scan, *ends_, kWhole);
+  written_ = scan.written;
+  kept_ = bytes - taken;
+  std::memmove(buffer_.get() + kCutBytes - kept_, in + taken, kept_);
+}
+
+std::string Utf8PieceConverter::Take() {
+  text_.resize(written_);
+  written_ = 0;
+  return std::move(text_);
 }
 
 std::string Utf16ToCp1251(std::u16string_view utf16) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,49 @@ void Utf8ToCp1251InPlace(std::string& text, size_t skip = 0, LineEnds* ends = nu
 // character of more than one byte where that comes later, or else in the
 // whole text. A text in a single-byte code page is told at once.
 bool LooksLikeUtf8(std::string_view bytes);
+
+// True when every text that begins with head looks like UTF-8, whatever
+// follows: its first 64 KB tell it already.
+bool HeadLooksLikeUtf8(std::string_view head);
+
+// UTF-8 to CP1251 as Utf8ToCp1251InPlace converts it, a piece at a time, as
+// a file is read: a character that a piece's end cuts waits for the next.
+class Utf8PieceConverter {
+ public:
+  // The bytes of a piece at most.
+  static constexpr size_t kPiece = size_t{1} << 17;
+
+  // The CRs of the CP1251 text are noted in ends when it is given. expected
+  // is the size the UTF-8 text is likely to have.
+  explicit Utf8PieceConverter(LineEnds* ends, size_t expected = 0, size_t piece = kPiece);
+  Utf8PieceConverter(const Utf8PieceConverter&) = delete;
+  Utf8PieceConverter& operator=(const Utf8PieceConverter&) = delete;
+
+  // The bytes that fit in Room().
+  size_t piece() const { return piece_; }
+
+  // Where the next piece goes: room for piece bytes.
+  char* Room();
+  // Converts the n bytes just put in Room(), and the few before them that
+  // were kept back, but for those at the end that a next piece could
+  // continue; last says that none follows, and converts them all. skip
+  // counts for the first piece: its first bytes (a byte order mark) are
+  // dropped.
+  void Convert(size_t n, bool last, size_t skip = 0);
+  // The CP1251 text, whole once the last piece is converted.
+  std::string Take();
+
+ private:
+  size_t piece_;
+  std::unique_ptr<unsigned char[]> buffer_;  // bytes kept back, then the piece
+  size_t kept_ = 0;
+  bool first_ = true;
+  size_t expected_;
+  std::string text_;
+  size_t written_ = 0;
+  LineEnds none_;
+  LineEnds* ends_;
+};
 
 // UTF-16 code units to CP1251 and back, for the Qt edge (QString's data). A
 // surrogate pair is one character; a lone surrogate becomes a space.

@@ -32,6 +32,9 @@ class CrFinder {
     if (ends_ != nullptr) {
       const std::vector<size_t>& crs = ends_->crs;
       while (next_ < crs.size() && crs[next_] < from) ++next_;
+      // The byte after a CR is looked at for an LF; a text converted a while
+      // ago has left the cache, so it is asked for some lines ahead.
+      if (next_ + kAhead < crs.size()) __builtin_prefetch(text_.data() + crs[next_ + kAhead]);
       if (next_ < crs.size()) return crs[next_];
       if (ends_->Complete()) return text_.size();
     }
@@ -39,6 +42,8 @@ class CrFinder {
   }
 
  private:
+  static constexpr size_t kAhead = 16;
+
   std::string_view text_;
   const LineEnds* ends_;
   size_t next_ = 0;  // the first noted CR not yet passed

@@ -103,6 +103,41 @@ __attribute__((target("avx2"))) inline __m256i Bytes(int b) {
 
 }  // namespace
 
+__attribute__((target("avx2,popcnt"))) size_t ScanRussianBlocks(const unsigned char* in, size_t n,
+                                                                size_t& letters) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i lead_mask = Bytes(0xFE);
+  const __m256i lead_byte = Bytes(0xD0);
+  const __m256i d1 = Bytes(0xD1);
+  const __m256i first_high = Bytes(0x90);
+  const __m256i last_second = Bytes(0xBF);
+  size_t taken = 0;
+  size_t leads = 0;
+  uint32_t pending = 0;
+  __m256i previous = zero;
+  // The same tests as ConvertRussianBlocks makes, without the writing.
+  for (; taken + kRussianBlock <= n; taken += kRussianBlock) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + taken));
+    const auto high =
+        static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(v, _mm256_cmpeq_epi8(v, zero))));
+    const auto lead = static_cast<uint32_t>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_and_si256(v, lead_mask), lead_byte)));
+    const uint32_t second = high & ~lead;
+    if ((second ^ ((lead << 1) | pending)) != 0) break;
+    const __m256i before = _mm256_alignr_epi8(v, _mm256_permute2x128_si256(previous, v, 0x21), 15);
+    const __m256i after_d1_byte = _mm256_cmpeq_epi8(before, d1);
+    const __m256i below_90 = _mm256_cmpgt_epi8(first_high, v);
+    const __m256i past_bf = _mm256_cmpgt_epi8(v, last_second);
+    const __m256i wrong = _mm256_or_si256(_mm256_xor_si256(below_90, after_d1_byte), past_bf);
+    if ((static_cast<uint32_t>(_mm256_movemask_epi8(wrong)) & second) != 0) break;
+    leads += static_cast<size_t>(__builtin_popcount(lead));
+    pending = lead >> 31;
+    previous = v;
+  }
+  letters = leads - pending;
+  return taken - pending;
+}
+
 // The blocks go at a fixed stride: a letter cut by a block's end waits in
 // the carried state (pending, previous) instead of the next block starting a
 // byte earlier, so that no block's address waits on the one before.
@@ -182,6 +217,11 @@ bool CanConvertRussianBlocks() { return false; }
 size_t ConvertRussianBlocks(const unsigned char*, size_t, char*, size_t& written, LineEnds&,
                             size_t) {
   written = 0;
+  return 0;
+}
+
+size_t ScanRussianBlocks(const unsigned char*, size_t, size_t& letters) {
+  letters = 0;
   return 0;
 }
 

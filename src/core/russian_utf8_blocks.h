@@ -18,13 +18,19 @@ bool CanConvertRussianBlocks();
 
 // Converts the blocks of kRussianBlock bytes from in on, of the n there are,
 // while each holds only ASCII (without NUL) and whole two-byte letters А..я
-// (a letter cut by a block's end is taken with the next block), in place:
-// the CP1251 characters go to out, at or before in in the same text; a byte
-// not yet taken is never changed. Returns the bytes taken, 0 when the first
-// block holds anything else; written receives the characters written. Each
-// CR written is noted in ends at offset + its place from out.
+// (a letter cut by a block's end is taken with the next block). The CP1251
+// characters go to out: in place, at or before in in the same text, where a
+// byte not yet taken is never changed; or apart from in, where out has room
+// for kRussianBlock bytes more than are written. Returns the bytes taken, 0
+// when the first block holds anything else; written receives the characters
+// written. Each CR written is noted in ends at offset + its place from out.
 // Requires CanConvertRussianBlocks().
 size_t ConvertRussianBlocks(const unsigned char* in, size_t n, char* out, size_t& written,
                             LineEnds& ends, size_t offset);
+
+// The bytes that ConvertRussianBlocks would take from in, without converting
+// them; letters receives how many two-byte letters they hold. Requires
+// CanConvertRussianBlocks().
+size_t ScanRussianBlocks(const unsigned char* in, size_t n, size_t& letters);
 
 }  // namespace chtets

@@ -18,9 +18,8 @@ namespace {
 // CP1251 from TextEncoding (detected first when it is not yet known), and
 // returns n; -1 when the file cannot be read.
 int32_t ReadLines(ReaderState& st, const std::string& path) {
-  std::string bytes;
-  if (!ReadWholeFile(path, bytes)) return -1;
-  DecodedText decoded = DecodeText(std::move(bytes), st.TextEncoding);
+  DecodedText decoded;
+  if (!ReadDecodedText(path, st.TextEncoding, decoded)) return -1;
   st.TextEncoding = decoded.encoding;
   return StoreLines(std::move(decoded.text), st.Lines, kFileLines, &decoded.ends);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,6 +26,33 @@ std::string NativePath(const std::string& path);
 // Reads the whole file; false when it cannot be opened or read, or is not an
 // ordinary file.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
+
+// A file read from its start to its end a piece at a time, opened as
+// ReadWholeFile opens it: a file that grows meanwhile is read on to its end,
+// one that shrinks ends where it does.
+class FileReader {
+ public:
+  explicit FileReader(const std::string& path);
+  ~FileReader();
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+
+  // Whether the file could be opened (and is an ordinary file).
+  bool is_open() const { return fd_ >= 0; }
+  // Its size when it was opened.
+  size_t size() const { return size_; }
+
+  // Reads the next bytes into buf, as many as fit unless the file ends
+  // first; returns how many (0 at the end), -1 on a read error.
+  ptrdiff_t Read(char* buf, size_t capacity);
+  // Appends the rest of the file to bytes; false on a read error.
+  bool ReadRest(std::string& bytes);
+
+ private:
+  int fd_ = -1;
+  size_t size_ = 0;
+  size_t read_ = 0;  // by Read
+};
 
 // Writes are all or nothing: the new bytes go to a hidden file in the same
 // folder, reach the disk (fdatasync), and then take the file's name in one

@@ -244,23 +244,45 @@ std::string NativePath(const std::string& path) {
   return done;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
-  ScopedFd fd(OpenOrdinary(NativePath(path), O_RDONLY));
-  if (!fd.valid()) return false;
+FileReader::FileReader(const std::string& path) {
+  fd_ = OpenOrdinary(NativePath(path), O_RDONLY);
   struct stat st;
-  if (::fstat(fd.get(), &st) != 0) return false;
+  if (fd_ >= 0 && ::fstat(fd_, &st) == 0) {
+    size_ = static_cast<size_t>(st.st_size);
+  } else if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+}
+
+FileReader::~FileReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+ptrdiff_t FileReader::Read(char* buf, size_t capacity) {
+  size_t done = 0;
+  while (done < capacity) {
+    const ssize_t n = ::read(fd_, buf + done, capacity - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  read_ += done;
+  return static_cast<ptrdiff_t>(done);
+}
+
+bool FileReader::ReadRest(std::string& bytes) {
   // Straight into the string, made ready a piece at a time so that the
   // piece is still in the cache when the read fills it, and with a byte to
-  // spare, so that the read which finds the end has room. A file that grows
-  // meanwhile is read on to its end, one that shrinks ends where it does.
+  // spare, so that the read which finds the end has room.
   constexpr size_t kPiece = 1 << 17;
-  bytes.clear();
-  bytes.reserve(static_cast<size_t>(st.st_size) + 1);
-  size_t done = 0;
+  size_t done = bytes.size();
+  bytes.reserve(done + (size_ > read_ ? size_ - read_ : 0) + 1);
   while (true) {
     const size_t room = bytes.capacity() > done ? bytes.capacity() - done : kPiece;
     bytes.resize(done + std::min(room, kPiece));
-    const ssize_t n = ::read(fd.get(), bytes.data() + done, bytes.size() - done);
+    const ssize_t n = ::read(fd_, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       bytes.resize(done);
@@ -268,6 +290,13 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
     }
     done += static_cast<size_t>(n);
   }
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+  FileReader file(path);
+  if (!file.is_open()) return false;
+  bytes.clear();
+  return file.ReadRest(bytes);
 }
 
 bool WriteWholeFile(const std::string& path, const std::string& bytes) {

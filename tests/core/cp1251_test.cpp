@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cwctype>
 #include <string>
@@ -207,6 +208,79 @@ TEST(Utf8ToCp1251Test, DamagedBytesAndLineEndsInLongTextsComeOutAsOneAtATime) {
         if (text[k] == '\r') crs.push_back(k);
       }
       EXPECT_EQ(ends.crs, crs) << "shift " << shift;
+    }
+  }
+}
+
+// The CP1251 text and CRs of utf8 converted a piece of `piece` bytes at a
+// time, the first skip bytes dropped.
+struct Converted {
+  std::string text;
+  std::vector<size_t> crs;
+};
+Converted ConvertInPieces(const std::string& utf8, size_t piece, size_t skip = 0) {
+  LineEnds ends;
+  ends.limit = 100000;
+  Utf8PieceConverter converter(&ends, utf8.size(), piece);
+  size_t at = 0;
+  do {
+    const size_t n = std::min(piece, utf8.size() - at);
+    std::copy_n(utf8.data() + at, n, converter.Room());
+    at += n;
+    converter.Convert(n, n < piece, at == n ? skip : 0);
+    if (n == piece && at == utf8.size()) converter.Convert(0, true);
+  } while (at < utf8.size());
+  return {converter.Take(), ends.crs};
+}
+
+// Cut anywhere, a text comes out as it does whole: letters of two, three
+// and four bytes and damaged ones across the cuts, blocks of Russian letters
+// on either side, a sequence cut short at the very end.
+TEST(Utf8PieceConverterTest, TextCutIntoPiecesComesOutAsWhole) {
+  std::string utf8;
+  for (int i = 0; i < 6; ++i) {
+    utf8 += "съешь же ещё этих мягких французских булок\r\n";
+    utf8 += "\xE2\x80\x94 \xF0\x9F\x98\x80 caf\xC3\xA9\r\n";  // dash, emoji, é
+    utf8 += std::string("\xD0\xC5 \xFF\xE2\x80 \0\xD1", 10) + "\r";
+    utf8 += "да\r\nнет\r\n";
+  }
+  utf8 += "\xF0\x9F\x98";
+  std::string whole = utf8;
+  LineEnds ends;
+  ends.limit = 100000;
+  Utf8ToCp1251InPlace(whole, 0, &ends);
+  for (size_t piece : {1, 2, 3, 4, 5, 7, 31, 32, 33, 63, 64, 100, 1000, 100000}) {
+    const Converted c = ConvertInPieces(utf8, piece);
+    EXPECT_EQ(c.text, whole) << "piece " << piece;
+    EXPECT_EQ(c.crs, ends.crs) << "piece " << piece;
+  }
+  const std::string marked = "\xEF\xBB\xBF" + utf8;
+  for (size_t piece : {3, 4, 64}) EXPECT_EQ(ConvertInPieces(marked, piece, 3).text, whole) << piece;
+}
+
+TEST(HeadLooksLikeUtf8Test, TrueOnlyWhereNoTailCanChangeTheVerdict) {
+  const std::string word = "\xD1\x81\xD0\xBB\xD0\xBE\xD0\xB2\xD0\xBE ";  // "слово "
+  std::string book;
+  while (book.size() < 70000) book += word;
+  const struct {
+    const char* what;
+    std::string head;
+    bool utf8;
+  } kCases[] = {
+      {"70 KB of Russian", book, true},
+      {"cut in a letter", book + "\xD0", true},
+      {"a damaged byte among them", book.substr(0, 30000) + "\xFF" + book, true},
+      {"not yet 64 KB", book.substr(0, 60000), false},
+      {"ASCII only", std::string(70000, 'a'), false},
+      {"CP1251", std::string(70000, '\xEE'), false},
+      {"too many damaged bytes", book.substr(0, 60000) + std::string(200, '\xFF') + book, false},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(HeadLooksLikeUtf8(c.head), c.utf8) << c.what;
+    // A verdict of the head holds for whatever follows.
+    if (c.utf8) {
+      EXPECT_TRUE(LooksLikeUtf8(c.head + std::string(100000, '\xFF'))) << c.what;
+      EXPECT_TRUE(LooksLikeUtf8(c.head + "\xBE")) << c.what;
     }
   }
 }

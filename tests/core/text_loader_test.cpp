@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "core/code_page.h"
 #include "core/cp1251.h"
+#include "core/line_splitter.h"
 #include "core/main_form.h"
 #include "core/page_assembly.h"
 #include "core/win_text.h"
@@ -307,6 +309,49 @@ TEST_F(TextLoaderTest, KnownCodePageIsNotDetectedAgain) {
   ASSERT_TRUE(Load(ReadFixture("onegin_cp1251.txt")));
   EXPECT_EQ(st.TextEncoding, kEncodingDos);
   EXPECT_EQ(st.Lines[1], OemToAnsi(FixtureLines("onegin_cp1251.txt")[0]));
+}
+
+// Files longer than the piece a UTF-8 text is converted by while it is read
+// load as their whole bytes decode: letters and damaged bytes cut by a
+// piece's end, a mark, a first piece that does not tell UTF-8, and a known
+// encoding.
+TEST_F(TextLoaderTest, LongFilesLoadAsTheirWholeBytesDecode) {
+  const size_t piece = Utf8PieceConverter::kPiece;
+  std::string prose;
+  while (prose.size() < 3 * piece) prose += "Мой дядя самых честных правил,\r\nКогда не в шутку занемог\r\n";
+  // At each end of a piece in turn: a letter of three bytes, one of two, a
+  // damaged byte.
+  std::string cut = prose;
+  cut.replace(piece - 1, 3, "\xE2\x80\x94");
+  cut.replace(2 * piece - 1, 2, "\xD0\xB6");
+  cut.replace(3 * piece - 1, 2, "\xD0 ");
+  const struct {
+    const char* what;
+    std::string bytes;
+    int16_t encoding;  // of the loading
+    int16_t decoded;
+  } kCases[] = {
+      {"cut letters", cut, kEncodingDetect, kEncodingUtf8},
+      {"a mark", "\xEF\xBB\xBF" + cut, kEncodingDetect, kEncodingUtf8},
+      {"ASCII before the letters", std::string(piece + 5, 'a') + "\r\n" + cut, kEncodingDetect,
+       kEncodingUtf8},
+      {"UTF-8 known", cut.substr(0, piece) + cut, kEncodingUtf8, kEncodingUtf8},
+      {"exactly a piece", cut.substr(0, piece), kEncodingDetect, kEncodingUtf8},
+      {"exactly two pieces", cut.substr(0, 2 * piece), kEncodingDetect, kEncodingUtf8},
+      {"a text cut at a piece's end", cut.substr(0, 2 * piece - 1), kEncodingDetect, kEncodingUtf8},
+      {"Windows", Utf8ToCp1251(prose), kEncodingDetect, kEncodingWin},
+      {"Windows read as UTF-8", Utf8ToCp1251(prose), kEncodingUtf8, kEncodingUtf8},
+  };
+  for (const auto& c : kCases) {
+    st.TextEncoding = c.encoding;
+    ASSERT_TRUE(Load(c.bytes)) << c.what;
+    EXPECT_EQ(st.TextEncoding, c.decoded) << c.what;
+    DecodedText whole = DecodeText(c.bytes, c.encoding);
+    LineStore lines;
+    const int32_t n = StoreLines(whole.text, lines, kFileLines);
+    ASSERT_EQ(st.LineCount, n) << c.what;
+    for (int32_t i = 1; i <= n; ++i) ASSERT_EQ(st.Lines[i], lines[i]) << c.what << ", line " << i;
+  }
 }
 
 TEST_F(TextLoaderTest, LoadResetsThePageAndKeepsCaretPos) {
