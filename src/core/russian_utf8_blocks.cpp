@@ -66,31 +66,33 @@ __attribute__((target("avx2,popcnt"))) inline size_t PackLane(__m128i lane, uint
   return low_count + static_cast<size_t>(__builtin_popcount(keep_high));
 }
 
-// The CRs of the blocks are gathered, without a branch for the usual block
-// with one or none, in a batch big enough for every CR of kSegment blocks,
-// and handed to ends after each segment: no call in the blocks' loop.
+// The CRs are noted a segment of blocks at a time, found in what the
+// segment wrote while that is still in the cache: cheaper than placing the
+// CRs of each block as it goes.
 constexpr size_t kSegment = 64;
-constexpr size_t kCrBatch = kSegment * kRussianBlock;
 
-// Hands found[0, count) to ends.
-__attribute__((noinline)) void HandOver(const size_t* found, size_t count, LineEnds& ends) {
-  const size_t room = ends.limit - std::min(ends.limit, ends.crs.size());
+// Notes the CRs of out[from, to), at most a segment's characters, at offset
+// + their places from out.
+__attribute__((target("avx2"), noinline)) void NoteCrs(const char* out, size_t from, size_t to,
+                                                      LineEnds& ends, size_t offset) {
+  if (ends.crs.size() >= ends.limit) return;
+  size_t found[kSegment * kRussianBlock];
+  size_t count = 0;
+  const __m256i cr = _mm256_set1_epi8('\r');
+  size_t k = from;
+  for (; k + kRussianBlock <= to; k += kRussianBlock) {
+    auto crs = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + k)), cr)));
+    for (; crs != 0; crs &= crs - 1) {
+      found[count++] = offset + k + static_cast<size_t>(__builtin_ctz(crs));
+    }
+  }
+  for (; k < to; ++k) {
+    found[count] = offset + k;
+    count += out[k] == '\r';
+  }
+  const size_t room = ends.limit - ends.crs.size();
   ends.crs.insert(ends.crs.end(), found, found + std::min(count, room));
-}
-
-// Where the first of crs lands in a block whose kept bytes were packed to at.
-__attribute__((target("popcnt"))) inline size_t CrAt(uint32_t crs, uint32_t keep, size_t at) {
-  return at + static_cast<size_t>(__builtin_popcount(keep & ((crs & (0u - crs)) - 1)));
-}
-
-// Adds the CRs crs of such a block to the batch found of count; returns the
-// new count.
-__attribute__((target("popcnt"))) inline size_t NoteCrs(uint32_t crs, uint32_t keep, size_t at,
-                                                        size_t* found, size_t count) {
-  found[count] = CrAt(crs, keep, at);
-  count += crs != 0;
-  for (crs &= crs - 1; crs != 0; crs &= crs - 1) found[count++] = CrAt(crs, keep, at);
-  return count;
 }
 
 __attribute__((target("avx2"))) inline __m256i Bytes(int b) {
@@ -149,7 +151,6 @@ __attribute__((target("avx2,popcnt"))) size_t ConvertRussianBlocks(const unsigne
   const __m256i lead_mask = Bytes(0xFE);
   const __m256i lead_byte = Bytes(0xD0);
   const __m256i d1 = Bytes(0xD1);
-  const __m256i cr = Bytes('\r');
   const __m256i first_high = Bytes(0x90);  // signed: below it 80..8F
   const __m256i last_second = Bytes(0xBF);
   const __m256i after_d0 = Bytes(0x30);
@@ -160,20 +161,18 @@ __attribute__((target("avx2,popcnt"))) size_t ConvertRussianBlocks(const unsigne
   size_t taken = 0;
   uint32_t pending = 0;  // the block before ended in a lead byte
   __m256i previous = zero;
-  size_t found[kCrBatch + 1];  // one more for a block without a CR
-  size_t found_count = 0;
-  size_t segment_end = 0;
+  size_t segment_end = kSegment * kRussianBlock;
+  size_t segment_w = 0;  // where the segment's characters begin
   for (; taken + kRussianBlock <= n; taken += kRussianBlock) {
     if (taken == segment_end) {
-      HandOver(found, found_count, ends);
-      found_count = 0;
+      NoteCrs(out, segment_w, w, ends, offset);
+      segment_w = w;
       segment_end = taken + kSegment * kRussianBlock;
     }
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + taken));
     // NUL counts as a high byte, which no letter takes.
     const auto high =
         static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(v, _mm256_cmpeq_epi8(v, zero))));
-    const auto crs = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, cr)));
     const __m256i lead_v = _mm256_cmpeq_epi8(_mm256_and_si256(v, lead_mask), lead_byte);
     const auto lead = static_cast<uint32_t>(_mm256_movemask_epi8(lead_v));
     // The second bytes: the high ones but the leads, each right after one.
@@ -197,14 +196,12 @@ __attribute__((target("avx2,popcnt"))) size_t ConvertRussianBlocks(const unsigne
     const __m256i r = _mm256_blendv_epi8(v, letters, _mm256_andnot_si256(lead_v, v));
 
     const uint32_t keep = ~lead;
-    const size_t at = w;
     w += PackLane(_mm256_castsi256_si128(r), keep & 0xFFFF, out + w);
     w += PackLane(_mm256_extracti128_si256(r, 1), keep >> 16, out + w);
-    found_count = NoteCrs(crs, keep, offset + at, found, found_count);
     pending = lead >> 31;
     previous = v;
   }
-  HandOver(found, found_count, ends);
+  NoteCrs(out, segment_w, w, ends, offset);
   written = w;
   // A letter still cut is left, its lead byte, to what comes after.
   return taken - pending;
