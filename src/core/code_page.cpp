@@ -167,7 +167,8 @@ bool ReadDecodedText(const std::string& path, int16_t encoding, DecodedText& dec
     return true;
   }
   ends.crs.reserve(std::min(ends.limit, file.size() / 32 + 1));
-  utf8.Convert(head.size(), false, head.substr(0, kUtf8Mark.size()) == kUtf8Mark ? kUtf8Mark.size() : 0);
+  utf8.Convert(head.size(), false,
+               head.substr(0, kUtf8Mark.size()) == kUtf8Mark ? kUtf8Mark.size() : 0);
   while (true) {
     const ptrdiff_t k = file.Read(utf8.Room(), utf8.piece());
     if (k < 0) return false;

@@ -204,7 +204,8 @@ std::optional<bool> Utf8Verdict(const unsigned char* in, size_t n, size_t end, U
     // Even if every byte left were a character of two bytes, too many are
     // malformed already.
     if (s.malformed * 1000 > s.multibyte + s.malformed + (n - i) / 2) verdict = false;
-    if (i >= kUtf8DecidingBytes && s.multibyte > 0 && s.malformed * 1000 <= s.multibyte + s.malformed) {
+    if (i >= kUtf8DecidingBytes && s.multibyte > 0 &&
+        s.malformed * 1000 <= s.multibyte + s.malformed) {
       verdict = true;
     }
     return verdict.has_value();
@@ -284,9 +285,7 @@ Utf8PieceConverter::Utf8PieceConverter(LineEnds* ends, size_t expected, size_t p
       expected_(expected),
       ends_(ends != nullptr ? ends : &none_) {}
 
-char* Utf8PieceConverter::Room() {
-  return reinterpret_cast<char*>(buffer_.get()) + kCutBytes;
-}
+char* Utf8PieceConverter::Room() { return reinterpret_cast<char*>(buffer_.get()) + kCutBytes; }
 
 void Utf8PieceConverter::Convert(size_t n, bool last, size_t skip) {
   // The bytes kept back stand right before the new ones.

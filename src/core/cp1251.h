@@ -56,8 +56,8 @@ class Utf8PieceConverter {
   // Converts the n bytes just put in Room(), and the few before them that
   // were kept back, but for those at the end that a next piece could
   // continue; last says that none follows, and converts them all. skip
-  // counts for the first piece: its first bytes (a byte order mark) are
-  // dropped.
+  // counts for the first piece: its first skip bytes (a byte order mark, no
+  // more than the piece holds) are dropped.
   void Convert(size_t n, bool last, size_t skip = 0);
   // The CP1251 text, whole once the last piece is converted.
   std::string Take();

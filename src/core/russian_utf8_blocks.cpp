@@ -74,15 +74,15 @@ constexpr size_t kSegment = 64;
 // Notes the CRs of out[from, to), at most a segment's characters, at offset
 // + their places from out.
 __attribute__((target("avx2"), noinline)) void NoteCrs(const char* out, size_t from, size_t to,
-                                                      LineEnds& ends, size_t offset) {
+                                                       LineEnds& ends, size_t offset) {
   if (ends.crs.size() >= ends.limit) return;
   size_t found[kSegment * kRussianBlock];
   size_t count = 0;
   const __m256i cr = _mm256_set1_epi8('\r');
   size_t k = from;
   for (; k + kRussianBlock <= to; k += kRussianBlock) {
-    auto crs = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + k)), cr)));
+    auto crs = static_cast<uint32_t>(_mm256_movemask_epi8(
+        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + k)), cr)));
     for (; crs != 0; crs &= crs - 1) {
       found[count++] = offset + k + static_cast<size_t>(__builtin_ctz(crs));
     }

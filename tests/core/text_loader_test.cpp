@@ -318,7 +318,8 @@ TEST_F(TextLoaderTest, KnownCodePageIsNotDetectedAgain) {
 TEST_F(TextLoaderTest, LongFilesLoadAsTheirWholeBytesDecode) {
   const size_t piece = Utf8PieceConverter::kPiece;
   std::string prose;
-  while (prose.size() < 3 * piece) prose += "Мой дядя самых честных правил,\r\nКогда не в шутку занемог\r\n";
+  while (prose.size() < 3 * piece)
+    prose += "Мой дядя самых честных правил,\r\nКогда не в шутку занемог\r\n";
   // At each end of a piece in turn: a letter of three bytes, one of two, a
   // damaged byte.
   std::string cut = prose;
