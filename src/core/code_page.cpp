@@ -145,34 +145,38 @@ DecodedText DecodeText(std::string bytes, int16_t encoding) {
 bool ReadDecodedText(const std::string& path, int16_t encoding, DecodedText& decoded) {
   FileReader file(path);
   if (!file.is_open()) return false;
-  LineEnds ends;
-  ends.limit = static_cast<size_t>(kFileLines.max_lines);
-  Utf8PieceConverter utf8(&ends, file.size());
-  // The first piece tells a UTF-8 text (a mark, and a UTF-16 one, come
-  // first; its first 64 KB tell the rest); a shorter file is decoded whole.
-  const ptrdiff_t n = file.Read(utf8.Room(), utf8.piece());
+  // The first piece, read where the whole file goes, tells a UTF-8 text (a
+  // mark, and a UTF-16 one, come first; its first 64 KB tell the rest). Any
+  // other text, and a shorter file, are read on and decoded whole; a UTF-8
+  // one is converted over its first piece, and on as it is read.
+  constexpr size_t kPiece = Utf8PieceConverter::kPiece;
+  std::string bytes;
+  bytes.reserve(file.size() + Utf8PieceConverter::kRoom);
+  const size_t first = std::min(kPiece, bytes.capacity());
+  bytes.resize(first);
+  const ptrdiff_t n = file.Read(bytes.data(), first);
   if (n < 0) return false;
-  const std::string_view head(utf8.Room(), static_cast<size_t>(n));
-  const bool whole = head.size() < utf8.piece();
-  if (encoding == kEncodingDetect && !whole) {
-    encoding = MarkedEncoding(head);
-    if (encoding == kEncodingDetect && HeadLooksLikeUtf8(head)) encoding = kEncodingUtf8;
+  bytes.resize(static_cast<size_t>(n));
+  const bool whole = bytes.size() < first;
+  const bool piece = bytes.size() == kPiece;
+  if (encoding == kEncodingDetect && piece) {
+    encoding = MarkedEncoding(bytes);
+    if (encoding == kEncodingDetect && HeadLooksLikeUtf8(bytes)) encoding = kEncodingUtf8;
   }
-  if (encoding != kEncodingUtf8 || whole) {
-    std::string bytes;
-    bytes.reserve(file.size() + 1);
-    bytes.assign(head);
+  if (encoding != kEncodingUtf8 || !piece) {
     if (!whole && !file.ReadRest(bytes)) return false;
     decoded = DecodeText(std::move(bytes), encoding);
     return true;
   }
+  LineEnds ends;
+  ends.limit = static_cast<size_t>(kFileLines.max_lines);
   ends.crs.reserve(std::min(ends.limit, file.size() / 32 + 1));
-  utf8.Convert(head.size(), false,
-               head.substr(0, kUtf8Mark.size()) == kUtf8Mark ? kUtf8Mark.size() : 0);
+  const size_t mark = bytes.substr(0, kUtf8Mark.size()) == kUtf8Mark ? kUtf8Mark.size() : 0;
+  Utf8PieceConverter utf8(std::move(bytes), &ends, mark);
   while (true) {
-    const ptrdiff_t k = file.Read(utf8.Room(), utf8.piece());
+    const ptrdiff_t k = file.Read(utf8.Room(), kPiece);
     if (k < 0) return false;
-    const bool last = static_cast<size_t>(k) < utf8.piece();
+    const bool last = static_cast<size_t>(k) < kPiece;
     utf8.Convert(static_cast<size_t>(k), last);
     if (last) break;
   }

@@ -279,34 +279,32 @@ bool HeadLooksLikeUtf8(std::string_view head) {
   return Utf8Verdict(in, n, n - std::min(n, kCutBytes), scan) == true;
 }
 
-Utf8PieceConverter::Utf8PieceConverter(LineEnds* ends, size_t expected, size_t piece)
-    : piece_(piece),
-      buffer_(new unsigned char[kCutBytes + piece]),
-      expected_(expected),
-      ends_(ends != nullptr ? ends : &none_) {}
+Utf8PieceConverter::Utf8PieceConverter(std::string head, LineEnds* ends, size_t skip, size_t piece)
+    : buffer_(new unsigned char[kCutBytes + piece]),
+      text_(std::move(head)),
+      ends_(ends != nullptr ? ends : &none_) {
+  skip = std::min(skip, text_.size());
+  Pass(reinterpret_cast<const unsigned char*>(text_.data()) + skip, text_.size() - skip, false);
+}
 
 char* Utf8PieceConverter::Room() { return reinterpret_cast<char*>(buffer_.get()) + kCutBytes; }
 
-void Utf8PieceConverter::Convert(size_t n, bool last, size_t skip) {
-  // The bytes kept back stand right before the new ones.
-  const unsigned char* in = buffer_.get() + kCutBytes - kept_;
-  size_t bytes = kept_ + n;
-  if (first_) {
-    skip = std::min(skip, n);
-    in += skip;
-    bytes -= skip;
-    first_ = false;
-  }
-  if (text_.capacity() < expected_ + kRussianBlock) text_.reserve(expected_ + kRussianBlock);
+void Utf8PieceConverter::Convert(size_t n, bool last) {
   // Made ready before each piece, so that what the conversion writes is
   // still in the cache; never made shorter, so each byte is made ready once.
-  text_.resize(std::max(text_.size(), written_ + bytes + kRussianBlock));
+  // The bytes kept back stand right before the new ones.
+  const size_t bytes = kept_ + n;
+  text_.resize(std::max(text_.size(), written_ + bytes + kRoom));
+  Pass(buffer_.get() + kCutBytes - kept_, bytes, last);
+}
+
+void Utf8PieceConverter::Pass(const unsigned char* in, size_t n, bool last) {
   Utf8Scan scan;
   scan.written = written_;
-  const size_t end = last ? bytes : bytes - std::min(bytes, kCutBytes);
-  const size_t taken = PassUtf8(in, bytes, end, text_.data(), scan, *ends_, kWhole);
+  const size_t end = last ? n : n - std::min(n, kCutBytes);
+  const size_t taken = PassUtf8(in, n, end, text_.data(), scan, *ends_, kWhole);
   written_ = scan.written;
-  kept_ = bytes - taken;
+  kept_ = n - taken;
   std::memmove(buffer_.get() + kCutBytes - kept_, in + taken, kept_);
 }
 

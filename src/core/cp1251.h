@@ -41,33 +41,33 @@ class Utf8PieceConverter {
  public:
   // The bytes of a piece at most.
   static constexpr size_t kPiece = size_t{1} << 17;
+  // The room the text needs past its UTF-8 bytes so far.
+  static constexpr size_t kRoom = 32;
 
-  // The CRs of the CP1251 text are noted in ends when it is given. expected
-  // is the size the UTF-8 text is likely to have.
-  explicit Utf8PieceConverter(LineEnds* ends, size_t expected = 0, size_t piece = kPiece);
+  // Starts with the text's first piece, head, converted in place: its
+  // string becomes the CP1251 text, and the room it has reserved is kept for
+  // the rest. Its first skip bytes (a byte order mark) are dropped. The CRs
+  // of the CP1251 text are noted in ends when it is given.
+  Utf8PieceConverter(std::string head, LineEnds* ends, size_t skip = 0, size_t piece = kPiece);
   Utf8PieceConverter(const Utf8PieceConverter&) = delete;
   Utf8PieceConverter& operator=(const Utf8PieceConverter&) = delete;
-
-  // The bytes that fit in Room().
-  size_t piece() const { return piece_; }
 
   // Where the next piece goes: room for piece bytes.
   char* Room();
   // Converts the n bytes just put in Room(), and the few before them that
   // were kept back, but for those at the end that a next piece could
-  // continue; last says that none follows, and converts them all. skip
-  // counts for the first piece: its first skip bytes (a byte order mark, no
-  // more than the piece holds) are dropped.
-  void Convert(size_t n, bool last, size_t skip = 0);
+  // continue; last says that none follows, and converts them all.
+  void Convert(size_t n, bool last);
   // The CP1251 text, whole once the last piece is converted.
   std::string Take();
 
  private:
-  size_t piece_;
+  // Converts in[0, n), the bytes of the text from its next character on,
+  // with out at or before in or apart from it, and keeps back what is left.
+  void Pass(const unsigned char* in, size_t n, bool last);
+
   std::unique_ptr<unsigned char[]> buffer_;  // bytes kept back, then the piece
   size_t kept_ = 0;
-  bool first_ = true;
-  size_t expected_;
   std::string text_;
   size_t written_ = 0;
   LineEnds none_;

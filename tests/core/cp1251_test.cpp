@@ -221,15 +221,16 @@ struct Converted {
 Converted ConvertInPieces(const std::string& utf8, size_t piece, size_t skip = 0) {
   LineEnds ends;
   ends.limit = 100000;
-  Utf8PieceConverter converter(&ends, utf8.size(), piece);
-  size_t at = 0;
-  do {
+  Utf8PieceConverter converter(utf8.substr(0, piece), &ends, skip, piece);
+  size_t at = std::min(piece, utf8.size());
+  bool last = false;
+  while (!last) {
     const size_t n = std::min(piece, utf8.size() - at);
     std::copy_n(utf8.data() + at, n, converter.Room());
     at += n;
-    converter.Convert(n, n < piece, at == n ? skip : 0);
-    if (n == piece && at == utf8.size()) converter.Convert(0, true);
-  } while (at < utf8.size());
+    last = n < piece;
+    converter.Convert(n, last);
+  }
   return {converter.Take(), ends.crs};
 }
 
@@ -256,6 +257,20 @@ TEST(Utf8PieceConverterTest, TextCutIntoPiecesComesOutAsWhole) {
   }
   const std::string marked = "\xEF\xBB\xBF" + utf8;
   for (size_t piece : {3, 4, 64}) EXPECT_EQ(ConvertInPieces(marked, piece, 3).text, whole) << piece;
+  // The first piece converted in place, with room kept for the rest.
+  std::string head = utf8.substr(0, 100);
+  head.reserve(utf8.size() + Utf8PieceConverter::kRoom);
+  const char* room = head.data();
+  Utf8PieceConverter converter(std::move(head), nullptr, 0, 64);
+  for (size_t at = 100; at < utf8.size(); at += 64) {
+    const size_t n = std::min<size_t>(64, utf8.size() - at);
+    std::copy_n(utf8.data() + at, n, converter.Room());
+    converter.Convert(n, n < 64);
+  }
+  if ((utf8.size() - 100) % 64 == 0) converter.Convert(0, true);
+  const std::string text = converter.Take();
+  EXPECT_EQ(text, whole);
+  EXPECT_EQ(text.data(), room) << "the room reserved was used";
 }
 
 TEST(HeadLooksLikeUtf8Test, TrueOnlyWhereNoTailCanChangeTheVerdict) {
