@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-600}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(text_loader_fuzz settings_file_fuzz position_file_fuzz
+[ ${#targets[@]} -gt 0 ] || targets=(text_loader_fuzz utf8_pieces_fuzz settings_file_fuzz position_file_fuzz
   replacement_table_fuzz speech_script_fuzz voice_link_fuzz)
 
 ./scripts/install-deps.sh
@@ -37,7 +37,7 @@ cmake --build build-fuzz -j "${FUZZ_BUILD_JOBS:-8}" --target "${targets[@]}"
 # The seeds each target starts from, besides its own folder.
 seeds_of() {
   case "$1" in
-    text_loader_fuzz) ls tests/data/core/*.txt tests/data/cli/*.txt ../shared/corpus/*.txt ;;
+    text_loader_fuzz | utf8_pieces_fuzz) ls tests/data/core/*.txt tests/data/cli/*.txt ../shared/corpus/*.txt ;;
     settings_file_fuzz) ls tests/data/storage/*.ini ;;
     position_file_fuzz) ls tests/data/storage/*.sp ../shared/corpus/*.sp ;;
     replacement_table_fuzz) ls data/Zamena.txt tests/data/cli/zamena.txt ;;
@@ -48,7 +48,7 @@ seeds_of() {
 # Inputs past this many bytes are cut: big enough for a few pages of a book.
 max_len_of() {
   case "$1" in
-    text_loader_fuzz) echo 65536 ;;
+    text_loader_fuzz | utf8_pieces_fuzz) echo 65536 ;;
     replacement_table_fuzz | speech_script_fuzz) echo 16384 ;;
     *) echo 8192 ;;
   esac
