@@ -103,37 +103,70 @@ __attribute__((target("avx2"))) inline __m256i Bytes(int b) {
   return v;
 }
 
+// What telling a block of Russian letters takes, made once for all blocks.
+struct BlockTest {
+  __m256i zero;
+  __m256i lead_mask;
+  __m256i lead_byte;
+  __m256i d1;
+  __m256i first_high;  // signed: below it 80..8F
+  __m256i last_second;
+};
+
+__attribute__((target("avx2"), always_inline)) inline BlockTest MakeBlockTest() {
+  return {_mm256_setzero_si256(), Bytes(0xFE), Bytes(0xD0), Bytes(0xD1), Bytes(0x90), Bytes(0xBF)};
+}
+
+// A block that holds only ASCII and whole letters А..я: its leads, and its
+// bytes that follow a D1 lead.
+struct RussianBlock {
+  __m256i lead_v;
+  uint32_t lead;
+  __m256i after_d1_byte;
+};
+
+// Whether block v, after the block previous (pending: that one ended in a
+// lead byte), holds only ASCII (without NUL) and whole two-byte letters
+// А..я, a letter cut by its end included; what it holds goes to b.
+__attribute__((target("avx2"), always_inline)) inline bool IsRussianBlock(const BlockTest& t,
+                                                                          __m256i v,
+                                                                          __m256i previous,
+                                                                          uint32_t pending,
+                                                                          RussianBlock& b) {
+  // NUL counts as a high byte, which no letter takes.
+  const auto high = static_cast<uint32_t>(
+      _mm256_movemask_epi8(_mm256_or_si256(v, _mm256_cmpeq_epi8(v, t.zero))));
+  b.lead_v = _mm256_cmpeq_epi8(_mm256_and_si256(v, t.lead_mask), t.lead_byte);
+  b.lead = static_cast<uint32_t>(_mm256_movemask_epi8(b.lead_v));
+  // The second bytes: the high ones but the leads, each right after one.
+  const uint32_t second = high & ~b.lead;
+  if ((second ^ ((b.lead << 1) | pending)) != 0) return false;
+  // А..п are D0 90..BF, р..я D1 80..8F. Ё and ё, rare in books, go the
+  // slower way.
+  const __m256i before =
+      _mm256_alignr_epi8(v, _mm256_permute2x128_si256(previous, v, 0x21), 15);
+  b.after_d1_byte = _mm256_cmpeq_epi8(before, t.d1);
+  const __m256i below_90 = _mm256_cmpgt_epi8(t.first_high, v);
+  const __m256i past_bf = _mm256_cmpgt_epi8(v, t.last_second);
+  const __m256i wrong = _mm256_or_si256(_mm256_xor_si256(below_90, b.after_d1_byte), past_bf);
+  return (static_cast<uint32_t>(_mm256_movemask_epi8(wrong)) & second) == 0;
+}
+
 }  // namespace
 
 __attribute__((target("avx2,popcnt"))) size_t ScanRussianBlocks(const unsigned char* in, size_t n,
                                                                 size_t& letters) {
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i lead_mask = Bytes(0xFE);
-  const __m256i lead_byte = Bytes(0xD0);
-  const __m256i d1 = Bytes(0xD1);
-  const __m256i first_high = Bytes(0x90);
-  const __m256i last_second = Bytes(0xBF);
+  const BlockTest test = MakeBlockTest();
   size_t taken = 0;
   size_t leads = 0;
   uint32_t pending = 0;
-  __m256i previous = zero;
-  // The same tests as ConvertRussianBlocks makes, without the writing.
+  __m256i previous = test.zero;
+  RussianBlock b;
   for (; taken + kRussianBlock <= n; taken += kRussianBlock) {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + taken));
-    const auto high =
-        static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(v, _mm256_cmpeq_epi8(v, zero))));
-    const auto lead = static_cast<uint32_t>(
-        _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_and_si256(v, lead_mask), lead_byte)));
-    const uint32_t second = high & ~lead;
-    if ((second ^ ((lead << 1) | pending)) != 0) break;
-    const __m256i before = _mm256_alignr_epi8(v, _mm256_permute2x128_si256(previous, v, 0x21), 15);
-    const __m256i after_d1_byte = _mm256_cmpeq_epi8(before, d1);
-    const __m256i below_90 = _mm256_cmpgt_epi8(first_high, v);
-    const __m256i past_bf = _mm256_cmpgt_epi8(v, last_second);
-    const __m256i wrong = _mm256_or_si256(_mm256_xor_si256(below_90, after_d1_byte), past_bf);
-    if ((static_cast<uint32_t>(_mm256_movemask_epi8(wrong)) & second) != 0) break;
-    leads += static_cast<size_t>(__builtin_popcount(lead));
-    pending = lead >> 31;
+    if (!IsRussianBlock(test, v, previous, pending, b)) break;
+    leads += static_cast<size_t>(__builtin_popcount(b.lead));
+    pending = b.lead >> 31;
     previous = v;
   }
   letters = leads - pending;
@@ -147,12 +180,7 @@ __attribute__((target("avx2,popcnt"))) size_t ConvertRussianBlocks(const unsigne
                                                                    size_t n, char* out,
                                                                    size_t& written, LineEnds& ends,
                                                                    size_t offset) {
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i lead_mask = Bytes(0xFE);
-  const __m256i lead_byte = Bytes(0xD0);
-  const __m256i d1 = Bytes(0xD1);
-  const __m256i first_high = Bytes(0x90);  // signed: below it 80..8F
-  const __m256i last_second = Bytes(0xBF);
+  const BlockTest test = MakeBlockTest();
   const __m256i after_d0 = Bytes(0x30);
   const __m256i after_d1 = Bytes(0x70);
   // Kept in locals: a store through out could change what a reference names,
@@ -160,9 +188,10 @@ __attribute__((target("avx2,popcnt"))) size_t ConvertRussianBlocks(const unsigne
   size_t w = 0;
   size_t taken = 0;
   uint32_t pending = 0;  // the block before ended in a lead byte
-  __m256i previous = zero;
+  __m256i previous = test.zero;
   size_t segment_end = kSegment * kRussianBlock;
   size_t segment_w = 0;  // where the segment's characters begin
+  RussianBlock b;
   for (; taken + kRussianBlock <= n; taken += kRussianBlock) {
     if (taken == segment_end) {
       NoteCrs(out, segment_w, w, ends, offset);
@@ -170,35 +199,20 @@ __attribute__((target("avx2,popcnt"))) size_t ConvertRussianBlocks(const unsigne
       segment_end = taken + kSegment * kRussianBlock;
     }
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + taken));
-    // NUL counts as a high byte, which no letter takes.
-    const auto high =
-        static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(v, _mm256_cmpeq_epi8(v, zero))));
-    const __m256i lead_v = _mm256_cmpeq_epi8(_mm256_and_si256(v, lead_mask), lead_byte);
-    const auto lead = static_cast<uint32_t>(_mm256_movemask_epi8(lead_v));
-    // The second bytes: the high ones but the leads, each right after one.
-    const uint32_t second = high & ~lead;
-    if ((second ^ ((lead << 1) | pending)) != 0) break;
-
-    // А..п are D0 90..BF, р..я D1 80..8F; in CP1251 they are 0x30 and 0x70
-    // more. Ё and ё, rare in books, go the slower way.
-    const __m256i before = _mm256_alignr_epi8(v, _mm256_permute2x128_si256(previous, v, 0x21), 15);
-    const __m256i after_d1_byte = _mm256_cmpeq_epi8(before, d1);
-    const __m256i below_90 = _mm256_cmpgt_epi8(first_high, v);
-    const __m256i past_bf = _mm256_cmpgt_epi8(v, last_second);
-    const __m256i wrong = _mm256_or_si256(_mm256_xor_si256(below_90, after_d1_byte), past_bf);
-    if ((static_cast<uint32_t>(_mm256_movemask_epi8(wrong)) & second) != 0) break;
+    if (!IsRussianBlock(test, v, previous, pending, b)) break;
+    // In CP1251 А..п are 0x30 more than their second bytes, р..я 0x70.
     const __m256i letters =
-        _mm256_add_epi8(v, _mm256_blendv_epi8(after_d0, after_d1, after_d1_byte));
+        _mm256_add_epi8(v, _mm256_blendv_epi8(after_d0, after_d1, b.after_d1_byte));
     // Every second byte takes its letter. The leads are dropped, but stay as
     // they were for the block's last byte: converting in place with nothing
     // dropped yet, the block's write reaches it, the lead of a letter that
     // the next block ends, read again should that block not convert.
-    const __m256i r = _mm256_blendv_epi8(v, letters, _mm256_andnot_si256(lead_v, v));
+    const __m256i r = _mm256_blendv_epi8(v, letters, _mm256_andnot_si256(b.lead_v, v));
 
-    const uint32_t keep = ~lead;
+    const uint32_t keep = ~b.lead;
     w += PackLane(_mm256_castsi256_si128(r), keep & 0xFFFF, out + w);
     w += PackLane(_mm256_extracti128_si256(r, 1), keep >> 16, out + w);
-    pending = lead >> 31;
+    pending = b.lead >> 31;
     previous = v;
   }
   NoteCrs(out, segment_w, w, ends, offset);

@@ -82,9 +82,10 @@ void MainWindow::ConnectKeys() {
   key_preview_ = std::make_unique<KeyPreview>(this);
   key_preview_->on_key_down = [this](VirtualKey key) {
     form_->PlaceCaretAtMark();
-    const bool waited = !reader_.said_once_voice_listens.empty();
     OnKeyDown(reader_, key.code, key.modifiers, key.auto_repeat);
-    if (!waited && !reader_.said_once_voice_listens.empty()) voice_listens_wait_.start();
+    if (!reader_.said_once_voice_listens.empty() && !voice_listens_wait_.isActive()) {
+      voice_listens_wait_.start();
+    }
   };
   key_preview_->on_key_up = [this](VirtualKey key) { OnKeyUp(reader_, key.code); };
 }

@@ -104,6 +104,12 @@ std::string WordOf(const std::string& piece, const LogLine& word) {
   return offset == 0 ? "" : Utf8Piece(piece, offset - 1, std::stoul(word[3]));
 }
 
+size_t TextsOverLink(const std::vector<LogLine>& log) {
+  size_t n = 0;
+  for (const LogLine& l : log) n += l[0] == "link" && l.size() > 3 && l[3].rfind("speak", 0) == 0;
+  return n;
+}
+
 std::vector<double> GapsAfterEnds(const std::vector<LogLine>& log) {
   std::vector<double> gaps;
   std::vector<LogLine> texts;

@@ -82,4 +82,7 @@ std::string WordOf(const std::string& piece, const LogLine& word);
 // for texts 1 to last - 1 of a reader that sent every text over the link.
 std::vector<double> GapsAfterEnds(const std::vector<LogLine>& log);
 
+// How many texts the voice took over the link (its speak requests).
+size_t TextsOverLink(const std::vector<LogLine>& log);
+
 }  // namespace chtets::testing

@@ -214,10 +214,7 @@ TEST_P(NoXServerTest, ReadsPageAfterPageOverTheLinkAlone) {
   ASSERT_TRUE(linked.PumpUntil([&] { return CountOf(linked.Log(), "end") >= 3; }));
   const std::vector<LogLine> log = linked.Log();
   EXPECT_EQ(CountOf(log, "cutoff"), 0u);
-  size_t over_link = 0;
-  for (const LogLine& l : log)
-    over_link += l[0] == "link" && l.size() > 3 && l[3].rfind("speak", 0) == 0;
-  EXPECT_EQ(over_link, CountOf(log, "text")) << "every text came over the link";
+  EXPECT_EQ(TextsOverLink(log), CountOf(log, "text")) << "every text came over the link";
   for (double gap : GapsAfterEnds(log)) EXPECT_LT(gap, kLongestGap);
 }
 

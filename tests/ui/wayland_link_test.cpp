@@ -101,10 +101,7 @@ TEST(WaylandLinkTest, ReadsPageAfterPageOnAWaylandCompositor) {
   // Each end turned the page: a new page of the book, sent over the link.
   ASSERT_GE(pages.size(), 4u);
   for (size_t i = 1; i < pages.size(); ++i) EXPECT_GT(pages[i].line, pages[i - 1].line);
-  size_t over_link = 0;
-  for (const LogLine& l : log)
-    over_link += l[0] == "link" && l.size() > 3 && l[3].rfind("speak", 0) == 0;
-  EXPECT_EQ(over_link, CountOf(log, "text")) << "every text came over the link";
+  EXPECT_EQ(TextsOverLink(log), CountOf(log, "text")) << "every text came over the link";
 
   // The voice said each page whole, in the book's order.
   std::string said;
