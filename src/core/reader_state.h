@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/chapters.h"
 #include "core/code_page.h"
 #include "core/line_store.h"
 
@@ -40,6 +41,8 @@ struct ReaderState {
   int32_t LineCount = 0;
   std::string TextPath;
   int16_t TextEncoding = 0;  // kEncodingDetect, kEncodingDos, ... (code_page.h)
+  // The loaded book's author, title and chapters, set by whatever loaded it.
+  BookInfo Book;
 
   // The reading position.
   int32_t CurLine = 0;   // where the next page begins
