@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/files.h"
+#include "base/files.h"
 #include "speech/replacement_table.h"
 #include "storage/position_file.h"
 #include "storage/record_coding.h"
