@@ -1,6 +1,6 @@
 #include "reading/main_commands.h"
 
-#include "core/speech_program.h"
+#include "reading/speech_program.h"
 #include "base/files.h"
 #include "core/program_starter.h"
 #include "reading/reading_on_off.h"

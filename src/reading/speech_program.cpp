@@ -1,4 +1,4 @@
-#include "core/speech_program.h"
+#include "reading/speech_program.h"
 
 #include "base/cp1251.h"
 #include "base/files.h"
