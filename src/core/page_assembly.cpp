@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/main_form.h"
+#include "core/reading_switch.h"
 #include "core/time_left.h"
 
 namespace chtets {
@@ -134,8 +135,7 @@ void BuildPage(ReaderState& st) {
 
 void ReportEnd(ReaderState& st) {
   MainForm& form = *st.MainForm;
-  st.Stopped = kTrue;
-  form.SetTimerEnabled(Timer::Timer1, false);
+  SetReading(st, false);
   form.SetCaption(Caption::Command2, kStartCaption);
   st.PageLine = st.CurLine;
   form.SetCaption(Caption::Label1, "");

@@ -8,6 +8,7 @@
 #include "core/line_splitter.h"
 #include "core/main_form.h"
 #include "core/page_assembly.h"
+#include "core/reading_switch.h"
 #include "core/sec_per_line.h"
 #include "base/files.h"
 
@@ -51,7 +52,7 @@ bool LoadText(ReaderState& st, const std::string& path) {
   st.PageText.clear();
   st.PageSeconds = 0;
   st.PageStartTime = 0;
-  st.Stopped = kTrue;
+  SetReading(st, false);
   if (st.SecPerLine == 0 && st.LineCount > 0) EstimateSecPerLine(st);
 
   const int16_t caret = st.CaretPos;

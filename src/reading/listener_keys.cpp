@@ -55,7 +55,7 @@ bool OnListenerKey(Reader& r, int key, int modifiers, bool repeated) {
       Say(r, Phrase(Said::kPositionSaved));
       break;
     case kKeyR:
-      Say(r, Phrase(ReLoad(st) ? Said::kReloaded : Said::kNotReloaded));
+      Say(r, Phrase(ReloadText(r) ? Said::kReloaded : Said::kNotReloaded));
       break;
     case kKeyE:
       Say(r, Phrase(EditText(r) ? Said::kTextInEditor : Said::kNoEditor));
