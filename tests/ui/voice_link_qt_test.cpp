@@ -121,6 +121,7 @@ TEST_F(VoiceLinkQtTest, AVoiceRestartedWhileReadingIsLinkedAgain) {
 }
 
 struct BadPeer {
+  const char* name;
   std::string answer;
   const char* reason;  // part of what is said on stderr
 };
@@ -141,11 +142,12 @@ TEST_P(BadPeerTest, APeerThatIsNotTheVoiceLeavesTheLinkDownAndIsToldOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Peers, BadPeerTest,
-    ::testing::Values(BadPeer{"", "within a second"},
-                      BadPeer{"HTTP/1.1 400 Bad Request\r\n\r\n", "did not greet"},
-                      BadPeer{"hello\t2\tchtets-voice\n", "did not greet"},
-                      BadPeer{"hello\t1\tsomething-else\n", "did not greet"},
-                      BadPeer{std::string(link::kMaxReportBytes + 10, 'x'), "too long"}));
+    ::testing::Values(BadPeer{"Silent", "", "within a second"},
+                      BadPeer{"Http", "HTTP/1.1 400 Bad Request\r\n\r\n", "did not greet"},
+                      BadPeer{"OtherVersion", "hello\t2\tchtets-voice\n", "did not greet"},
+                      BadPeer{"OtherProgram", "hello\t1\tsomething-else\n", "did not greet"},
+                      BadPeer{"TooLong", std::string(link::kMaxReportBytes + 10, 'x'), "too long"}),
+    [](const ::testing::TestParamInfo<BadPeer>& info) { return std::string(info.param.name); });
 
 TEST_F(VoiceLinkQtTest, ASocketLeftBehindIsRefusedUntilAVoiceListensThere) {
   // A socket file whose program is gone.
