@@ -46,6 +46,10 @@ constexpr std::pair<Said, const char*> kPhrases[] = {
     {Said::kHistory, "прошлые книги"},
     {Said::kNewName, "имя файла"},
     {Said::kDrive, "диск "},
+    {Said::kNoChapters, "в книге нет глав"},
+    {Said::kLastChapter, "это последняя глава"},
+    {Said::kBookStart, "начало книги"},
+    {Said::kBookEnd, "конец книги"},
 };
 
 std::array<std::string, std::size(kPhrases)> Converted() {

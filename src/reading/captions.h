@@ -62,6 +62,10 @@ enum class Said {
   kHistory,     // "прошлые"
   kNewName,     // the name box
   kDrive,       // "диск "
+  kNoChapters,    // the moves through a book
+  kLastChapter,
+  kBookStart,
+  kBookEnd,
 };
 
 const std::string& Phrase(Said which);

@@ -50,6 +50,14 @@ struct Reader {
   std::string said_once_voice_listens;
   // The voice saying the shown page over the link.
   VoiceFollow voice;
+  // The last move back by sentence or chapter (place_move.h), so that its
+  // key pressed again soon goes one further back: the key (0: none), when
+  // (the clock), the page and offset it led to, the chapter's index.
+  int back_key = 0;
+  float back_at = 0;
+  int32_t back_line = 0;
+  int16_t back_offset = 0;
+  int back_index = 0;
 };
 
 }  // namespace chtets
