@@ -64,8 +64,11 @@ void EndMove(Reader& r, bool was_reading, int16_t at, const std::string& text,
     ShowReadingStart(r, false);
     if (told) Say(r, message);
   } else if (st.Speech != nullptr) {
-    const std::string said = told ? message + ". " + text : text;
-    if (!said.empty()) st.Speech->Speak(MakeSpeechText(st, said).text);
+    if (told && text.empty()) {
+      st.Speech->Speak(message);
+    } else if (!text.empty()) {
+      st.Speech->Speak(MakeSpeechText(st, told ? message + ". " + text : text).text);
+    }
   }
   SavePosition(st, st.TextPath, st.PageLine, st.CaretPos);
 }

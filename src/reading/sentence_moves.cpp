@@ -1,5 +1,6 @@
 #include "reading/sentence_moves.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -18,11 +19,16 @@ constexpr int kBackKey = kKeyLeft;
 
 bool Verse(const ReaderState& st) { return st.MainForm->CheckValue(Check::Check7) == 1; }
 
+// The shown page's text of the book, without the closing message.
+std::string_view BookText(const ReaderState& st) {
+  return std::string_view(st.PageText).substr(0, static_cast<size_t>(std::max(st.PageLen, 0)));
+}
+
 // Where a sentence begins in the shown page at or before offset from; npos
 // when it began before the page.
 size_t StartInPage(const ReaderState& st, long from) {
   if (from < 0) return kNone;
-  const size_t start = SentenceStartAtOrBefore(st.PageText, static_cast<size_t>(from), Verse(st));
+  const size_t start = SentenceStartAtOrBefore(BookText(st), static_cast<size_t>(from), Verse(st));
   if (start != kNone) return start;
   return SentenceBeginsAtLine(st.Lines, st.PageLine, Verse(st)) ? 0 : kNone;
 }
@@ -44,8 +50,10 @@ std::pair<int32_t, size_t> StartBeforeLine(const ReaderState& st, int32_t line) 
 // The sentence from offset at of the shown page to the next start (or the
 // page's end).
 std::string SentenceAt(const ReaderState& st, size_t at) {
-  const size_t next = NextSentenceStart(st.PageText, at, Verse(st));
-  return st.PageText.substr(at, next == kNone ? std::string::npos : next - at);
+  const std::string_view text = BookText(st);
+  if (at >= text.size()) return {};
+  const size_t next = NextSentenceStart(text, at, Verse(st));
+  return std::string(text.substr(at, next == kNone ? std::string::npos : next - at));
 }
 
 }  // namespace
@@ -73,7 +81,7 @@ void NextSentence(Reader& r) {
   ReaderState& st = r.st;
   if (st.LineCount <= 0 || st.MainForm == nullptr) return;
   const bool verse = Verse(st);
-  size_t start = NextSentenceStart(st.PageText, static_cast<size_t>(PlaceInPage(r)), verse);
+  size_t start = NextSentenceStart(BookText(st), static_cast<size_t>(PlaceInPage(r)), verse);
   if (start == kNone && st.CurLine > st.LineCount) {
     Say(r, Phrase(Said::kBookEnd));
     return;
@@ -81,7 +89,7 @@ void NextSentence(Reader& r) {
   const bool was_reading = BeginMove(r);
   if (start == kNone) {
     ShowPageAt(r, st.CurLine);
-    start = SentenceBeginsAtLine(st.Lines, st.PageLine, verse) ? 0 : NextSentenceStart(st.PageText, 0, verse);
+    start = SentenceBeginsAtLine(st.Lines, st.PageLine, verse) ? 0 : NextSentenceStart(BookText(st), 0, verse);
     if (start == kNone) start = 0;
   }
   r.back_key = 0;
