@@ -152,6 +152,15 @@ Kind KindOf(std::string_view line) {
   return kind;
 }
 
+// The first characters of headings: "*", the Roman digits, and Т, К, Ч, Г.
+constexpr std::array<bool, 256> MakeMayBegin() {
+  std::array<bool, 256> may{};
+  for (unsigned char c : {'*', 'I', 'V', 'X', 'L', 'C'}) may[c] = true;
+  for (unsigned char c : {0xD5, 0xD2, 0xCA, 0xD7, 0xC3}) may[c] = true;
+  return may;
+}
+constexpr std::array<bool, 256> kMayBegin = MakeMayBegin();
+
 }  // namespace
 
 ChapterList FindChapters(const LineStore& lines, int32_t line_count) {
@@ -159,7 +168,12 @@ ChapterList FindChapters(const LineStore& lines, int32_t line_count) {
   std::vector<Kind> kinds;
   const int32_t last = std::min(line_count, kMaxLineIndex);
   for (int32_t i = 1; i <= last; ++i) {
-    const std::string_view line = Trim(lines[i]);
+    const std::string_view raw = lines[i];
+    // Most lines are told by their first character that is not a space.
+    size_t k = 0;
+    while (k < raw.size() && (raw[k] == ' ' || raw[k] == '\t')) ++k;
+    if (k == raw.size() || !kMayBegin[static_cast<unsigned char>(raw[k])]) continue;
+    const std::string_view line = Trim(raw);
     const Kind kind = KindOf(line);
     if (kind == kKinds) continue;
     chapters.push_back({std::string(line), 1, i});
