@@ -50,6 +50,22 @@ constexpr std::pair<Said, const char*> kPhrases[] = {
     {Said::kLastChapter, "это последняя глава"},
     {Said::kBookStart, "начало книги"},
     {Said::kBookEnd, "конец книги"},
+    {Said::kBookmark, "закладка "},
+    {Said::kBookmarkRemoved, " удалена"},
+    {Said::kNoBookmarks, "закладок нет"},
+    {Said::kBookmarkPastEnd, "закладка за концом книги"},
+    {Said::kBookmarksNotSaved, "закладки не записаны: нет места на диске или нет права записи"},
+    {Said::kBookmarksList, "закладки"},
+    {Said::kChaptersList, "главы"},
+    {Said::kChapterWord, "глава "},
+    {Said::kHelpMain,
+     "Enter: читать или остановить. Control и стрелки: по предложениям. "
+     "Control и Page Down, Page Up: по страницам. Alt и Page Down, Page Up: по главам. "
+     "B: закладка. K: закладки. H: главы. I: где я. T: время книги. N: открыть книгу. "
+     "F2 до F7: переключатели. F8: сон. F9, F10: скорость. Пробел: чёрный экран."},
+    {Said::kHelpBookmarks,
+     "Стрелки: по закладкам. Enter: перейти. Delete: удалить. Escape: закрыть."},
+    {Said::kHelpChapters, "Стрелки или первые буквы: по главам. Enter: перейти. Escape: закрыть."},
 };
 
 std::array<std::string, std::size(kPhrases)> Converted() {

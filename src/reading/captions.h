@@ -66,6 +66,17 @@ enum class Said {
   kLastChapter,
   kBookStart,
   kBookEnd,
+  kBookmark,  // "закладка "
+  kBookmarkRemoved,
+  kNoBookmarks,
+  kBookmarkPastEnd,
+  kBookmarksNotSaved,
+  kBookmarksList,
+  kChaptersList,
+  kChapterWord,  // "глава "
+  kHelpMain,     // what F1 says in each window
+  kHelpBookmarks,
+  kHelpChapters,
 };
 
 const std::string& Phrase(Said which);

@@ -1,5 +1,7 @@
 #include "reading/chapter_moves.h"
 
+#include <algorithm>
+
 #include "reading/captions.h"
 #include "reading/feedback.h"
 #include "reading/keyboard_commands.h"
@@ -10,9 +12,11 @@ namespace {
 
 constexpr int kBackKey = kKeyPageUp;
 
-// Goes to chapter index of the book (-1: the book's start).
+}  // namespace
+
 void GoToChapter(Reader& r, int index) {
   const ChapterList& chapters = r.st.Book.chapters;
+  if (index >= static_cast<int>(chapters.size())) return;
   const bool was_reading = BeginMove(r);
   if (index < 0) {
     ShowPageAt(r, 0);
@@ -27,20 +31,21 @@ void GoToChapter(Reader& r, int index) {
   EndMove(r, was_reading, 0, chapter.title);
 }
 
+namespace {
+
 bool HasChapters(Reader& r) {
   if (!r.st.Book.chapters.empty()) return true;
   Say(r, Phrase(Said::kNoChapters));
   return false;
 }
 
-// The index of the last chapter beginning at or before line, -1 when none.
-int ChapterOfLine(const ChapterList& chapters, int32_t line) {
-  int index = -1;
-  for (size_t i = 0; i < chapters.size() && chapters[i].line <= line; ++i) index = static_cast<int>(i);
-  return index;
-}
-
 }  // namespace
+
+int ChapterOfLine(const ChapterList& chapters, int32_t line) {
+  const auto after = std::upper_bound(chapters.begin(), chapters.end(), line,
+                                      [](int32_t l, const Chapter& c) { return l < c.line; });
+  return static_cast<int>(after - chapters.begin()) - 1;
+}
 
 void NextChapter(Reader& r) {
   if (r.st.MainForm == nullptr || !HasChapters(r)) return;

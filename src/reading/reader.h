@@ -7,6 +7,7 @@
 #include "core/reader_state.h"
 #include "platform/clipboard.h"
 #include "reading/other_windows.h"
+#include "storage/bookmark_file.h"
 #include "reading/voice_follow.h"
 #include "reading/voice_rate.h"
 
@@ -58,6 +59,10 @@ struct Reader {
   int32_t back_line = 0;
   int16_t back_offset = 0;
   int back_index = 0;
+  // The bookmarks of the book at bookmarks_of, read when first asked for.
+  Bookmarks bookmarks;
+  std::string bookmarks_of;
+  bool bookmarks_read = false;
 };
 
 }  // namespace chtets

@@ -14,6 +14,7 @@
 #include "reading/feedback.h"
 #include "ui/accessible_names.h"
 #include "ui/open_dialog_lists.h"
+#include "ui/spoken_list.h"
 
 namespace chtets {
 namespace {
@@ -68,13 +69,7 @@ OpenDialogVoice::OpenDialogVoice(QWidget* dialog, std::function<void(const std::
     w->installEventFilter(this);
     auto* list = qobject_cast<QListWidget*>(w);
     if (list == nullptr) continue;
-    connect(list, &QListWidget::currentItemChanged, this,
-            [this, list](QListWidgetItem* now, QListWidgetItem* before) {
-              // A list taking the focus picks its first row itself: said with the focus.
-              if (now != nullptr && before != nullptr && list->hasFocus()) {
-                say_(FocusPhrase(list, false));
-              }
-            });
+    SayRowMoves(list, this, [this](QListWidget* l) { say_(FocusPhrase(l, false)); });
   }
 }
 

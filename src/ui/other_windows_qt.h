@@ -11,6 +11,7 @@ namespace chtets {
 class MainWindow;
 class OpenDialog;
 class SettingsDialog;
+class SpokenList;
 class TextTimeWindow;
 
 // The open dialog, the settings dialog, the time-of-text window and the
@@ -33,6 +34,8 @@ class OtherWindowsQt : public OtherWindows {
   void ShowTextTime() override;
   void SwitchBlackScreen() override;
   void LeaveBlackScreen() override;
+  void ShowBookmarks() override;
+  void ShowChapters() override;
 
   // The windows made so far; null before their first showing (and for the
   // settings dialog, once it has closed).
@@ -40,6 +43,8 @@ class OtherWindowsQt : public OtherWindows {
   SettingsDialog* settings_dialog() const;
   TextTimeWindow* text_time_window() const { return text_time_window_.get(); }
   BlackScreenWindow* black_screen() const { return black_screen_.get(); }
+  SpokenList* bookmarks_list() const { return bookmarks_.get(); }
+  SpokenList* chapters_list() const { return chapters_.get(); }
 
  private:
   BlackScreenWindow& Cover();
@@ -50,6 +55,8 @@ class OtherWindowsQt : public OtherWindows {
   QPointer<SettingsDialog> settings_dialog_;
   std::unique_ptr<TextTimeWindow> text_time_window_;
   std::unique_ptr<BlackScreenWindow> black_screen_;
+  std::unique_ptr<SpokenList> bookmarks_;
+  std::unique_ptr<SpokenList> chapters_;
 };
 
 }  // namespace chtets
