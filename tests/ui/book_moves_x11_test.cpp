@@ -112,7 +112,11 @@ class BookMovesX11Test : public ::testing::Test {
   SpeechStandIn::XWindow window_ = 0;
 };
 
-#define EXPECT_HEARD(said, expected) EXPECT_NE((said).find(expected), std::string::npos) << (said)
+#define EXPECT_HEARD(heard, expected)                                  \
+  do {                                                                 \
+    const std::string said_ = (heard);                                 \
+    EXPECT_NE(said_.find(expected), std::string::npos) << said_;       \
+  } while (false)
 
 TEST_F(BookMovesX11Test, WhileStoppedTheSentenceOrTitleReachedIsSaid) {
   StartReader(1);
@@ -150,6 +154,37 @@ TEST_F(BookMovesX11Test, WhileReadingReadingGoesOnFromThePlaceAndStartsThereAgai
   StartReader(2);
   said = PressAndHear(XK_Return, {}, "второй главы");
   EXPECT_EQ(said.find("первое предложение"), std::string::npos) << said;
+}
+
+// Bookmarks put by B while stopped and while reading, kept over a restart,
+// and their list driven by keys alone.
+TEST_F(BookMovesX11Test, BookmarksKeptAfterARestartAndTheirListByKeys) {
+  StartReader(1);
+  EXPECT_HEARD(PressAndHear(XK_Right, {XK_Control_L}, "второе предложение"), "второе предложение");
+  EXPECT_HEARD(PressAndHear(XK_b, {}, "закладка 1"), "закладка 1. Второе предложение");
+  EXPECT_HEARD(PressAndHear(XK_Next, {XK_Alt_L}, "глава 2"), "глава 2");
+  stand_in_.Press(XK_Return);
+  ASSERT_TRUE(Until([&] { return CountOf(Log(), "word") >= 1; })) << ReaderLog();
+  EXPECT_HEARD(PressAndHear(XK_b, {}, "закладка 2"), "закладка 2");
+  stand_in_.Press(XK_Return);
+  ASSERT_TRUE(Until([&] { return CountOf(Log(), "cutoff") >= 1; }));
+
+  stand_in_.RequestClose(window_);
+  ASSERT_EQ(reader_.WaitForExit(), std::optional<int>(0)) << ReaderLog();
+  StartReader(2);
+  // The list opens on the bookmark before the place, the second.
+  std::string said = PressAndHear(XK_k, {}, "закладки");
+  EXPECT_HEARD(said, "закладки. 2, Глава 2, 67 %");
+  EXPECT_HEARD(PressAndHear(XK_Up, {}, "1, Глава 1"), "1, Глава 1, 17 %");
+  EXPECT_HEARD(PressAndHear(XK_F1, {}, "Delete"), "Enter: перейти");
+  EXPECT_HEARD(PressAndHear(XK_Return, {}, "закладка 1"), "закладка 1. второе предложение");
+  // Back in the main window: the list again, the first one removed.
+  EXPECT_HEARD(PressAndHear(XK_k, {}, "закладки"), "закладки. 1, Глава 1");
+  EXPECT_HEARD(PressAndHear(XK_Delete, {}, "удалена"), "закладка 1 удалена");
+  stand_in_.Press(XK_Escape);
+  // The list closes and the main window takes the keys again.
+  Until([] { return false; }, std::chrono::seconds(1));
+  EXPECT_HEARD(PressAndHear(XK_k, {}, "закладки"), "закладки. 1, Глава 2");
 }
 
 }  // namespace
