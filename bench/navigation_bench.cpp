@@ -1,5 +1,6 @@
 // Moving through a book: finding a plain text's chapters beside loading it,
-// and one step by sentence on a full page, each against its figure.
+// a search that finds nothing in the whole book, and one step by sentence
+// on a full page, each against its figure.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 #include "core/cp1251.h"
 #include "core/memory_form.h"
 #include "core/text_loader.h"
+#include "core/text_search.h"
 #include "quiet_platform.h"
 #include "ratio_reporter.h"
 #include "reading/reader.h"
@@ -91,6 +93,18 @@ void BM_FindChapters(benchmark::State& state) {
   state.counters["chapters"] = static_cast<double>(b.st.Book.chapters.size());
 }
 BENCHMARK(BM_FindChapters)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+
+// A search through the whole 6 MB book for a text it does not hold.
+void BM_SearchNotFound(benchmark::State& state) {
+  Bench b;
+  LoadText(b.st, BookPath());
+  const std::string folded = FoldedNeedle(Utf8ToCp1251("такого слова нет в книге"));
+  for (auto _ : state) {
+    const SearchHit hit = FindNext(b.st.Lines, b.st.LineCount, {1, 0}, folded);
+    benchmark::DoNotOptimize(hit.found);
+  }
+}
+BENCHMARK(BM_SearchNotFound)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
 // Ctrl+Right then Ctrl+Left while stopped, on a page of the largest size the
 // settings allow, the place not saved (NoSave), the sentence said to a

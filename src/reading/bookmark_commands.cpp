@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/text_search.h"
 #include "reading/captions.h"
 #include "reading/chapter_moves.h"
 #include "reading/feedback.h"
@@ -67,9 +68,9 @@ void PutBookmark(Reader& r) {
   if (st.MainForm == nullptr || st.LineCount <= 0 || st.PageText.empty()) return;
   const int16_t at = PlaceInPage(r);
   Bookmark mark;
-  mark.line = LineOfPlace(st, at);
-  const size_t lf = at > 0 ? st.PageText.rfind('\n', static_cast<size_t>(at) - 1) : std::string::npos;
-  mark.character = at - static_cast<int32_t>(lf == std::string::npos ? 0 : lf + 1);
+  const TextPlace here = TextPlaceOf(st, at);
+  mark.line = here.line;
+  mark.character = here.character;
   if (mark.line < 1) {
     mark.line = 1;
     mark.character = 0;

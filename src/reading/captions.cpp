@@ -66,6 +66,14 @@ constexpr std::pair<Said, const char*> kPhrases[] = {
     {Said::kHelpBookmarks,
      "Стрелки: по закладкам. Enter: перейти. Delete: удалить. Escape: закрыть."},
     {Said::kHelpChapters, "Стрелки или первые буквы: по главам. Enter: перейти. Escape: закрыть."},
+    {Said::kSearch, "поиск"},
+    {Said::kNotFound, "не найдено"},
+    {Said::kNothingToFind, "нечего искать"},
+    {Said::kFromStart, "поиск с начала книги"},
+    {Said::kGoToBox, "перейти: доля в процентах или время, например 1:30"},
+    {Said::kNotAPlace, "не понял, нужна доля от 0 до 100 или время часы:минуты"},
+    {Said::kPastTheEnd, "книга короче, её время"},
+    {Said::kHelpBox, "Введите текст. Enter: выполнить. Escape: закрыть."},
 };
 
 std::array<std::string, std::size(kPhrases)> Converted() {

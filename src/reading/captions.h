@@ -77,6 +77,14 @@ enum class Said {
   kHelpMain,     // what F1 says in each window
   kHelpBookmarks,
   kHelpChapters,
+  kSearch,       // "поиск", the search box
+  kNotFound,
+  kNothingToFind,
+  kFromStart,
+  kGoToBox,      // the box of G
+  kNotAPlace,
+  kPastTheEnd,
+  kHelpBox,
 };
 
 const std::string& Phrase(Said which);

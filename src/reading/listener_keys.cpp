@@ -32,6 +32,8 @@ bool IsListenerKey(int key) {
     case kKeyB:
     case kKeyD:
     case kKeyE:
+    case kKeyF:
+    case kKeyG:
     case kKeyH:
     case kKeyI:
     case kKeyK:
@@ -66,6 +68,12 @@ bool OnListenerKey(Reader& r, int key, int modifiers, bool repeated) {
       } else if (r.windows != nullptr) {
         r.windows->ShowBookmarks();
       }
+      break;
+    case kKeyF:
+      if (r.windows != nullptr) r.windows->ShowSearch();
+      break;
+    case kKeyG:
+      if (r.windows != nullptr) r.windows->ShowGoTo();
       break;
     case kKeyH:
       if (st.Book.chapters.empty()) {

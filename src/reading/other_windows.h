@@ -22,6 +22,9 @@ class OtherWindows {
   // the main window stays usable.
   virtual void ShowBookmarks() = 0;
   virtual void ShowChapters() = 0;
+  // F, G: the self-voicing box of a search, of a share or time to go to.
+  virtual void ShowSearch() = 0;
+  virtual void ShowGoTo() = 0;
 };
 
 }  // namespace chtets

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/page_assembly.h"
+#include "core/text_search.h"
 #include "platform/clock.h"
 #include "reading/feedback.h"
 #include "reading/reading_on_off.h"
@@ -32,6 +33,12 @@ int32_t LineOfPlace(const ReaderState& st, int16_t at) {
   const size_t end = std::min(static_cast<size_t>(std::max<int16_t>(at, 0)), st.PageText.size());
   const auto breaks = std::count(st.PageText.begin(), st.PageText.begin() + static_cast<long>(end), '\n');
   return std::max(st.PageLine, 0) + static_cast<int32_t>(breaks);
+}
+
+TextPlace TextPlaceOf(const ReaderState& st, int16_t at) {
+  at = ClampToPage(st, at);
+  const size_t lf = at > 0 ? st.PageText.rfind('\n', static_cast<size_t>(at) - 1) : std::string::npos;
+  return {LineOfPlace(st, at), at - static_cast<int32_t>(lf == std::string::npos ? 0 : lf + 1)};
 }
 
 bool BeginMove(Reader& r) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/text_search.h"
 #include "reading/reader.h"
 
 namespace chtets {
@@ -19,6 +20,10 @@ int16_t PlaceInPage(const Reader& r);
 // The line of the store that offset at of the shown page lies on. Lines
 // joined by "NoPeren" count as one.
 int32_t LineOfPlace(const ReaderState& st, int16_t at);
+
+// Where offset at of the shown page lies in the line store: its line
+// (LineOfPlace) and the character in that line.
+TextPlace TextPlaceOf(const ReaderState& st, int16_t at);
 
 // Starts a move: reading, if on, is switched off without silencing the
 // voice (what the move sends next replaces the speech). Returns whether

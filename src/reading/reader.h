@@ -63,6 +63,8 @@ struct Reader {
   Bookmarks bookmarks;
   std::string bookmarks_of;
   bool bookmarks_read = false;
+  // What the listener searched for last (CP1251), for F and Enter again.
+  std::string last_search;
 };
 
 }  // namespace chtets

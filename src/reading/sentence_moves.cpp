@@ -47,16 +47,14 @@ std::pair<int32_t, size_t> StartBeforeLine(const ReaderState& st, int32_t line) 
   return {0, 0};
 }
 
-// The sentence from offset at of the shown page to the next start (or the
-// page's end).
-std::string SentenceAt(const ReaderState& st, size_t at) {
+}  // namespace
+
+std::string SentenceFrom(const ReaderState& st, size_t at) {
   const std::string_view text = BookText(st);
   if (at >= text.size()) return {};
   const size_t next = NextSentenceStart(text, at, Verse(st));
   return std::string(text.substr(at, next == kNone ? std::string::npos : next - at));
 }
-
-}  // namespace
 
 void PreviousSentence(Reader& r) {
   ReaderState& st = r.st;
@@ -74,7 +72,7 @@ void PreviousSentence(Reader& r) {
   }
   const auto at = static_cast<int16_t>(start);
   NoteBackMove(r, kBackKey, at);
-  EndMove(r, was_reading, at, SentenceAt(st, start), message);
+  EndMove(r, was_reading, at, SentenceFrom(st, start), message);
 }
 
 void NextSentence(Reader& r) {
@@ -93,7 +91,7 @@ void NextSentence(Reader& r) {
     if (start == kNone) start = 0;
   }
   r.back_key = 0;
-  EndMove(r, was_reading, static_cast<int16_t>(start), SentenceAt(st, start));
+  EndMove(r, was_reading, static_cast<int16_t>(start), SentenceFrom(st, start));
 }
 
 }  // namespace chtets

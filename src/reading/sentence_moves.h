@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "reading/reader.h"
 
 namespace chtets {
@@ -17,6 +19,10 @@ namespace chtets {
 // At the start of the book: "начало книги" is said, and the first sentence
 // taken.
 void PreviousSentence(Reader& r);
+
+// The sentence from offset at of the shown page to the next sentence start
+// (or the page's end), CP1251.
+std::string SentenceFrom(const ReaderState& st, size_t at);
 
 // On to the next sentence, on the next page when none follows on this one;
 // at the end of the book "конец книги" is said and nothing moves.

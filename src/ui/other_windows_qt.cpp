@@ -3,7 +3,9 @@
 #include "ui/main_window.h"
 #include "ui/open_dialog.h"
 #include "ui/settings_dialog.h"
+#include "ui/spoken_line.h"
 #include "ui/spoken_list.h"
+#include "reading/find_commands.h"
 #include "ui/text_time_window.h"
 #include "reading/bookmark_commands.h"
 #include "reading/captions.h"
@@ -119,6 +121,30 @@ void OtherWindowsQt::ShowChapters() {
   for (const Chapter& c : r.st.Book.chapters) rows.push_back(c.title);
   const int current = ChapterOfLine(r.st.Book.chapters, LineOfPlace(r.st, PlaceInPage(r)));
   chapters_->ShowRows(Phrase(Said::kChaptersList), rows, current, Phrase(Said::kHelpChapters));
+}
+
+void OtherWindowsQt::ShowSearch() {
+  Reader& r = main_.reader();
+  if (!search_) {
+    search_ = std::make_unique<SpokenLine>(&main_, [&r](const std::string& text) { Say(r, text); });
+    search_->on_enter = [this, &r](const std::string& text) {
+      main_.activateWindow();
+      SearchNext(r, text);
+    };
+  }
+  search_->ShowBox(Phrase(Said::kSearch), r.last_search, Phrase(Said::kHelpBox));
+}
+
+void OtherWindowsQt::ShowGoTo() {
+  Reader& r = main_.reader();
+  if (!go_to_) {
+    go_to_ = std::make_unique<SpokenLine>(&main_, [&r](const std::string& text) { Say(r, text); });
+    go_to_->on_enter = [this, &r](const std::string& text) {
+      main_.activateWindow();
+      GoToShareOrTime(r, text);
+    };
+  }
+  go_to_->ShowBox(Phrase(Said::kGoToBox), {}, Phrase(Said::kHelpBox));
 }
 
 void OtherWindowsQt::LeaveBlackScreen() {

@@ -11,6 +11,7 @@ namespace chtets {
 class MainWindow;
 class OpenDialog;
 class SettingsDialog;
+class SpokenLine;
 class SpokenList;
 class TextTimeWindow;
 
@@ -36,6 +37,8 @@ class OtherWindowsQt : public OtherWindows {
   void LeaveBlackScreen() override;
   void ShowBookmarks() override;
   void ShowChapters() override;
+  void ShowSearch() override;
+  void ShowGoTo() override;
 
   // The windows made so far; null before their first showing (and for the
   // settings dialog, once it has closed).
@@ -45,6 +48,7 @@ class OtherWindowsQt : public OtherWindows {
   BlackScreenWindow* black_screen() const { return black_screen_.get(); }
   SpokenList* bookmarks_list() const { return bookmarks_.get(); }
   SpokenList* chapters_list() const { return chapters_.get(); }
+  SpokenLine* search_box() const { return search_.get(); }
 
  private:
   BlackScreenWindow& Cover();
@@ -57,6 +61,8 @@ class OtherWindowsQt : public OtherWindows {
   std::unique_ptr<BlackScreenWindow> black_screen_;
   std::unique_ptr<SpokenList> bookmarks_;
   std::unique_ptr<SpokenList> chapters_;
+  std::unique_ptr<SpokenLine> search_;
+  std::unique_ptr<SpokenLine> go_to_;
 };
 
 }  // namespace chtets

@@ -30,6 +30,8 @@ class RecordingWindows : public OtherWindows {
   int black_leaves = 0;
   int bookmark_lists = 0;
   int chapter_lists = 0;
+  int search_boxes = 0;
+  int go_to_boxes = 0;
 
   void ShowOpenDialog() override { ++open_dialogs; }
   void ShowSettingsDialog() override { ++settings_dialogs; }
@@ -38,6 +40,8 @@ class RecordingWindows : public OtherWindows {
   void LeaveBlackScreen() override { ++black_leaves; }
   void ShowBookmarks() override { ++bookmark_lists; }
   void ShowChapters() override { ++chapter_lists; }
+  void ShowSearch() override { ++search_boxes; }
+  void ShowGoTo() override { ++go_to_boxes; }
 };
 
 // A folder of its own for each test, removed with it.
