@@ -187,5 +187,32 @@ TEST_F(BookMovesX11Test, BookmarksKeptAfterARestartAndTheirListByKeys) {
   EXPECT_HEARD(PressAndHear(XK_k, {}, "закладки"), "закладки. 1, Глава 2");
 }
 
+// F, G, H and F1, each by keys alone, while stopped and while reading.
+TEST_F(BookMovesX11Test, SearchPlaceChaptersAndHelpByKeys) {
+  StartReader(1);
+  EXPECT_HEARD(PressAndHear(XK_F1, {}, "закладки"), "Control и стрелки: по предложениям");
+  EXPECT_HEARD(PressAndHear(XK_f, {}, "поиск"), "поиск");
+  EXPECT_HEARD(PressAndHear(XK_2, {}, "2"), "2");
+  EXPECT_HEARD(PressAndHear(XK_Return, {}, "начало второй"), "2 начало второй главы");
+  // F and Enter again: the same text from there, found again by going round.
+  EXPECT_HEARD(PressAndHear(XK_f, {}, "поиск"), "поиск 2");
+  EXPECT_HEARD(PressAndHear(XK_Return, {}, "с начала"), "поиск с начала книги");
+  // G to the start by share while reading: reading goes on from there.
+  stand_in_.Press(XK_Return);
+  ASSERT_TRUE(Until([&] { return CountOf(Log(), "word") >= 1; })) << ReaderLog();
+  EXPECT_HEARD(PressAndHear(XK_g, {}, "перейти"), "перейти");
+  stand_in_.Press(XK_0);
+  stand_in_.Press(XK_5, {XK_Shift_L});
+  std::string said = PressAndHear(XK_Return, {}, "глава 1 первое");
+  EXPECT_HEARD(said, "страница 1");
+  EXPECT_HEARD(said, "глава 1 первое предложение");
+  stand_in_.Press(XK_Return);
+  ASSERT_TRUE(Until([&] { return CountOf(Log(), "cutoff") >= 1; }));
+  // H: the chapters, the one heard first; typed letters find one.
+  EXPECT_HEARD(PressAndHear(XK_h, {}, "главы"), "главы. Глава 1");
+  EXPECT_HEARD(PressAndHear(XK_Down, {}, "Глава 2"), "Глава 2");
+  EXPECT_HEARD(PressAndHear(XK_Return, {}, "глава 2"), "глава 2");
+}
+
 }  // namespace
 }  // namespace chtets::testing
