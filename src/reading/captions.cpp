@@ -74,6 +74,7 @@ constexpr std::pair<Said, const char*> kPhrases[] = {
     {Said::kNotAPlace, "не понял, нужна доля от 0 до 100 или время часы:минуты"},
     {Said::kPastTheEnd, "книга короче, её время"},
     {Said::kHelpBox, "Введите текст. Enter: выполнить. Escape: закрыть."},
+    {Said::kSleepToChapterEnd, "сон до конца главы"},
 };
 
 std::array<std::string, std::size(kPhrases)> Converted() {

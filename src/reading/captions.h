@@ -85,6 +85,7 @@ enum class Said {
   kNotAPlace,
   kPastTheEnd,
   kHelpBox,
+  kSleepToChapterEnd,
 };
 
 const std::string& Phrase(Said which);

@@ -44,6 +44,9 @@ struct Reader {
   // since midnight.
   int sleep_minutes = 0;
   float sleep_set_at = 0;
+  // Set to the end of a chapter: the line the next chapter begins on (one
+  // past the book's end for the last one); 0: not so set.
+  int32_t sleep_until_line = 0;
   // The listener has heard this run that the settings could not be saved.
   bool SettingsFailureTold = false;
   // What waits to be said until a speech program just started listens

@@ -9,6 +9,7 @@
 #include "core/cp1251.h"
 #include "reading/chapter_moves.h"
 #include "reading/keyboard_commands.h"
+#include "reading/listener_keys.h"
 #include "reading/reading_on_off.h"
 #include "reading/sentence_moves.h"
 #include "reading_world.h"
@@ -131,6 +132,28 @@ TEST_F(BookMovesTest, ChaptersByAltPageDownAndPageUp) {
   w.clock.now += 1;
   EXPECT_EQ(Press(kKeyPageUp, kAlt), "начало книги");
   EXPECT_EQ(w.st.PageLine, 0);
+}
+
+TEST_F(BookMovesTest, SleepToTheEndOfTheChapterStopsAtThePageThatEndsIt) {
+  w.st.PageSize = 60;
+  std::vector<std::string> lines;
+  for (int c = 1; c <= 2; ++c) {
+    lines.push_back("Глава " + std::to_string(c));
+    for (int i = 0; i < 6; ++i) lines.push_back("Строка главы с текстом подлиннее, чтобы страниц было много.");
+  }
+  LoadBook(lines);
+  constexpr int kF8 = kKeyF1 + 7;
+  for (const char* said : {"сон через 15 минут", "сон через 30 минут", "сон через 60 минут",
+                           "сон до конца главы", "сон выключен", "сон через 15 минут"}) {
+    EXPECT_EQ(Press(kF8, 0), said);
+  }
+  for (int i = 0; i < 3; ++i) Press(kF8, 0);
+  StartReading(w.r);
+  for (int i = 0; i < 20000 && w.st.Stopped == kFalse; ++i) w.Tick(0.05f);
+  EXPECT_NE(w.st.Stopped, kFalse);
+  EXPECT_LT(w.st.PageLine, 8) << "no page of chapter 2 begun";
+  EXPECT_GE(w.st.CurLine, 8);
+  EXPECT_EQ(Cp1251ToUtf8(w.keys.heard.back()), "время сна, чтение остановлено");
 }
 
 TEST_F(BookMovesTest, ABookWithoutChaptersSaysSo) {
