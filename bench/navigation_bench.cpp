@@ -9,7 +9,7 @@
 
 #include "book.h"
 #include "core/chapter_finder.h"
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 #include "core/memory_form.h"
 #include "core/text_loader.h"
 #include "core/text_search.h"

@@ -4,7 +4,7 @@
 
 #include "core/page_assembly.h"
 #include "core/text_search.h"
-#include "platform/clock.h"
+#include "base/clock.h"
 #include "reading/feedback.h"
 #include "reading/reading_on_off.h"
 #include "speech/speak_page_text.h"

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "core/reader_state.h"
-#include "platform/clipboard.h"
+#include "base/clipboard.h"
 #include "reading/other_windows.h"
 #include "storage/bookmark_file.h"
 #include "reading/voice_follow.h"

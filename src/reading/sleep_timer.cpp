@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/clock.h"
+#include "base/clock.h"
 #include "reading/captions.h"
 #include "reading/chapter_moves.h"
 #include "reading/feedback.h"

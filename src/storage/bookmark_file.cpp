@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <charconv>
 
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 #include "core/line_store.h"
-#include "platform/files.h"
+#include "base/files.h"
 #include "storage/position_file.h"
 
 namespace chtets {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 #include "reading/bookmark_commands.h"
 #include "reading/keyboard_commands.h"
 #include "reading/listener_keys.h"

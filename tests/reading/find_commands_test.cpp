@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 #include "reading/reading_on_off.h"
 #include "reading_world.h"
 
