@@ -75,6 +75,9 @@ constexpr std::pair<Said, const char*> kPhrases[] = {
     {Said::kPastTheEnd, "книга короче, её время"},
     {Said::kHelpBox, "Введите текст. Enter: выполнить. Escape: закрыть."},
     {Said::kSleepToChapterEnd, "сон до конца главы"},
+    {Said::kHelpOpenDialog,
+     "Стрелки и первые буквы: по списку. Enter: открыть книгу или войти в папку. "
+     "Tab: книги, папки, диск, прошлые книги. Delete в прошлых: убрать. Escape: закрыть."},
 };
 
 std::array<std::string, std::size(kPhrases)> Converted() {

@@ -86,6 +86,7 @@ enum class Said {
   kPastTheEnd,
   kHelpBox,
   kSleepToChapterEnd,
+  kHelpOpenDialog,
 };
 
 const std::string& Phrase(Said which);

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <utility>
@@ -75,6 +76,10 @@ OpenDialogVoice::OpenDialogVoice(QWidget* dialog, std::function<void(const std::
 
 bool OpenDialogVoice::eventFilter(QObject* watched, QEvent* event) {
   if (SaidFocus(event)) say_(FocusPhrase(static_cast<QWidget*>(watched), true));
+  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+    say_(Phrase(Said::kHelpOpenDialog));
+    return true;
+  }
   return false;
 }
 
