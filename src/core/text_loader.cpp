@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "core/chapter_finder.h"
 #include "core/code_page.h"
 #include "core/line_splitter.h"
 #include "core/main_form.h"
@@ -49,6 +50,9 @@ bool LoadText(ReaderState& st, const std::string& path) {
   ShowEncoding(st);
 
   st.LineCount = n;
+  // A plain text's chapters are its lines that look like headings.
+  st.Book = BookInfo{};
+  st.Book.chapters = FindChapters(st.Lines, n);
   st.PageText.clear();
   st.PageSeconds = 0;
   st.PageStartTime = 0;
