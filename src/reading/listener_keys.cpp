@@ -1,5 +1,6 @@
 #include "reading/listener_keys.h"
 
+#include "books/book_reader.h"
 #include "core/text_loader.h"
 #include "reading/captions.h"
 #include "reading/feedback.h"
@@ -55,7 +56,7 @@ bool OnListenerKey(Reader& r, int key, int modifiers, bool repeated) {
       Say(r, Phrase(Said::kPositionSaved));
       break;
     case kKeyR:
-      Say(r, Phrase(ReLoad(st) ? Said::kReloaded : Said::kNotReloaded));
+      Say(r, Phrase(ReLoad(st, LoadBook) ? Said::kReloaded : Said::kNotReloaded));
       break;
     case kKeyE:
       Say(r, Phrase(EditText(r) ? Said::kTextInEditor : Said::kNoEditor));
@@ -64,7 +65,7 @@ bool OnListenerKey(Reader& r, int key, int modifiers, bool repeated) {
       Say(r, Phrase(Zamena(r) ? Said::kTableInEditor : Said::kNoEditor));
       break;
     case kKeyD:
-      SwitchCodePage(st);
+      SwitchCodePage(st, ReadTextBytes);
       Say(r, Phrase(Said::kEncoding) + st.MainForm->CaptionOf(Caption::Label6));
       break;
     case kKeySleep:

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "books/book_reader.h"
 #include "core/text_loader.h"
 #include "platform/clock.h"
 #include "reading/captions.h"
@@ -21,7 +22,7 @@ void ReadStaleFiles(ReaderState& st) {
     LoadReplacementTable(st);
     st.ReplacementsStale = kFalse;
   }
-  if (st.TextStale != kFalse) ReLoad(st);  // a text gone unreadable keeps the page shown
+  if (st.TextStale != kFalse) ReLoad(st, LoadBook);  // a text gone unreadable keeps the page shown
 }
 
 }  // namespace

@@ -1,0 +1,154 @@
+#include "books/book_lines.h"
+
+#include <algorithm>
+
+#include "core/cp1251.h"
+#include "core/reader_state.h"
+
+namespace chtets {
+namespace {
+
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v' ||
+         c == '\xa0';
+}
+
+void AppendSentence(std::string& line, std::string_view text) {
+  if (text.empty()) return;
+  if (!line.empty()) line += ' ';
+  line += text;
+  const char last = text.back();
+  if (last != '.' && last != '!' && last != '?' && last != '\x85') line += '.';
+}
+
+}  // namespace
+
+void BookLines::Add(std::string_view text) {
+  if (Full()) return;
+  for (char c : text) {
+    if (IsSpace(c)) {
+      space_ = !line_.empty();
+      continue;
+    }
+    if (space_) line_ += ' ';
+    space_ = false;
+    line_ += c;
+  }
+}
+
+void BookLines::PutLine(Part& part, std::string_view line) {
+  part.text += line;
+  part.text += "\r\n";
+  part.empty.push_back(line.empty());
+}
+
+void BookLines::EndLine() {
+  space_ = false;
+  if (line_.empty()) return;
+  if (!Full()) PutLine(Current(), line_);
+  line_.clear();
+}
+
+void BookLines::EmptyLine() {
+  EndLine();
+  Part& part = Current();
+  if (part.empty.empty() || part.empty.back() || Full()) return;
+  PutLine(part, "");
+}
+
+void BookLines::Heading(std::string_view title, int level, bool as_chapter) {
+  EmptyLine();
+  Line(title);
+  if (as_chapter && !notes_ && !title.empty() && !Full()) {
+    chapters_.push_back({std::string(title), level, static_cast<int32_t>(main_.empty.size())});
+  }
+}
+
+void BookLines::Line(std::string_view text) {
+  EndLine();
+  Add(text);
+  EndLine();
+}
+
+void BookLines::SetNotes(bool notes) {
+  EndLine();
+  notes_ = notes;
+}
+
+int32_t BookLines::NextLine() const {
+  return static_cast<int32_t>(main_.empty.size()) + (notes_ || line_.empty() ? 1 : 0);
+}
+
+int32_t BookLines::FirstFilled(int32_t line) const {
+  for (auto k = static_cast<size_t>(line); k >= 1 && k <= main_.empty.size(); ++k) {
+    if (!main_.empty[k - 1]) return static_cast<int32_t>(k);
+  }
+  return line;
+}
+
+void BookLines::AddChapter(std::string title, int level, int32_t line) {
+  chapters_.push_back({std::move(title), level, line});
+}
+
+bool BookLines::Full() const { return main_.empty.size() >= static_cast<size_t>(kMaxFileLines); }
+
+std::string BookLines::Finish(std::string_view first_line, ChapterList& chapters) {
+  EndLine();
+  std::string text;
+  text.reserve(first_line.size() + 4 + main_.text.size() + notes_part_.text.size() + 32);
+  // The first line stands apart from what follows, as a heading does.
+  const bool apart = !main_.empty.empty() && !main_.empty.front();
+  const int32_t shift = first_line.empty() ? 0 : apart ? 2 : 1;
+  if (!first_line.empty()) {
+    text += first_line;
+    text += apart ? "\r\n\r\n" : "\r\n";
+  }
+  text += main_.text;
+  int32_t lines = shift + static_cast<int32_t>(main_.empty.size());
+  if (!notes_part_.empty.empty()) {
+    static const std::string kNotes = Utf8ToCp1251("Примечания");
+    if (!main_.empty.empty() && !main_.empty.back()) {
+      text += "\r\n";
+      ++lines;
+    }
+    text += kNotes;
+    text += "\r\n";
+    chapters_.push_back({kNotes, 1, lines + 1 - shift});
+    text += notes_part_.text;
+  }
+  main_ = {};
+  notes_part_ = {};
+  std::stable_sort(chapters_.begin(), chapters_.end(),
+                   [](const Chapter& a, const Chapter& b) { return a.line < b.line; });
+  chapters.clear();
+  for (Chapter& c : chapters_) {
+    c.line += shift;
+    if (c.line >= 1 && c.line <= kMaxFileLines) chapters.push_back(std::move(c));
+  }
+  chapters_.clear();
+  return text;
+}
+
+std::string Squeezed(std::string_view text) {
+  std::string out;
+  bool space = false;
+  for (char c : text) {
+    if (IsSpace(c)) {
+      space = !out.empty();
+      continue;
+    }
+    if (space) out += ' ';
+    space = false;
+    out += c;
+  }
+  return out;
+}
+
+std::string TitleLine(std::string_view author, std::string_view title) {
+  std::string line;
+  AppendSentence(line, author);
+  AppendSentence(line, title);
+  return line;
+}
+
+}  // namespace chtets
