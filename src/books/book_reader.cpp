@@ -1,5 +1,9 @@
 #include "books/book_reader.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <utility>
 
@@ -16,6 +20,24 @@ namespace {
 // What a book's first bytes must show before it is read as anything but a
 // text file.
 constexpr size_t kHead = 4096;
+
+// The first bytes of the ordinary file at path, read only.
+bool ReadHead(const std::string& path, std::string& head) {
+  if (!IsOrdinaryFile(path)) return false;
+  const int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  head.resize(kHead);
+  size_t got = 0;
+  while (got < kHead) {
+    const ssize_t n = ::read(fd, head.data() + got, kHead - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  head.resize(got);
+  return true;
+}
 
 bool EndsWithNoCase(const std::string& name, std::string_view ending) {
   if (name.size() <= ending.size()) return false;
@@ -132,7 +154,7 @@ bool LoadBook(ReaderState& st, const std::string& path) {
   st.ProblemLine = 0;
   std::string head;
   // A text file, or one that cannot be read, is LoadText's, read once.
-  if (!ReadFileAt(path, 0, kHead, head) || (!LooksLikeZip(head) && !LooksLikeFb2(head))) {
+  if (!ReadHead(path, head) || (!LooksLikeZip(head) && !LooksLikeFb2(head))) {
     return LoadText(st, path);
   }
   std::string bytes;

@@ -46,6 +46,13 @@ constexpr std::pair<Said, const char*> kPhrases[] = {
     {Said::kHistory, "прошлые книги"},
     {Said::kNewName, "имя файла"},
     {Said::kDrive, "диск "},
+    {Said::kBookDamaged, "книга повреждена"},
+    {Said::kAtLine, ", строка "},
+    {Said::kBookPartMissing, "нет части книги"},
+    {Said::kBookProtected, "книга защищена"},
+    {Said::kBookTooLarge, "книга слишком велика"},
+    {Said::kBookEncoding, "неизвестная кодировка книги"},
+    {Said::kNoBookInside, "в архиве нет книги"},
 };
 
 std::array<std::string, std::size(kPhrases)> Converted() {

@@ -62,6 +62,13 @@ enum class Said {
   kHistory,     // "прошлые"
   kNewName,     // the name box
   kDrive,       // "диск "
+  kBookDamaged,      // what was wrong with a book (BookProblem)
+  kAtLine,           // ", строка "
+  kBookPartMissing,
+  kBookProtected,
+  kBookTooLarge,
+  kBookEncoding,
+  kNoBookInside,
 };
 
 const std::string& Phrase(Said which);

@@ -56,7 +56,13 @@ bool OnListenerKey(Reader& r, int key, int modifiers, bool repeated) {
       Say(r, Phrase(Said::kPositionSaved));
       break;
     case kKeyR:
-      Say(r, Phrase(ReLoad(st, LoadBook) ? Said::kReloaded : Said::kNotReloaded));
+      if (ReLoad(st, LoadBook)) {
+        const std::string problem = BookProblemPhrase(st);
+        Say(r, Phrase(Said::kReloaded) + (problem.empty() ? "" : ". " + problem));
+      } else {
+        Say(r, st.Problem != BookProblem::kNone ? BookProblemPhrase(st)
+                                                 : Phrase(Said::kNotReloaded));
+      }
       break;
     case kKeyE:
       Say(r, Phrase(EditText(r) ? Said::kTextInEditor : Said::kNoEditor));
