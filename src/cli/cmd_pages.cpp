@@ -7,7 +7,7 @@
 #include "core/page_assembly.h"
 #include "books/book_reader.h"
 #include "core/text_loader.h"
-#include "platform/files.h"
+#include "base/files.h"
 #include "speech/speak_page_text.h"
 
 namespace chtets::cli {

@@ -7,7 +7,7 @@
 #include "cli/json.h"
 #include "books/book_reader.h"
 #include "core/text_loader.h"
-#include "platform/files.h"
+#include "base/files.h"
 #include "speech/text_time.h"
 
 namespace chtets::cli {

@@ -4,7 +4,7 @@
 
 #include "books/book_reader.h"
 #include "core/text_loader.h"
-#include "platform/clock.h"
+#include "base/clock.h"
 #include "reading/captions.h"
 #include "reading/page_navigation.h"
 #include "reading/shared_steps.h"
