@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 #include "core/reader_state.h"
 
 namespace chtets {

@@ -10,9 +10,9 @@
 #include "books/epub_reader.h"
 #include "books/fb2_reader.h"
 #include "books/zip_archive.h"
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 #include "core/text_loader.h"
-#include "platform/files.h"
+#include "base/files.h"
 
 namespace chtets {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "books/book_lines.h"
 #include "books/xml_text.h"
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 
 namespace chtets {
 namespace {

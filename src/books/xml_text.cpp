@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 
 namespace chtets {
 

@@ -1,6 +1,6 @@
 #include "core/book_names.h"
 
-#include "platform/file_names.h"
+#include "base/file_names.h"
 
 namespace chtets {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "core/line_splitter.h"
 #include "core/reader_state.h"
-#include "platform/files.h"
+#include "base/files.h"
 
 namespace chtets {
 

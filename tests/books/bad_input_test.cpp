@@ -9,9 +9,9 @@
 
 #include "books/book_reader.h"
 #include "books/lines_of.h"
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 #include "fakes/fakes.h"
-#include "platform/files.h"
+#include "base/files.h"
 #include "support/book_fixtures.h"
 #include "support/temp_dir.h"
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "books/lines_of.h"
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 #include "core/text_loader.h"
 #include "fakes/fakes.h"
-#include "platform/files.h"
+#include "base/files.h"
 #include "support/book_fixtures.h"
 #include "support/temp_dir.h"
 

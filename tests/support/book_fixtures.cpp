@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 
 namespace chtets::testing {
 namespace {
