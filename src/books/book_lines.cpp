@@ -25,14 +25,20 @@ void AppendSentence(std::string& line, std::string_view text) {
 
 void BookLines::Add(std::string_view text) {
   if (Full()) return;
-  for (char c : text) {
-    if (IsSpace(c)) {
+  // A word at a time: the run up to the next white space goes in whole.
+  size_t i = 0;
+  while (i < text.size()) {
+    if (IsSpace(text[i])) {
       space_ = !line_.empty();
+      ++i;
       continue;
     }
+    size_t end = i + 1;
+    while (end < text.size() && !IsSpace(text[end])) ++end;
     if (space_) line_ += ' ';
     space_ = false;
-    line_ += c;
+    line_.append(text.data() + i, end - i);
+    i = end;
   }
 }
 
@@ -92,18 +98,19 @@ void BookLines::AddChapter(std::string title, int level, int32_t line) {
 
 bool BookLines::Full() const { return main_.empty.size() >= static_cast<size_t>(kMaxFileLines); }
 
+void BookLines::Reserve(size_t bytes) { main_.text.reserve(bytes); }
+
 std::string BookLines::Finish(std::string_view first_line, ChapterList& chapters) {
   EndLine();
-  std::string text;
-  text.reserve(first_line.size() + 4 + main_.text.size() + notes_part_.text.size() + 32);
+  // The running text becomes the book's text where it lies: the first line
+  // goes in front, the notes behind.
+  std::string text = std::move(main_.text);
   // The first line stands apart from what follows, as a heading does.
   const bool apart = !main_.empty.empty() && !main_.empty.front();
   const int32_t shift = first_line.empty() ? 0 : apart ? 2 : 1;
   if (!first_line.empty()) {
-    text += first_line;
-    text += apart ? "\r\n\r\n" : "\r\n";
+    text.insert(0, std::string(first_line) + (apart ? "\r\n\r\n" : "\r\n"));
   }
-  text += main_.text;
   int32_t lines = shift + static_cast<int32_t>(main_.empty.size());
   if (!notes_part_.empty.empty()) {
     static const std::string kNotes = Utf8ToCp1251("Примечания");

@@ -45,6 +45,9 @@ class BookLines {
   // comes after is not kept.
   bool Full() const;
 
+  // Room for the running text to grow to bytes without being moved.
+  void Reserve(size_t bytes);
+
   // The text, its lines ended by CR LF, the notes at the end under
   // "Примечания", and the chapters; the lines start with first_line.
   std::string Finish(std::string_view first_line, ChapterList& chapters);

@@ -98,11 +98,20 @@ void AppendPart(std::string& title, const std::string& part) {
 
 class Fb2Parser {
  public:
-  Fb2Parser(const QByteArray& xml, BookText& book) : r_(xml), book_(book) { LimitReader(r_); }
+  Fb2Parser(std::string_view xml, BookText& book) : pieces_(r_, xml), book_(book) {
+    LimitReader(r_);
+    // The text is never longer than its XML.
+    out_.Reserve(xml.size());
+  }
 
+  // Reads the document; then the reader lets go of it.
   void Run() {
-    while (!r_.atEnd() && !out_.Full()) {
-      switch (r_.readNext()) {
+    for (bool more = true; more && !out_.Full();) {
+      switch (pieces_.Next()) {
+        case QXmlStreamReader::Invalid:
+        case QXmlStreamReader::EndDocument:
+          more = false;
+          break;
         case QXmlStreamReader::StartElement:
           Start();
           break;
@@ -123,6 +132,11 @@ class Fb2Parser {
       book_.problem = BookProblem::kDamaged;
       book_.problem_line = static_cast<int32_t>(r_.lineNumber());
     }
+    r_.clear();
+  }
+
+  // The book's text and description, once the document is read.
+  void Finish() {
     std::string author;
     for (const std::string& a : authors_) {
       if (a.empty()) continue;
@@ -139,7 +153,7 @@ class Fb2Parser {
     const QStringView name = r_.name();
     ++depth_;
     if (name == L1("binary") || name == L1("image") || name == L1("stylesheet")) {
-      r_.skipCurrentElement();
+      pieces_.SkipElement();
       --depth_;
       return;
     }
@@ -289,6 +303,7 @@ class Fb2Parser {
   }
 
   QXmlStreamReader r_;
+  XmlPieces pieces_;
   BookText& book_;
   BookLines out_;
   int depth_ = 0;
@@ -331,8 +346,11 @@ void ReadFb2(std::string bytes, BookText& book) {
     book.problem = BookProblem::kUnknownEncoding;
     return;
   }
-  const QByteArray xml = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
-  Fb2Parser(xml, book).Run();
+  Fb2Parser parser(bytes, book);
+  parser.Run();
+  // The XML is done with before the text is put together.
+  std::string().swap(bytes);
+  parser.Finish();
 }
 
 }  // namespace chtets

@@ -75,15 +75,20 @@ class XhtmlParser {
  public:
   XhtmlParser(const QByteArray& xml, const std::string& path, BookLines& out, Anchors& anchors,
               ChapterList& headings)
-      : r_(xml), path_(path), out_(out), anchors_(anchors), headings_(headings) {
+      : pieces_(r_, std::string_view(xml.constData(), static_cast<size_t>(xml.size()))),
+        path_(path), out_(out), anchors_(anchors), headings_(headings) {
     LimitReader(r_);
   }
 
   int32_t Run() {
     out_.EmptyLine();
     anchors_.emplace(path_, out_.NextLine());
-    while (!r_.atEnd() && !out_.Full()) {
-      switch (r_.readNext()) {
+    for (bool more = true; more && !out_.Full();) {
+      switch (pieces_.Next()) {
+        case QXmlStreamReader::Invalid:
+        case QXmlStreamReader::EndDocument:
+          more = false;
+          break;
         case QXmlStreamReader::StartElement:
           Start();
           break;
@@ -109,7 +114,7 @@ class XhtmlParser {
   void Start() {
     const QStringView name = r_.name();
     if (IsSkipped(name)) {
-      r_.skipCurrentElement();
+      pieces_.SkipElement();
       return;
     }
     ++depth_;
@@ -175,6 +180,7 @@ class XhtmlParser {
   }
 
   QXmlStreamReader r_;
+  XmlPieces pieces_;
   const std::string& path_;
   BookLines& out_;
   Anchors& anchors_;

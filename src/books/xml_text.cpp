@@ -1,5 +1,6 @@
 #include "books/xml_text.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "base/cp1251.h"
@@ -37,6 +38,37 @@ std::string NamedEntity(QStringView name) {
     if (name == entity) return Utf16ToCp1251(std::u16string_view(&c, 1));
   }
   return {};
+}
+
+QXmlStreamReader::TokenType XmlPieces::Next() {
+  for (;;) {
+    const QXmlStreamReader::TokenType token = r_.readNext();
+    if (token != QXmlStreamReader::Invalid ||
+        r_.error() != QXmlStreamReader::PrematureEndOfDocumentError || fed_ >= xml_.size()) {
+      return token;
+    }
+    const size_t n = std::min(kPiece, xml_.size() - fed_);
+    r_.addData(QByteArray(xml_.data() + fed_, static_cast<qsizetype>(n)));
+    fed_ += n;
+  }
+}
+
+void XmlPieces::SkipElement() {
+  for (int depth = 1; depth > 0;) {
+    switch (Next()) {
+      case QXmlStreamReader::StartElement:
+        ++depth;
+        break;
+      case QXmlStreamReader::EndElement:
+        --depth;
+        break;
+      case QXmlStreamReader::Invalid:
+      case QXmlStreamReader::EndDocument:
+        return;
+      default:
+        break;
+    }
+  }
 }
 
 void LimitReader(QXmlStreamReader& r) {
