@@ -112,6 +112,11 @@ std::string BookLines::Finish(std::string_view first_line, ChapterList& chapters
     text.insert(0, std::string(first_line) + (apart ? "\r\n\r\n" : "\r\n"));
   }
   int32_t lines = shift + static_cast<int32_t>(main_.empty.size());
+  // A place past the running text (an empty document at its end) is no
+  // chapter.
+  std::erase_if(chapters_, [this](const Chapter& c) {
+    return c.line < 1 || static_cast<size_t>(c.line) > main_.empty.size();
+  });
   if (!notes_part_.empty.empty()) {
     static const std::string kNotes = Utf8ToCp1251("Примечания");
     if (!main_.empty.empty() && !main_.empty.back()) {

@@ -162,6 +162,20 @@ TEST(BadBooks, EpubProtectedOrWithAPartMissing) {
   EXPECT_FALSE(Has(part, "Глава вторая"));
   EXPECT_TRUE(Has(part, "Текст сноски."));
 
+  // A last document that breaks off at once gives no chapter past the text.
+  Parts broken = parts;
+  for (auto& [name, bytes] : broken) {
+    if (name == "OEBPS/text/two b.xhtml") bytes = "<?xml version=\"1.0\"?><html";
+  }
+  const BookText cut = ReadBook(Zip(dir, broken));
+  EXPECT_EQ(cut.problem, BookProblem::kDamaged);
+  const std::vector<std::string> lines = testing::Utf8Lines(cut.text);
+  for (const Chapter& c : cut.info.chapters) {
+    ASSERT_LE(c.line, static_cast<int32_t>(lines.size()));
+    EXPECT_FALSE(lines[static_cast<size_t>(c.line) - 1].empty());
+    EXPECT_NE(Cp1251ToUtf8(c.title), "Глава вторая");
+  }
+
   const BookText no_package = ReadBook(WithoutPart(parts, "OEBPS/content.opf"));
   EXPECT_EQ(no_package.problem, BookProblem::kDamaged);
   EXPECT_TRUE(no_package.text.empty());
