@@ -28,10 +28,11 @@ bool IsCyrillic(char ch) {
 }
 
 bool TryRules(const RuleText& t, size_t i, Rewrite& r) {
-  const char first = t.Word(i)[0];
-  if (IsDigit(first)) return rules::NumberRule(t, i, r);
-  if (MayBeNumeral(first) && rules::RomanRule(t, i, r)) return true;
-  return IsCyrillic(first) && rules::AbbreviationRule(t, i, r);
+  const std::string_view w = t.Word(i);
+  if (IsDigit(w[0])) return rules::NumberRule(t, i, r);
+  // A numeral, or one glued to the end of a word.
+  if ((MayBeNumeral(w[0]) || MayBeNumeral(w.back())) && rules::RomanRule(t, i, r)) return true;
+  return IsCyrillic(w[0]) && rules::AbbreviationRule(t, i, r);
 }
 
 }  // namespace

@@ -46,6 +46,18 @@ std::string Canonical(int n) {
          kDigits[0][n % 10];
 }
 
+// The value of a numeral in Latin capitals written the one right way
+// ("IV", not "IIII"), 0 for anything else.
+int NumeralValue(std::string_view latin) {
+  if (latin.empty() || latin.size() > kLongestNumeral) return 0;
+  int value = 0;
+  for (size_t p = 0; p < latin.size(); ++p) {
+    const int v = LetterValue(latin[p]);
+    value += p + 1 < latin.size() && v < LetterValue(latin[p + 1]) ? -v : v;
+  }
+  return value >= 1 && value <= 3999 && Canonical(value) == latin ? value : 0;
+}
+
 struct Numeral {
   int value = 0;
   bool strong = false;  // a Latin letter, Х or І in it: not a Russian word
@@ -95,14 +107,8 @@ bool ReadNumeral(const RuleText& t, size_t i, Numeral& num) {
   };
   if ((first > 0 && glued(page[first - 1])) || (last + 1 < page.size() && glued(page[last + 1])))
     return false;
-  int value = 0;
-  for (size_t p = 0; p < latin.size(); ++p) {
-    const int v = LetterValue(latin[p]);
-    value += p + 1 < latin.size() && v < LetterValue(latin[p + 1]) ? -v : v;
-  }
-  if (value < 1 || value > 3999 || Canonical(value) != latin) return false;
-  num.value = value;
-  return true;
+  num.value = NumeralValue(latin);
+  return num.value != 0;
 }
 
 bool IsNumeral(const RuleText& t, size_t i) {
@@ -270,14 +276,19 @@ bool NameBefore(const RuleText& t, size_t i, Gender& g, Case& c) {
 
 // The numeral's line holds nothing but numerals, spaces and marks (a
 // heading, a stanza's number).
-bool AloneOnLine(const RuleText& t, size_t i) {
-  const std::string_view page = t.page();
+bool AloneOnLine(std::string_view page, size_t at) {
   const auto fits = [](char c) { return c == ' ' || c == '\t' || c == '.' || c == ':' || RomanLetter(c); };
-  auto p = static_cast<size_t>(t.Origin(i));
+  size_t p = at;
   for (size_t seen = 0; p > 0 && page[p - 1] != '\n'; --p) {
-    if (++seen > kLongestLine || !fits(page[p - 1])) return false;
+    if (++seen > kLongestLine) return false;
+    if (fits(page[p - 1])) continue;
+    // "Глава четвертаяI. II. III": the line's numerals begin glued to its
+    // heading.
+    const auto c = static_cast<unsigned char>(page[p - 1]);
+    if ((c >= 0xE0 || c == 0xB8) && page[p] >= 'C' && page[p] <= 'X' && RomanLetter(page[p])) break;
+    return false;
   }
-  p = static_cast<size_t>(t.Origin(i));
+  p = at;
   for (size_t seen = 0; p < page.size() && page[p] != '\r' && page[p] != '\n'; ++p) {
     if (page.substr(p).starts_with("{wait 1}")) p += 7;
     else if (++seen > kLongestLine || !fits(page[p])) return false;
@@ -285,11 +296,38 @@ bool AloneOnLine(const RuleText& t, size_t i) {
   return true;
 }
 
+// "Глава перваяI": a heading glued to the number of the stanza after it, at
+// the end of its line. The word stays; the numeral is said as the cardinal.
+bool GluedNumeralRule(const RuleText& t, size_t i, Rewrite& r) {
+  const std::string_view w = t.Word(i);
+  size_t split = w.size();
+  while (split > 0 && w[split - 1] >= 'c' && w[split - 1] <= 'x' && IsSpeechLetter(w[split - 1]))
+    --split;
+  if (split < 2 || split == w.size() || !t.AsWritten(i)) return false;
+  const auto first = static_cast<size_t>(t.Origin(i));
+  const std::string_view page = t.page();
+  std::string latin;
+  for (size_t k = split; k < w.size(); ++k) latin += page[first + k];
+  const int value = NumeralValue(latin);
+  if (value == 0) return false;
+  for (size_t k = 0; k < split; ++k) {
+    const auto c = static_cast<unsigned char>(w[k]);
+    if (!(c >= 0xE0 || c == 0xB8) || page[first + k] != w[k]) return false;
+  }
+  if (!AloneOnLine(page, first + split)) return false;
+  r.Keep(t, i, 0, static_cast<uint32_t>(split));
+  std::string words;
+  AppendCardinal(static_cast<uint64_t>(value), Gender::kMasculine, words);
+  r.Say(words, static_cast<int32_t>(first + split));
+  r.end = i + 1;
+  return true;
+}
+
 }  // namespace
 
 bool RomanRule(const RuleText& t, size_t i, Rewrite& r) {
   Numeral num;
-  if (!ReadNumeral(t, i, num)) return false;
+  if (!ReadNumeral(t, i, num)) return GluedNumeralRule(t, i, r);
   const size_t e = i + 1;
   if (e < t.size() && t.IsCyrillic(e) && t.Word(e).size() <= 3 && t.Between(i, e) == "-" &&
       t.AsWritten(e)) {
@@ -315,7 +353,7 @@ bool RomanRule(const RuleText& t, size_t i, Rewrite& r) {
     r.end = i + 1;
     return true;
   }
-  if (!AloneOnLine(t, i)) return false;
+  if (!AloneOnLine(t.page(), static_cast<size_t>(t.Origin(i)))) return false;
   std::string words;
   AppendCardinal(static_cast<uint64_t>(num.value), Gender::kMasculine, words);
   r.Say(words, t.Origin(i));
