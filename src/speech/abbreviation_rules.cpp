@@ -1,6 +1,6 @@
 // Abbreviations in their spoken form: "т. е." is "то есть".
 
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 #include "speech/rule_text.h"
 
 namespace chtets::rules {

@@ -1,6 +1,6 @@
 // Roman numerals: in headings, before "век", after a name, alone on a line.
 
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 #include "speech/rule_text.h"
 
 namespace chtets::rules {

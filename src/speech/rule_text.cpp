@@ -1,6 +1,6 @@
 #include "speech/rule_text.h"
 
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 
 namespace chtets::rules {
 namespace {

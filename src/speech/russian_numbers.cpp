@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 
 namespace chtets {
 namespace {
