@@ -245,6 +245,8 @@ bool UnitRule(const RuleText& t, size_t i, size_t last, uint64_t n, Rewrite& r) 
       !UnitAt(t, k, unit, taken)) {
     return false;
   }
+  // "1812 г" is a year missing its dot as often as grams.
+  if (unit == kGram && !decimal && n >= 1000 && n <= 2100) return false;
   std::string words;
   const int32_t origin = t.Origin(i);
   if (decimal) {

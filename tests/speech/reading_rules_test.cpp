@@ -98,5 +98,49 @@ TEST(ReadingRulesTest, Abbreviations) {
   });
 }
 
+// The estimate is made from what the voice is given: the words, not the
+// digits and letters they stand for.
+TEST(ReadingRulesTest, TheEstimateCountsTheWrittenOutWords) {
+  FakeWorld w;
+  w.st.SecPerLetter = 1;
+  w.st.SecPerDigit = 10;
+  w.st.SecPerPunct = 100;
+  w.st.SecPerSpace = 1000;
+  w.st.PageMul = 1;
+  w.st.LineCount = 1000;
+  const SpeechText ruled = MakeSpeechText(w.st, W("В 1995 году, 5 км, глава XIX."));
+  w.st.AsWritten = kTrue;
+  const SpeechText words =
+      MakeSpeechText(w.st, W("В тысяча девятьсот девяносто пятом году, пять километров, глава "
+                             "девятнадцатая."));
+  EXPECT_EQ(ruled.text, words.text);
+  EXPECT_EQ(ruled.seconds, words.seconds);
+  SpeakPageText(w.st, W("В 1995 году"));
+  w.st.AsWritten = kFalse;
+  const float as_written = w.st.PageSeconds;
+  SpeakPageText(w.st, W("В 1995 году"));
+  EXPECT_GT(w.st.PageSeconds, as_written);
+}
+
+// What the rules cannot say stays as it is, and the text is still made.
+TEST(ReadingRulesTest, BadInputStaysAsItIs) {
+  const std::string digits(10000, '7');
+  const std::string numeral(30, 'X');
+  const std::string numeral_spoken(30, 'x');
+  ExpectAll({
+      {"5км, abc123, 123abc, 2-, -5, 5-й-й", "5км abc123 123abc 2 5 5 йй"},
+      {"Глава XIX", "глава девятнадцатая"},  // the page ends with the numeral
+      {"и т., т. е, 1812 г, руб", "ит. т. е 1812 г руб"},
+      {"до н.", "до н."},
+      {"1 2 3 1995 2000 0 007 1.2.3", "1 2 3 1995 2000 0 007 1. 2. 3"},
+  });
+  EXPECT_EQ(Spoken(digits + " км"), digits + " километров");
+  EXPECT_EQ(Spoken(digits + "-го года"), digits + " го года");
+  EXPECT_EQ(Spoken(numeral + ".\r\nXIX"), numeral_spoken + ". девятнадцать");
+  std::string lines;
+  for (int i = 0; i < 3000; ++i) lines += "I V X ";
+  EXPECT_EQ(Spoken(lines).size(), lines.size() - 1);  // far too long a line for a heading
+}
+
 }  // namespace
 }  // namespace chtets
