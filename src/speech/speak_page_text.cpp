@@ -90,8 +90,10 @@ size_t NoteMarkLength(const std::string& text, size_t i) {
 }
 
 // The given text lower-cased, with punctuation spaced out and line breaks as
-// spaces or sentence ends; characters of no class are dropped.
-Traced SpokenCharacters(const std::string& text, Marks& m) {
+// spaces or sentence ends; characters of no class are dropped, and so are the
+// marks of notes where the book has its notes apart (notes_apart): a plain
+// text's "[1]" is the text's own and is said as before.
+Traced SpokenCharacters(const std::string& text, Marks& m, bool notes_apart) {
   static const std::string kPercent = Utf8ToCp1251(" процентов ");
   Traced t;
   t.Reserve(text.size() + text.size() / 2);
@@ -100,7 +102,7 @@ Traced SpokenCharacters(const std::string& text, Marks& m) {
     const char lower = LowerCp1251(text[i]);
     const auto c = static_cast<unsigned char>(lower);
     const auto at = static_cast<int32_t>(i);
-    if (const size_t mark = NoteMarkLength(text, i); mark > 0) {
+    if (const size_t mark = notes_apart ? NoteMarkLength(text, i) : 0; mark > 0) {
       // A note's mark ("[1]") is not said in the middle of a sentence.
       i += mark - 1;
       continue;
@@ -230,7 +232,7 @@ SpeechText MakeSpeechText(const ReaderState& st, const std::string& text) {
   result.sent = true;
 
   Marks marks;
-  Traced t = SpokenCharacters(text, marks);
+  Traced t = SpokenCharacters(text, marks, st.BookKind != kBookText);
   CollapseSpaces(t);
   float seconds = 0;
   if (!t.s.empty()) {
