@@ -171,7 +171,8 @@ bool LoadBook(ReaderState& st, const std::string& path) {
   bool loaded;
   if (book.kind == kBookZipText) {
     loaded = LoadConvertedText(st, path, DecodeText(std::move(book.text), st.TextEncoding));
-    book.info = {};
+    // A text keeps what the loader found in it: the chapters of its headings.
+    book.info = st.Book;
   } else {
     DecodedText decoded;
     decoded.text = std::move(book.text);

@@ -106,6 +106,8 @@ void SwitchCodePage(ReaderState& st, BytesReader read_bytes) {
   if (read) {
     DecodedText decoded = DecodeText(std::move(bytes), st.TextEncoding);
     StoreLines(std::move(decoded.text), st.Lines, kFileLines, &decoded.ends);
+    // Headings read in the wrong encoding were none.
+    st.Book.chapters = FindChapters(st.Lines, st.LineCount);
   }
   ShowEncoding(st);
 
