@@ -18,6 +18,8 @@ packages=(
   weston qt6-wayland
   # a speech service of the tests' own, speaking into a sound server's null sink
   speech-dispatcher speech-dispatcher-espeak-ng pulseaudio pulseaudio-utils
+  # the espeak-ng program, which tells what a voice makes of the speech text
+  espeak-ng
   # the Debian package (dpkg-shlibdeps needs file) and the check of its desktop entries
   dpkg-dev file desktop-file-utils
   # the accessibility bus and its client library, for the screen-reader tests

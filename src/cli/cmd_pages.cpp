@@ -51,6 +51,7 @@ int RunPages(const Args& args) {
   st.PageSize = static_cast<int16_t>(page_size);
   st.NoHyphen = args.Has("--no-hyphen") ? 1 : 0;
   st.EnToRus = args.Has("--en-to-rus") ? kTrue : kFalse;
+  st.AsWritten = args.Has("--as-written") ? kTrue : kFalse;
   r.form.SetCheckValue(Check::Check7, args.Has("--poetry") ? 1 : 0);
   if (!ApplyReplacementsOption(args, st)) return 1;
   if (!CheckReadable(args.file)) return 1;

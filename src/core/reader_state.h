@@ -89,6 +89,9 @@ struct ReaderState {
   Flag EnToRus = kFalse;
   Flag AutoStart = kFalse;
   Flag Quiet = kFalse;
+  // "Как написано": numbers, Roman numerals and abbreviations go to the
+  // voice as written instead of in words.
+  Flag AsWritten = kFalse;
   uint8_t FontSize = 0;
   int16_t WinTop = 0;
   int16_t WinLeft = 0;

@@ -4,11 +4,13 @@
 #include <string>
 #include <utility>
 
+#include "core/chapter_finder.h"
 #include "core/book_names.h"
 #include "core/code_page.h"
 #include "core/line_splitter.h"
 #include "core/main_form.h"
 #include "core/page_assembly.h"
+#include "core/reading_switch.h"
 #include "core/sec_per_line.h"
 #include "base/files.h"
 
@@ -69,10 +71,13 @@ bool LoadTextFrom(ReaderState& st, const std::string& path, DecodedText* given) 
   ShowEncoding(st);
 
   st.LineCount = n;
+  // A plain text's chapters are its lines that look like headings.
+  st.Book = BookInfo{};
+  st.Book.chapters = FindChapters(st.Lines, n);
   st.PageText.clear();
   st.PageSeconds = 0;
   st.PageStartTime = 0;
-  st.Stopped = kTrue;
+  SetReading(st, false);
   if (st.SecPerLine == 0 && st.LineCount > 0) EstimateSecPerLine(st);
 
   const int16_t caret = st.CaretPos;

@@ -7,6 +7,7 @@
 
 #include "base/cp1251.h"
 #include "core/main_form.h"
+#include "speech/reading_rules.h"
 #include "speech/replacement_table.h"
 #include "speech/speech_link.h"
 
@@ -235,6 +236,8 @@ SpeechText MakeSpeechText(const ReaderState& st, const std::string& text) {
   if (!t.s.empty()) {
     JoinSpacedLetters(t);
     ApplyReplacementTable(st, t.s, &t.from);
+    // After the table, so the listener's own readings win.
+    if (st.AsWritten == kFalse) ApplyReadingRules(text, t.s, t.from);
     CloseUpMarks(t);
     seconds = CountSeconds(st, t.s, marks);
   }
