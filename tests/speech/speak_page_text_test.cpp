@@ -114,19 +114,6 @@ TEST_P(SpeechTextCases, SpeechTextAndCount) {
   EXPECT_EQ(s.seconds, c.counted);
 }
 
-// A book that keeps its notes apart (FB2, EPUB) marks where a note belongs
-// with "[1]"; the mark is not said. A plain text's "[1]" is its own and is.
-TEST(SpeechTextTest, NoteMarksAreSilentOnlyInBooksWithNotesApart) {
-  ReaderState st;
-  st.AsWritten = kTrue;
-  st.LineCount = 1000;
-  st.BookKind = kBookFb2;
-  EXPECT_EQ(Cp1251ToUtf8(MakeSpeechText(st, W("сказал[1] ему[*].")).text), " сказал ему. ");
-  EXPECT_EQ(Cp1251ToUtf8(MakeSpeechText(st, W("[12345] [a1]")).text), " 12345 a1");
-  st.BookKind = kBookText;
-  EXPECT_EQ(Cp1251ToUtf8(MakeSpeechText(st, W("сказал[1] ему.")).text), " сказал1 ему. ");
-}
-
 const SpeechCase kSpeechCases[] = {
     // Three periods: the second pair after a closed-up mark is skipped,
     // and the run costs one mark; the space opening the text is free
@@ -151,14 +138,32 @@ const SpeechCase kSpeechCases[] = {
     SpeechCase{"один\r\n  ()\r\nдва", " один. два", 7 + 100 + 1000},
     SpeechCase{"50%", " 50 процентов ", 9 + 20 + 3000},
     SpeechCase{"а…б", " а. б", 2 + 100 + 1000},
-    // Numbers in brackets are said in a plain text.
-    SpeechCase{"[12345] [a1]", " 12345 a1", 1 + 60 + 2000},
     // Nothing to speak: the text of one space, silence.
     SpeechCase{" ", " ", 0},
     SpeechCase{"()[]—\t«»", " ", 0},
     SpeechCase{"\r\n\r\n\r\n", " ", 0},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, SpeechTextCases, ::testing::ValuesIn(kSpeechCases));
+
+// In a structured book a note's mark is not said; other brackets are, and a
+// text file's marks stay as they are.
+TEST(SpeakPageTextTest, NoteMarksOfStructuredBooksAreNotSaid) {
+  const struct {
+    int16_t kind;
+    const char* given;
+    const char* speech;
+  } cases[] = {
+      {kBookFb2, "сказал[1] ему[*].", " сказал ему. "},
+      {kBookEpub, "[12345] [a1] [12]", " 12345 a1 "},
+      {kBookText, "сказал[1] ему.", " сказал1 ему. "},
+  };
+  for (const auto& c : cases) {
+    ReaderState st;
+    st.BookKind = c.kind;
+    st.PageMul = 1;
+    EXPECT_EQ(Cp1251ToUtf8(MakeSpeechText(st, W(c.given)).text), c.speech) << c.given;
+  }
+}
 
 TEST(SpeakPageTextTest, EmptyTextSendsNothingAndChangesNothing) {
   FakeWorld w;
