@@ -37,7 +37,7 @@ int FolderVersion(const std::string& folder) {
 }
 
 bool MarkFolderVersion(const std::string& folder, int version) {
-  return WriteWholeFile(ReaderPath(folder + kUserFolderMarker), std::to_string(version) + "\n");
+  return WriteWholeFile(ReaderPath(folder + kUserFolderMarker), std::to_string(version) + "\n").ok();
 }
 
 void CopyMissingFiles(const std::string& from, const std::string& to) {

@@ -88,9 +88,9 @@ void DecodeSettings(std::string_view file, ReaderState& st) {
   if (st.FontSize == 0) st.FontSize = kDefaultFontSize;
 }
 
-bool SaveSettings(ReaderState& st) {
-  if (st.NoSave != kFalse) return true;
-  return WriteFileAt(SavePathOf(st), 0, EncodeSettings(st));
+FileStatus SaveSettings(ReaderState& st) {
+  if (st.NoSave != kFalse) return {};
+  return WriteWholeFile(SavePathOf(st), EncodeSettings(st));
 }
 
 void DefaultTimings(ReaderState& st) {

@@ -270,9 +270,9 @@ TEST_F(SettingsFileTest, SaveWritesInPlaceIntoTheFileOfAnyCase) {
   SaveSettings(st);
   // "kiv.ini" is the same file as "Kiv.ini": no second file appears.
   EXPECT_FALSE(FileExists(dir / "kiv.ini"));
+  // Written at the size of its records: what lay past them is not carried on.
   const std::string saved = Slurp(Ini());
-  ASSERT_EQ(saved.size(), long_file.size());
-  EXPECT_EQ(saved.substr(4480), long_file.substr(4480));
+  ASSERT_EQ(saved.size(), 4480u);
   EXPECT_EQ(saved[34 * 128], 9);
   EXPECT_EQ(saved.substr(0, 34 * 128), long_file.substr(0, 34 * 128));
 }
