@@ -1,5 +1,6 @@
 #include "core/text_loader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -22,6 +23,31 @@ int32_t ReadLines(ReaderState& st, const std::string& path) {
   if (!ReadDecodedText(path, st.TextEncoding, decoded)) return -1;
   st.TextEncoding = decoded.encoding;
   return StoreLines(std::move(decoded.text), st.Lines, kFileLines, &decoded.ends);
+}
+
+// True when the lines hold NUL bytes and nothing else (what a copy that
+// failed or a sparse file leaves): nothing to read.
+bool OnlyNulBytes(const ReaderState& st) {
+  bool any = false;
+  for (int32_t i = 0; i <= st.LineCount; ++i) {
+    for (char c : st.Lines[i]) {
+      if (c != '\0') return false;
+      any = true;
+    }
+  }
+  return any;
+}
+
+// The line the text's last page begins on: as many lines back from the end
+// as a page of PageSize characters holds, at least the last one.
+int32_t LastPageLine(const ReaderState& st) {
+  int32_t line = st.LineCount;
+  size_t count = st.Lines[line].size();
+  while (line > 0 && count + st.Lines[line - 1].size() <= static_cast<size_t>(std::max<int16_t>(st.PageSize, 1))) {
+    --line;
+    count += st.Lines[line].size();
+  }
+  return line;
 }
 
 void ShowEncoding(ReaderState& st) {
@@ -48,6 +74,17 @@ bool LoadText(ReaderState& st, const std::string& path) {
   ShowEncoding(st);
 
   st.LineCount = n;
+  // Nothing to read: shown empty, and its place kept as if it had not been
+  // read.
+  if (st.LineCount > 0 && OnlyNulBytes(st)) st.LineCount = 0;
+  st.KeptPlace = 0;
+  if (st.LineCount > 0 && st.CurLine > st.LineCount) {
+    // The place lies past the end: the text starts on its last page, and the
+    // place stays on disk for when the whole text is back.
+    st.KeptPlace = st.CurLine;
+    st.CurLine = st.PageLine = LastPageLine(st);
+    st.CaretPos = 0;
+  }
   st.PageText.clear();
   st.PageSeconds = 0;
   st.PageStartTime = 0;

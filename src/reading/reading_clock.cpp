@@ -34,7 +34,6 @@ void ForgetPosition(const ReaderState& st) {
   const std::string path = PositionPathOf(st.TextPath);
   // A text that could not be read was not read to its end either.
   if (Ticked(st, Check::Check1) || path.empty() || st.LineCount == 0) return;
-  SetHiddenAttribute(path, false);
   RemoveFile(path);
 }
 

@@ -102,6 +102,8 @@ FileStatus SavePosition(ReaderState& st, const std::string& path, int32_t line, 
   // The shown text could not be read: its file keeps the place for when the
   // text is back.
   if (path == st.TextPath && st.LineCount == 0) return {};
+  // Nor is a place past the end of the text as it is now given up.
+  if (path == st.TextPath && st.KeptPlace != 0) return {};
   const std::string position_path = PositionPathOf(path);
   if (position_path.empty()) return {};
   // A text read from its beginning leaves no position file.

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "core/cp1251.h"
+#include "core/page_assembly.h"
 #include "reading/captions.h"
 #include "reading/main_commands.h"
 #include "reading/open_text.h"
@@ -192,6 +193,46 @@ TEST_F(StartUpTest, ABookThatDidNotLoadKeepsItsPositionFileAsItWas) {
     EXPECT_TRUE(after == before) << "the position file changed";
     EXPECT_EQ(SavedSettings().TextPath, book);
     fs::remove_all(native);
+  }
+}
+
+// A copy cut short, or one of NUL bytes alone: the book opens on its last
+// page (empty when it holds nothing to read), and reading on, saving and
+// closing leave the place on disk for when the whole book is back.
+TEST_F(StartUpTest, APlacePastTheEndOfTheBookAsItIsNowIsKept) {
+  const std::string native = NativePath(book);
+  for (const char* cut : {"short", "nuls"}) {
+    SCOPED_TRACE(cut);
+    WriteEarlierRun();
+    if (std::string(cut) == "short") {
+      w.WriteBook("book.txt", Sentences(5));
+    } else {
+      std::filesystem::resize_file(native, 0);
+      std::filesystem::resize_file(native, 4096);
+    }
+    std::string before;
+    ASSERT_TRUE(ReadWholeFile(PositionPathOf(book), before));
+
+    ReadingWorld run;
+    run.st.AppDir = w.st.AppDir;
+    StartUp(run.r, w.folder.path());
+    ASSERT_EQ(run.st.TextPath, book);
+    if (std::string(cut) == "short") {
+      EXPECT_LE(run.st.PageLine, run.st.LineCount);
+      EXPECT_NE(run.st.PageText.find("Line 5 "), std::string::npos) << run.st.PageText;
+    } else {
+      EXPECT_EQ(run.st.PageText, "");
+    }
+    StartStop(run.r);
+    run.Tick(1);
+    SavePos(run.r);
+    ShutDown(run.r);
+    for (const std::string& said : run.keys.heard) {
+      EXPECT_EQ(said.find(kClosingMessage), std::string::npos) << said;
+    }
+    std::string after;
+    EXPECT_TRUE(ReadWholeFile(PositionPathOf(book), after));
+    EXPECT_TRUE(after == before) << "the position file changed";
   }
 }
 
