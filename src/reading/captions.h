@@ -62,6 +62,14 @@ enum class Said {
   kHistory,     // "прошлые"
   kNewName,     // the name box
   kDrive,       // "диск "
+  kPlaceNotSaved,     // a save that failed: what, then why
+  kSettingsUnsaved,
+  kNeitherSaved,
+  kNoRoom,
+  kNoRight,
+  kLinked,
+  kNotAFile,
+  kWriteFault,
 };
 
 const std::string& Phrase(Said which);

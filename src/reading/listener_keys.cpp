@@ -50,10 +50,12 @@ bool OnListenerKey(Reader& r, int key, int modifiers, bool repeated) {
     case kKeyI:
       Say(r, Status(st));
       break;
-    case kKeyP:
-      SavePos(r);
-      Say(r, Phrase(Said::kPositionSaved));
+    case kKeyP: {
+      // One notice, heard whole: what was saved, or what was not and why.
+      const std::string failed = SavePos(r);
+      Say(r, failed.empty() ? Phrase(Said::kPositionSaved) : failed);
       break;
+    }
     case kKeyR:
       Say(r, Phrase(ReLoad(st) ? Said::kReloaded : Said::kNotReloaded));
       break;

@@ -45,6 +45,8 @@ struct Reader {
   float sleep_set_at = 0;
   // The listener has heard this run that the settings could not be saved.
   bool SettingsFailureTold = false;
+  // The listener has heard this run that the place could not be saved.
+  bool SaveFailureTold = false;
   // What waits to be said until a speech program just started listens
   // (SayOnceVoiceListens); empty when nothing waits.
   std::string said_once_voice_listens;

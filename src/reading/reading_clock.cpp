@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "reading/captions.h"
 #include "reading/reading_on_off.h"
+#include "reading/settings_saving.h"
 #include "reading/sleep_timer.h"
 #include "speech/speak_page_text.h"
 #include "storage/position_file.h"
@@ -58,7 +59,7 @@ bool TurnPage(Reader& r) {
   st.PageStartTime = Now(st);
   // The place heard is on disk within one page, whatever ends the program;
   // written once the voice has the page, as making it durable takes a while.
-  SavePosition(st, st.TextPath, st.PageLine, st.CaretPos);
+  TellSaveFailureOnce(r, SavePosition(st, st.TextPath, st.PageLine, st.CaretPos), {});
   return true;
 }
 
@@ -124,7 +125,7 @@ void AutosaveTick(Reader& r) {
   ReaderState& st = r.st;
   if (!st.MainForm->TimerEnabled(Timer::Timer1)) return;
   if (st.AutosaveTicks == kAutosaveEvery) {
-    SavePosition(st, st.TextPath, st.PageLine, PlaceHeard(r));
+    TellSaveFailureOnce(r, SavePosition(st, st.TextPath, st.PageLine, PlaceHeard(r)), {});
     st.AutosaveTicks = 0;
   } else {
     ++st.AutosaveTicks;

@@ -3,6 +3,7 @@
 #include "core/code_page.h"
 #include "core/text_loader.h"
 #include "reading/reading_on_off.h"
+#include "reading/feedback.h"
 #include "reading/settings_saving.h"
 #include "reading/shared_steps.h"
 #include "speech/speech_link.h"
@@ -59,8 +60,11 @@ void ShutDown(Reader& r) {
   TakeCaretPos(st);
   if (st.Stopped == kFalse) HaltAndSilence(r);
   TakeCaretPos(st);
-  SavePosition(st, st.TextPath, st.PageLine, st.CaretPos);
-  SaveSettingsOrTell(r);
+  const FileStatus place = SavePosition(st, st.TextPath, st.PageLine, st.CaretPos);
+  const FileStatus settings = SaveSettings(st);
+  // Closing tells of what it could not save, whatever was told before.
+  const std::string failed = SaveFailure(place, settings);
+  if (!failed.empty()) Say(r, failed);
 }
 
 }  // namespace chtets

@@ -45,21 +45,19 @@ std::string EncodeSettings(const ReaderState& st) {
   return file;
 }
 
-// Saving goes under "kiv.ini", which names the file LoadSettings reads.
-// Where a folder holds both spellings, the one read is the one written, or
-// every save would go to a file that is never read again.
-std::string SavePathOf(const ReaderState& st) {
-  const std::string read_path = st.AppDir + kSettingsFileName;
-  return IsOrdinaryFile(read_path) ? read_path : st.AppDir + kSettingsSaveName;
-}
+// The file LoadSettings reads, in whatever case it has: where a folder holds
+// both spellings, the one read is the one written, or every save would go to
+// a file that is never read again.
+std::string SavePathOf(const ReaderState& st) { return st.AppDir + kSettingsFileName; }
 
 }  // namespace
 
 void LoadSettings(ReaderState& st) {
   LoadReplacementTable(st);
-  // A file that cannot be read is taken as an empty one: a first start.
+  // A file that cannot be read is taken as an empty one: a first start. None
+  // is made here: a first start on a full disk would leave an empty one.
   std::string file;
-  ReadFileAt(st.AppDir + kSettingsFileName, 0, kSettingsRecordCount * kRecordSize, file);
+  ReadFileStart(st.AppDir + kSettingsFileName, kSettingsRecordCount * kRecordSize, file);
   DecodeSettings(file, st);
 }
 

@@ -7,11 +7,9 @@
 
 namespace chtets {
 
-// The settings file beside the program. It is read under this name and
-// written under "kiv.ini"; names match without regard to case, so both are
-// the one file.
+// The settings file beside the program. Names match without regard to case,
+// so "kiv.ini" is the same file; a missing one is made under this name.
 inline constexpr const char* kSettingsFileName = "Kiv.ini";
-inline constexpr const char* kSettingsSaveName = "kiv.ini";
 
 // The font size of a settings file that holds none.
 inline constexpr uint8_t kDefaultFontSize = 10;
@@ -19,7 +17,8 @@ inline constexpr uint8_t kDefaultFontSize = 10;
 // Reads the replacement table, then AppDir + "Kiv.ini" into TextPath,
 // PageSize, the coefficients, the history and the options; the built-in
 // timings when the file holds no text path; FontSize 10 when it holds 0.
-// A missing file is created empty. A file that cannot be read at all (a
+// A missing file is not created (a first start on a full disk would leave an
+// empty one). A file that cannot be read at all (a
 // folder where it should be, a folder without rights) reads as an empty one:
 // the values of a first start.
 void LoadSettings(ReaderState& st);

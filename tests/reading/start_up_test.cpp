@@ -8,6 +8,7 @@
 #include "core/cp1251.h"
 #include "core/page_assembly.h"
 #include "reading/captions.h"
+#include "reading/listener_keys.h"
 #include "reading/main_commands.h"
 #include "reading/open_text.h"
 #include "reading/reading_clock.h"
@@ -261,21 +262,39 @@ TEST_F(StartUpTest, ABookThatCouldNotBeOpenedKeepsItsPositionFileAsItWas) {
   EXPECT_TRUE(after == before) << "the position file changed";
 }
 
-// A name taken by a folder stands for a disk that takes no settings: the
-// listener hears it once, at the first save that fails, and the file read at
-// start-up is not touched.
-TEST_F(StartUpTest, SettingsThatCannotBeSavedAreToldOnce) {
+// A name taken by a folder stands for a disk that takes no settings: P says
+// so, whole and alone (no "saved" after it), every time it is pressed;
+// closing says it again; the file read at start-up is not touched.
+TEST_F(StartUpTest, SavesThatFailSayWhatWasNotSavedAndWhy) {
   std::filesystem::create_directory(SettingsFile());
   StartUp(w.r, w.folder.path());
   w.Load(book, 3);
-  SavePos(w.r);
-  ASSERT_EQ(w.keys.heard.size(), 1u);
-  EXPECT_EQ(w.keys.heard[0], kSettingsNotSaved);
-  SavePos(w.r);
+  const std::string failed = Phrase(Said::kSettingsUnsaved) + Phrase(Said::kNotAFile);
+  OnListenerKey(w.r, kKeyP, 0, false);
+  EXPECT_EQ(w.keys.heard, std::vector<std::string>{failed});
+  OnListenerKey(w.r, kKeyP, 0, false);
   ShutDown(w.r);
-  EXPECT_EQ(w.keys.heard.size(), 1u);
+  EXPECT_EQ(w.keys.heard, (std::vector<std::string>{failed, failed, failed}));
   EXPECT_TRUE(std::filesystem::is_directory(SettingsFile()));
   EXPECT_EQ(w.StoredAt(book).CurLine, 3);  // the position is saved all the same
+}
+
+// The place too: a folder that takes no file (for want of rights) is told
+// with the reason, and once both save, P says so.
+TEST_F(StartUpTest, PSaysWhichFileCouldNotBeSaved) {
+  StartUp(w.r, w.folder.path());
+  w.Load(book, 3);
+  OnListenerKey(w.r, kKeyP, 0, false);
+  ASSERT_EQ(w.keys.heard.back(), Phrase(Said::kPositionSaved));
+  const std::string place = PositionPathOf(book);
+  std::filesystem::remove(NativePath(place));
+  std::filesystem::create_directory(NativePath(place));
+  OnListenerKey(w.r, kKeyP, 0, false);
+  EXPECT_EQ(w.keys.heard.back(), Phrase(Said::kPlaceNotSaved) + Phrase(Said::kNotAFile));
+  std::filesystem::remove(NativePath(SettingsFile()));
+  std::filesystem::create_directory(SettingsFile());
+  OnListenerKey(w.r, kKeyP, 0, false);
+  EXPECT_EQ(w.keys.heard.back(), Phrase(Said::kNeitherSaved) + Phrase(Said::kNotAFile));
 }
 
 TEST_F(StartUpTest, ABookWhoseFolderVanishedStillReadsAndShutsDown) {

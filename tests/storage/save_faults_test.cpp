@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 
@@ -156,6 +157,27 @@ TEST(FullDisk, AFileSystemWithNoSpaceLeftSavesOnlyWhatFitsTheFilesOwnRoom) {
                Slurp(folder + "war.sp") == Fixture("short.sp") &&
                DecodePosition(Slurp(folder + "peace.sp")).CurLine == 88 &&
                Names(folder) == std::vector<std::string>{"Kiv.ini", "filler", "peace.sp", "war.sp"};
+      });
+  if (result == kCannotMount) GTEST_SKIP() << "no file system can be mounted here (not root)";
+  EXPECT_EQ(result, 0);
+}
+
+// A first start on a full disk: loading and saving leave no settings file
+// at all, rather than an empty one, and the save says it failed for want of
+// room.
+TEST(FullDisk, AFirstStartLeavesNoEmptySettingsFile) {
+  TempFolder dir;
+  const std::string folder = dir.path();
+  const int result = RunOnARealFullDisk(
+      folder, [] {},
+      [&] {
+        ReaderState st;
+        st.AppDir = folder;
+        LoadSettings(st);
+        st.TextPath = folder + "Kiv.def";
+        const FileStatus saved = SaveSettings(st);
+        return saved.error == ENOSPC && !FileExists(folder + "Kiv.ini") &&
+               Names(folder) == std::vector<std::string>{"filler"};
       });
   if (result == kCannotMount) GTEST_SKIP() << "no file system can be mounted here (not root)";
   EXPECT_EQ(result, 0);
