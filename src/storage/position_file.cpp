@@ -5,9 +5,9 @@
 
 #include "base/paths.h"
 #include "core/code_page.h"
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 #include "core/main_form.h"
-#include "platform/files.h"
+#include "base/files.h"
 #include "storage/record_coding.h"
 
 namespace chtets {

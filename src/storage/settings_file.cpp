@@ -2,8 +2,7 @@
 
 #include <string>
 
-#include "platform/files.h"
-#include "speech/replacement_table.h"
+#include "base/files.h"
 #include "storage/position_file.h"
 #include "storage/record_coding.h"
 
@@ -53,7 +52,6 @@ std::string SavePathOf(const ReaderState& st) { return st.AppDir + kSettingsFile
 }  // namespace
 
 void LoadSettings(ReaderState& st) {
-  LoadReplacementTable(st);
   // A file that cannot be read is taken as an empty one: a first start. None
   // is made here: a first start on a full disk would leave an empty one.
   std::string file;

@@ -14,9 +14,9 @@ inline constexpr const char* kSettingsFileName = "Kiv.ini";
 // The font size of a settings file that holds none.
 inline constexpr uint8_t kDefaultFontSize = 10;
 
-// Reads the replacement table, then AppDir + "Kiv.ini" into TextPath,
-// PageSize, the coefficients, the history and the options; the built-in
-// timings when the file holds no text path; FontSize 10 when it holds 0.
+// Reads AppDir + "Kiv.ini" into TextPath, PageSize, the coefficients, the
+// history and the options; the built-in timings when the file holds no text
+// path; FontSize 10 when it holds 0.
 // A missing file is not created (a first start on a full disk would leave an
 // empty one). A file that cannot be read at all (a
 // folder where it should be, a folder without rights) reads as an empty one:

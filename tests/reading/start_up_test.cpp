@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 #include "core/page_assembly.h"
 #include "reading/captions.h"
 #include "reading/listener_keys.h"

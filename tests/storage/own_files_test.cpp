@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "platform/files.h"
+#include "base/files.h"
 #include "storage/position_file.h"
 #include "storage/settings_file.h"
 #include "storage/storage_test_util.h"

@@ -8,10 +8,10 @@
 #include <functional>
 #include <memory>
 
+#include "base/cp1251.h"
 #include "base/file_saving.h"
+#include "base/files.h"
 #include "base/paths.h"
-#include "core/cp1251.h"
-#include "platform/files.h"
 
 namespace chtets {
 namespace {

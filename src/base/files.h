@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/file_names.h"
 #include "base/file_system.h"
-#include "platform/file_names.h"
 
 namespace chtets {
 
