@@ -61,6 +61,9 @@ int OverwriteInPlace(FileSystem& fs, int folder, const std::string& name,
 
 bool NoRoom(int e) { return e == ENOSPC || e == EDQUOT; }
 
+// The folder takes no new file: no right to add a name, or no room for one.
+bool TakesNoNewFile(int e) { return e == EACCES || e == EPERM || e == EROFS || NoRoom(e); }
+
 }  // namespace
 
 int SaveFileIn(FileSystem& fs, const std::string& folder, const std::string& name,
@@ -76,7 +79,7 @@ int SaveFileIn(FileSystem& fs, const std::string& folder, const std::string& nam
   Handle file(fs);
   if (int e = CreateTemp(fs, dir.get(), name, temp, file)) {
     // Fewer bytes written over the old would leave its tail behind them.
-    if (!exists || bytes.size() < old.size) return e;
+    if (!TakesNoNewFile(e) || !exists || bytes.size() < old.size) return e;
     return OverwriteInPlace(fs, dir.get(), name, bytes);
   }
   int e = fs.WriteAt(file.get(), 0, bytes.data(), bytes.size());

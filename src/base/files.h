@@ -82,6 +82,11 @@ bool ReadFileStart(const std::string& path, size_t size, std::string& bytes);
 // before and after the bytes written stays as it was.
 FileStatus WriteFileAt(const std::string& path, int64_t offset, const std::string& bytes);
 
+// Deletes from folder the hidden temporary files that saves killed part way
+// left (".war.sp.new-XXXXXX"); nothing else, and nothing in a folder that is
+// not the user's. Saves of this run must not be under way there.
+void RemoveStaleSaveFiles(const std::string& folder);
+
 // Deletes the ordinary file (never a folder, nor a link or what it points to).
 FileStatus RemoveFile(const std::string& path);
 

@@ -258,6 +258,10 @@ FileStatus WriteFileAt(const std::string& path, int64_t offset, const std::strin
   return {SaveFileIn(PosixFileSystem(), FolderOf(native), NameOf(native), file)};
 }
 
+void RemoveStaleSaveFiles(const std::string& folder) {
+  RemoveStaleSaveTemps(PosixFileSystem(), NativePath(folder));
+}
+
 FileStatus RemoveFile(const std::string& path) {
   const std::string native = NativePath(path);
   return {RemoveFileIn(PosixFileSystem(), FolderOf(native), NameOf(native))};

@@ -1,5 +1,7 @@
 #include "reading/start_up.h"
 
+#include "base/files.h"
+#include "base/paths.h"
 #include "core/code_page.h"
 #include "core/text_loader.h"
 #include "reading/reading_on_off.h"
@@ -36,10 +38,13 @@ void StartUp(Reader& r, const std::string& program_folder) {
   ReaderState& st = r.st;
   MainForm& form = *st.MainForm;
   st.AppDir = program_folder;
-  if (st.AppDir.empty() || st.AppDir.back() != '/') st.AppDir += '/';
+  st.AppDir = st.AppDir.empty() ? "/" : WithTrailingSlash(st.AppDir);
   st.NoSave = form.CheckValue(Check::Check1) == 1 ? kTrue : kFalse;
   LoadReplacementTable(st);
+  // What saves of an earlier run left half done (one copy runs at a time).
+  RemoveStaleSaveFiles(st.AppDir);
   LoadSettings(st);
+  if (!FolderOf(st.TextPath).empty()) RemoveStaleSaveFiles(FolderOf(st.TextPath));
   LoadPosition(st);
   LoadText(st, st.TextPath);
   form.ShowText(st.PageText);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "base/cp1251.h"
 #include "core/page_assembly.h"
@@ -92,6 +93,21 @@ TEST_F(StartUpTest, RestoresTheBookItsPlaceTheSwitchesAndTheWindow) {
   EXPECT_EQ(w.form.WindowTop(), 0);
   EXPECT_EQ(w.form.WindowLeft(), -50);
   EXPECT_EQ(w.form.font_size(), 14);
+}
+
+// Saves killed part way leave their hidden temporary files; the next start
+// removes them, and nothing else.
+TEST_F(StartUpTest, RemovesWhatSavesKilledPartWayLeft) {
+  WriteEarlierRun();
+  const std::string folder = NativePath(w.folder.path());
+  for (const char* name : {".book.sp.new-Ab12Cd", ".Kiv.ini.new-xyzXYZ", ".book.sp.new-mine"}) {
+    std::ofstream(folder + name) << "half";
+  }
+  StartUp(w.r, w.folder.path());
+  EXPECT_FALSE(std::filesystem::exists(folder + ".book.sp.new-Ab12Cd"));
+  EXPECT_FALSE(std::filesystem::exists(folder + ".Kiv.ini.new-xyzXYZ"));
+  EXPECT_TRUE(std::filesystem::exists(folder + ".book.sp.new-mine"));
+  EXPECT_EQ(w.st.PageLine, 12);
 }
 
 TEST_F(StartUpTest, WindowPlacesJustOffTheScreenGoBackToZero) {
