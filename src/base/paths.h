@@ -16,7 +16,12 @@ std::string FolderOf(const std::string& path);
 // when path ends in '/').
 std::string NameOf(const std::string& path);
 
-// folder with a '/' at its end, unless it is empty or has one already.
+// The folder that holds path, without a '/' at its end: "/books" for
+// "/books/war.txt", "/" for "/war.txt", "." for "war.txt".
+std::string ParentFolder(const std::string& path);
+
+// folder with a '/' at its end, unless it has one already; "/" for an empty
+// folder name.
 std::string WithTrailingSlash(const std::string& folder);
 
 // folder + name with one '/' between them; just name when folder is empty.

@@ -11,6 +11,7 @@
 #include "core/page_assembly.h"
 #include "core/sec_per_line.h"
 #include "base/files.h"
+#include "base/paths.h"
 
 namespace chtets {
 namespace {
@@ -58,9 +59,7 @@ void ShowEncoding(ReaderState& st) {
 
 PathParts SplitPath(const std::string& path) {
   if (path.find_first_not_of(' ') == std::string::npos) return {"/", "/", ""};
-  const size_t slash = path.rfind('/');
-  const size_t k = slash == std::string::npos ? 0 : slash + 1;
-  return {path.substr(0, 1), path.substr(0, k), path.substr(k)};
+  return {path.substr(0, 1), FolderOf(path), NameOf(path)};
 }
 
 bool LoadText(ReaderState& st, const std::string& path) {

@@ -8,16 +8,12 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/paths.h"
+
 namespace chtets::voice {
 namespace {
 
 std::string Why() { return std::strerror(errno); }
-
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 // Another user who could write to the folder could put a socket of theirs in
 // the voice's place, or take the voice's away.
@@ -98,7 +94,7 @@ LinkSocket::~LinkSocket() {
 
 bool LinkSocket::Listen(const std::string& path, std::string* error) {
   sockaddr_un address;
-  if (!AddressOf(path, &address, error) || !EnsureOwnFolder(FolderOf(path), error) ||
+  if (!AddressOf(path, &address, error) || !EnsureOwnFolder(ParentFolder(path), error) ||
       !ClearPath(path, address, error)) {
     return false;
   }
