@@ -38,8 +38,12 @@ void HistoryKey(Reader& r, int k, int modifiers) {
     return;
   }
   LeaveText(r);
-  Speak(st, AnnouncedName(entry) + kLoadedSuffix);
-  if (!OpenText(r, entry)) Say(r, OpenFailure(entry));
+  // "Загружено" only once the book is there to read.
+  if (OpenText(r, entry)) {
+    Speak(st, AnnouncedName(entry) + kLoadedSuffix);
+  } else {
+    Say(r, OpenFailure(entry));
+  }
 }
 
 // The page moved by a key: the listener hears where it is now.
@@ -82,7 +86,11 @@ void OnKeyDown(Reader& r, int key, int modifiers, bool repeated) {
   const bool ctrl = modifiers == kCtrl;
   switch (key) {
     case kKey0:
-      Speak(st, st.MainForm->CaptionOf(Caption::Label2) + kLoadedSuffix);
+      if (r.text_not_loaded) {
+        Say(r, OpenFailure(st.TextPath));
+      } else {
+        Speak(st, st.MainForm->CaptionOf(Caption::Label2) + kLoadedSuffix);
+      }
       break;
     case kKey0 + 1:
     case kKey0 + 2:

@@ -46,7 +46,7 @@ void StartUp(Reader& r, const std::string& program_folder) {
   LoadSettings(st);
   if (!FolderOf(st.TextPath).empty()) RemoveStaleSaveFiles(FolderOf(st.TextPath));
   LoadPosition(st);
-  LoadText(st, st.TextPath);
+  r.text_not_loaded = !LoadText(st, st.TextPath);
   form.ShowText(st.PageText);
   SetSwitch(form, Check::Check2, st.NoCursor);
   SetSwitch(form, Check::Check4, st.NoHyphen);
