@@ -4,6 +4,7 @@
 
 #include "core/text_loader.h"
 #include "reading/captions.h"
+#include "reading/chapter_moves.h"
 #include "reading/clipboard_reading.h"
 #include "reading/feedback.h"
 #include "reading/listener_keys.h"
@@ -11,6 +12,7 @@
 #include "reading/open_text.h"
 #include "reading/page_navigation.h"
 #include "reading/reading_clock.h"
+#include "reading/sentence_moves.h"
 #include "reading/shared_steps.h"
 #include "speech/speech_link.h"
 
@@ -39,10 +41,11 @@ void HistoryKey(Reader& r, int k, int modifiers) {
   }
   LeaveText(r);
   // "Загружено" only once the book is there to read.
-  if (OpenText(r, entry)) {
-    Speak(st, AnnouncedName(entry) + kLoadedSuffix);
+  if (!OpenText(r, entry)) {
+    Say(r, OpenFailure(st, entry));
   } else {
-    Say(r, OpenFailure(entry));
+    Speak(st, AnnouncedName(entry) + kLoadedSuffix);
+    if (st.Problem != BookProblem::kNone) Say(r, BookProblemPhrase(st));
   }
 }
 
@@ -66,6 +69,18 @@ void MoveWindowBy(MainForm& form, int key) {
   form.MoveWindow(top, left);
 }
 
+// Alt+PageDown, Alt+PageUp: by chapter, once per press.
+void ChapterKey(Reader& r, int key, bool repeated) {
+  // The release must not turn a page as well.
+  r.page_turned_by = key;
+  if (repeated) return;
+  if (key == kKeyPageDown) {
+    NextChapter(r);
+  } else {
+    ChapterStart(r);
+  }
+}
+
 void TrimSpaces(std::string& s) {
   const size_t first = s.find_first_not_of(' ');
   if (first == std::string::npos) {
@@ -87,7 +102,7 @@ void OnKeyDown(Reader& r, int key, int modifiers, bool repeated) {
   switch (key) {
     case kKey0:
       if (r.text_not_loaded) {
-        Say(r, OpenFailure(st.TextPath));
+        Say(r, OpenFailure(st, st.TextPath));
       } else {
         Speak(st, st.MainForm->CaptionOf(Caption::Label2) + kLoadedSuffix);
       }
@@ -110,8 +125,18 @@ void OnKeyDown(Reader& r, int key, int modifiers, bool repeated) {
       if (r.windows != nullptr) r.windows->ShowTextTime();
       break;
     case kKeyLeft:
-    case kKeyUp:
     case kKeyRight:
+      if (ctrl) {
+        if (repeated) break;
+        if (key == kKeyLeft) {
+          PreviousSentence(r);
+        } else {
+          NextSentence(r);
+        }
+        break;
+      }
+      [[fallthrough]];
+    case kKeyUp:
     case kKeyDown:
       if (modifiers == kAlt) MoveWindowBy(*st.MainForm, key);
       break;
@@ -154,6 +179,10 @@ void OnKeyDown(Reader& r, int key, int modifiers, bool repeated) {
       SayPlace(r);
       break;
     case kKeyPageUp:
+      if (modifiers == kAlt) {
+        ChapterKey(r, key, repeated);
+        break;
+      }
       TakeCaretMark(r);
       if (!ctrl) break;
       PageBack(r);
@@ -161,6 +190,10 @@ void OnKeyDown(Reader& r, int key, int modifiers, bool repeated) {
       SayPlace(r);
       break;
     case kKeyPageDown:
+      if (modifiers == kAlt) {
+        ChapterKey(r, key, repeated);
+        break;
+      }
       TakeCaretMark(r);
       if (!ctrl) break;
       PageForward(r);

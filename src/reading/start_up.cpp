@@ -3,6 +3,7 @@
 #include "base/files.h"
 #include "base/paths.h"
 #include "core/code_page.h"
+#include "books/book_reader.h"
 #include "core/text_loader.h"
 #include "reading/reading_on_off.h"
 #include "reading/feedback.h"
@@ -46,7 +47,7 @@ void StartUp(Reader& r, const std::string& program_folder) {
   LoadSettings(st);
   if (!FolderOf(st.TextPath).empty()) RemoveStaleSaveFiles(FolderOf(st.TextPath));
   LoadPosition(st);
-  r.text_not_loaded = !LoadText(st, st.TextPath);
+  r.text_not_loaded = !LoadBook(st, st.TextPath);
   form.ShowText(st.PageText);
   SetSwitch(form, Check::Check2, st.NoCursor);
   SetSwitch(form, Check::Check4, st.NoHyphen);

@@ -3,17 +3,20 @@
 #include <cerrno>
 #include <set>
 
-#include "base/paths.h"
-#include "core/code_page.h"
 #include "base/cp1251.h"
-#include "core/main_form.h"
 #include "base/files.h"
+#include "base/paths.h"
+#include "core/book_names.h"
+#include "core/code_page.h"
+#include "core/main_form.h"
 #include "storage/record_coding.h"
 
 namespace chtets {
 namespace {
 
 constexpr const char* kPositionPattern = "*.sp";
+constexpr const char* kOwnPositionPattern = "*.spx";
+constexpr std::string_view kOwnPositionEnding = ".spx";
 
 std::string EncodePosition(const ReaderState& st, int32_t line, int16_t caret) {
   std::string file;
@@ -31,27 +34,21 @@ std::string Folded(std::string s) {
   return s;
 }
 
-bool EndsWith(const std::string& s, const std::string& end) {
-  return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
-}
-
-bool IsBookName(const std::string& folded) {
-  for (const std::string& end : BookEndings()) {
-    if (folded.size() > end.size() && EndsWith(folded, end)) return true;
-  }
-  return false;
+bool EndsWith(const std::string& s, std::string_view end) {
+  return s.size() > end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
 
 // The position file names (folded) that the books in folder keep: each
-// book's own, and its name less its ending + ".sp".
+// book's own, and its name less its ending + ".sp" (a place the book may
+// have had under another kind, or before its kind had places of its own).
 std::set<std::string> PlacesOfBooks(const std::string& folder) {
   std::set<std::string> places;
   for (const std::string& name : ListFiles(folder, "*")) {
     const std::string folded = Folded(name);
-    if (!IsBookName(folded)) continue;
-    places.insert(Folded(PositionPathOf(name)));
-    for (const std::string& end : BookEndings()) {
-      if (EndsWith(folded, end)) places.insert(folded.substr(0, folded.size() - end.size()) + ".sp");
+    for (std::string_view end : kBookEndings) {
+      if (!EndsWith(folded, end)) continue;
+      places.insert(Folded(PositionPathOf(name)));
+      places.insert(folded.substr(0, folded.size() - end.size()) + ".sp");
     }
   }
   return places;
@@ -61,6 +58,8 @@ std::set<std::string> PlacesOfBooks(const std::string& folder) {
 
 std::string PositionPathOf(const std::string& text_path) {
   if (CharacterCount(text_path) < 3) return {};
+  // No name of the older rule ends in ".spx": these never meet a text's.
+  if (StructuredEnding(text_path) > 0) return text_path + std::string(kOwnPositionEnding);
   return WithoutLastCharacters(text_path, 3) + "sp";
 }
 
@@ -116,11 +115,6 @@ FileStatus SavePosition(ReaderState& st, const std::string& path, int32_t line, 
   return saved;
 }
 
-const std::vector<std::string>& BookEndings() {
-  static const std::vector<std::string> endings = {".txt"};
-  return endings;
-}
-
 bool LooksLikePositionFile(std::string_view bytes) {
   if (bytes.size() != kPositionRecordCount * kRecordSize) return false;
   auto tag_of = [&](int record) {
@@ -135,16 +129,18 @@ bool LooksLikePositionFile(std::string_view bytes) {
 void PurgePositionFiles(const std::string& folder) {
   if (folder.empty()) return;
   const std::set<std::string> kept = PlacesOfBooks(folder);
-  for (const std::string& name : ListFiles(folder, kPositionPattern)) {
-    if (kept.count(Folded(name)) != 0) continue;
-    const std::string path = JoinPath(folder, name);
-    std::string bytes;
-    // One byte more than a position file holds tells a larger file.
-    if (!ReadFileStart(path, kPositionRecordCount * kRecordSize + 1, bytes) ||
-        !LooksLikePositionFile(bytes)) {
-      continue;
+  for (const char* pattern : {kPositionPattern, kOwnPositionPattern}) {
+    for (const std::string& name : ListFiles(folder, pattern)) {
+      if (kept.count(Folded(name)) != 0) continue;
+      const std::string path = JoinPath(folder, name);
+      std::string bytes;
+      // One byte more than a position file holds tells a larger file.
+      if (!ReadFileStart(path, kPositionRecordCount * kRecordSize + 1, bytes) ||
+          !LooksLikePositionFile(bytes)) {
+        continue;
+      }
+      RemoveFile(path);
     }
-    RemoveFile(path);
   }
 }
 

@@ -17,7 +17,10 @@ inline constexpr const char* kDefaultTextName = "Kiv.def";
 // followed by "sp" ("/books/war.txt" gives "/books/war.sp", "notes.text"
 // gives "notes.tsp"). Empty for a path of fewer than three characters, which
 // has no position file. A character CP1251 lacks counts as one character
-// (file_names.h), so "a😀.txt" and "a😁.txt" keep their places apart.
+// (file_names.h), so "a😀.txt" and "a😁.txt" keep their places apart. A
+// structured book (StructuredEnding: ".fb2", ".fb2.zip", ".fbz", ".zip",
+// ".epub") keeps its place in its whole path + ".spx" ("/books/war.fb2"
+// gives "/books/war.fb2.spx"), a name no other book's can be.
 std::string PositionPathOf(const std::string& text_path);
 
 // What a position file holds, as LoadPosition takes it.
@@ -56,20 +59,16 @@ void LoadPosition(ReaderState& st);
 // and the errno tells why.
 FileStatus SavePosition(ReaderState& st, const std::string& path, int32_t line, int16_t caret);
 
-// The endings of the names of the books the reader opens, in lower case, each
-// with its dot (".txt" first); a name is matched without regard to case.
-const std::vector<std::string>& BookEndings();
-
 // True when bytes are those of a position file this reader writes: exactly
 // its records, each tagged record with its tag.
 bool LooksLikePositionFile(std::string_view bytes);
 
-// Deletes the position files in folder ("*.sp", hidden ones included) whose
-// book is gone: files that are position files by their content
-// (LooksLikePositionFile) and that are the position file of no book in the
-// folder, nor share their name less ".sp" with a book of any ending in
-// BookEndings, in any letter case, hidden books included. Everything else
-// stays, and so does a file that cannot be deleted.
+// Deletes the position files in folder ("*.sp" and "*.spx", hidden ones
+// included) whose book is gone: files that are position files by their
+// content (LooksLikePositionFile) and that are the position file of no book
+// in the folder (PositionPathOf), nor share their name less ".sp" with a book
+// of any ending in kBookEndings, in any letter case, hidden books included.
+// Everything else stays, and so does a file that cannot be deleted.
 void PurgePositionFiles(const std::string& folder);
 
 }  // namespace chtets
