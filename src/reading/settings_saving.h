@@ -4,7 +4,7 @@
 
 namespace chtets {
 
-// SaveSettings, for the commands that save them (shut-down, "Save Pos",
+// SaveSettings and SaveReaderOptions, for the commands that save them (shut-down, "Save Pos",
 // opening a text). The first save of a run that cannot be completed (a full
 // disk, a folder without write rights) is told to the listener through the
 // speech program; later ones are not, so that a disk that stays full does not

@@ -8,6 +8,7 @@
 #include "speech/replacement_table.h"
 #include "speech/speech_link.h"
 #include "storage/position_file.h"
+#include "storage/reader_options.h"
 #include "storage/settings_file.h"
 
 namespace chtets {
@@ -39,6 +40,7 @@ void StartUp(Reader& r, const std::string& program_folder) {
   st.NoSave = form.CheckValue(Check::Check1) == 1 ? kTrue : kFalse;
   LoadReplacementTable(st);
   LoadSettings(st);
+  LoadReaderOptions(st);
   LoadPosition(st);
   LoadText(st, st.TextPath);
   form.ShowText(st.PageText);
