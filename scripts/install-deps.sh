@@ -9,6 +9,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
   libx11-dev libxtst-dev
   libspeechd-dev libespeak-ng-dev libpcaudio-dev espeak-ng-data
+  # zip archives (FB2 in a zip, EPUB), read in memory
+  libzip-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xclip fonts-dejavu-core

@@ -5,6 +5,7 @@
 #include "cli/json.h"
 #include "core/code_page.h"
 #include "core/page_assembly.h"
+#include "books/book_reader.h"
 #include "core/text_loader.h"
 #include "base/files.h"
 #include "speech/speak_page_text.h"
@@ -57,7 +58,7 @@ int RunPages(const Args& args) {
 
   st.CurLine = st.PageLine = static_cast<int32_t>(from);
   st.TextPath = ReaderPath(args.file);
-  if (!LoadText(st, st.TextPath)) return FileError(args.file, "cannot be loaded");
+  if (!LoadBook(st, st.TextPath)) return FileError(args.file, "cannot be loaded");
 
   JsonWriter json;
   json.BeginObject()

@@ -41,6 +41,7 @@ const std::vector<Command>& Commands() {
        "time FILE [--cur-line N] [coefficient options]",
        RunTime,
        {WithCoefficients({"--cur-line"}), {}}},
+      {"chapters", "chapters FILE", RunChapters, {}},
       {"settings", "settings FILE", RunSettings, {}},
       {"position", "position FILE", RunPosition, {}},
   };

@@ -138,6 +138,9 @@ const SpeechCase kSpeechCases[] = {
     SpeechCase{"один\r\n  ()\r\nдва", " один. два", 7 + 100 + 1000},
     SpeechCase{"50%", " 50 процентов ", 9 + 20 + 3000},
     SpeechCase{"а…б", " а. б", 2 + 100 + 1000},
+    // A note's mark is not said; other numbers in brackets are.
+    SpeechCase{"сказал[1] ему[*].", " сказал ему. ", 9 + 100 + 1000},
+    SpeechCase{"[12345] [a1]", " 12345 a1", 1 + 60 + 2000},
     // Nothing to speak: the text of one space, silence.
     SpeechCase{" ", " ", 0},
     SpeechCase{"()[]—\t«»", " ", 0},
