@@ -47,8 +47,9 @@ bool TurnPage(Reader& r) {
   st.PageLine = st.CurLine;
   form.SetCaption(Caption::Label1, "");
   r.Label1Text.clear();
-  AssemblePage(st);
+  AssemblePageText(st);
   if (st.TextEnded != kFalse) {
+    ShowTimeLeftAndShare(st);
     form.SetCaretPosition(form.TextLength());
     ForgetPosition(st);
     return false;
@@ -59,6 +60,7 @@ bool TurnPage(Reader& r) {
   FollowPage(r, SpeakPageText(st, st.PageText), 0);
   st.PageStartTime = Now(st);
   form.ShowText(st.PageText);
+  ShowTimeLeftAndShare(st);
   if (Ticked(st, Check::Check2)) form.FocusCheck(Check::Check2);
   // The place heard is on disk within one page, whatever ends the program.
   SavePosition(st, st.TextPath, st.PageLine, st.CaretPos);
