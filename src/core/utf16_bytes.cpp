@@ -1,6 +1,11 @@
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/cp1251.h"
 #include "core/cp1251_forms.h"
@@ -10,10 +15,7 @@
 namespace chtets {
 namespace {
 
-using Units = uint16_t __attribute__((vector_size(16)));
-using Bytes8 = uint8_t __attribute__((vector_size(8)));
-
-constexpr size_t kBlock = sizeof(Units) / 2;  // units in a block
+constexpr size_t kBlock = 8;  // units in a block
 
 // Cyrillic А..я (U+0410..U+044F) are CP1251 0xC0..0xFF.
 constexpr uint16_t kCyrillicA = 0x0410;
@@ -38,23 +40,26 @@ void Utf16BytesToCp1251InPlace(std::string& text, size_t skip, bool big_endian) 
   char* o = out;
   size_t k = 0;
   while (k < units) {
+#if defined(__SSE2__)
     if (k + kBlock <= units) {
-      Units v;
-      std::memcpy(&v, in + 2 * k, sizeof v);
-      if (big_endian == (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__)) v = (v << 8) | (v >> 8);
-      const Units ascii = (v >= 1) & (v < 0x80);
-      const Units cyrillic = (v - kCyrillicA) < 0x40;
-      const Units plain = ascii | cyrillic;
-      uint64_t all[2];
-      std::memcpy(all, &plain, sizeof all);
-      if ((all[0] & all[1]) == ~uint64_t{0}) {
-        const Bytes8 b = __builtin_convertvector(v - (cyrillic & kCyrillicShift), Bytes8);
-        std::memcpy(o, &b, sizeof b);
-        o += sizeof b;
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * k));
+      if (big_endian) v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+      // The compares are signed: units from 0x8000 on read as below zero.
+      const __m128i ascii = _mm_and_si128(_mm_cmpgt_epi16(v, _mm_setzero_si128()),
+                                          _mm_cmplt_epi16(v, _mm_set1_epi16(0x80)));
+      const __m128i from_a = _mm_sub_epi16(v, _mm_set1_epi16(static_cast<short>(kCyrillicA)));
+      const __m128i cyrillic = _mm_and_si128(_mm_cmpgt_epi16(from_a, _mm_set1_epi16(-1)),
+                                             _mm_cmplt_epi16(from_a, _mm_set1_epi16(0x40)));
+      if (_mm_movemask_epi8(_mm_or_si128(ascii, cyrillic)) == 0xFFFF) {
+        const __m128i codes =
+            _mm_sub_epi16(v, _mm_and_si128(cyrillic, _mm_set1_epi16(kCyrillicShift)));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(codes, codes));
+        o += kBlock;
         k += kBlock;
         continue;
       }
     }
+#endif
     // Unit by unit to the end of this block; a surrogate pair may reach past it.
     const size_t end = std::min(units, k + kBlock);
     while (k < end) {
