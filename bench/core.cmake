@@ -4,3 +4,6 @@ target_link_libraries(chtets_bench_support PUBLIC chtets_encoding benchmark::ben
 
 chtets_add_bench(core_bench core_bench.cpp
   LIBS chtets_bench_support chtets_core chtets_speech chtets_storage)
+
+chtets_add_bench(memory_bench memory_bench.cpp
+  LIBS chtets_bench_support chtets_core chtets_storage)

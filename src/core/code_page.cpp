@@ -158,7 +158,11 @@ bool ReadDecodedText(const std::string& path, int16_t encoding, DecodedText& dec
   // one is converted over its first piece, and on as it is read.
   constexpr size_t kPiece = Utf8PieceConverter::kPiece;
   std::string bytes;
-  bytes.reserve(file.size() + Utf8PieceConverter::kRoom);
+  // Room past the file's bytes for the conversion's needs and for the
+  // warning line of a text cut short, so that neither copies the text.
+  constexpr size_t kRoomPastText = 64;
+  static_assert(kRoomPastText >= Utf8PieceConverter::kRoom);
+  bytes.reserve(file.size() + kRoomPastText);
   const size_t first = std::min(kPiece, bytes.capacity());
   bytes.resize(first);
   const ptrdiff_t n = file.Read(bytes.data(), first);
