@@ -13,7 +13,7 @@
 #include <string>
 
 #include "book.h"
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 #include "core/memory_form.h"
 #include "core/text_loader.h"
 #include "storage/settings_file.h"

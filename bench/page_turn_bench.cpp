@@ -14,7 +14,7 @@
 #include "book.h"
 #include "core/memory_form.h"
 #include "core/text_loader.h"
-#include "platform/voice_link_client.h"
+#include "base/voice_link_client.h"
 #include "quiet_platform.h"
 #include "ratio_reporter.h"
 #include "reading/reader.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 
 namespace chtets {
 namespace {

@@ -8,8 +8,8 @@
 #include <tmmintrin.h>
 #endif
 
-#include "core/cp1251.h"
-#include "core/nearest_form.h"
+#include "base/cp1251.h"
+#include "base/nearest_form.h"
 
 // The two single-byte Russian code pages besides CP1251.
 

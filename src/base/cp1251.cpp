@@ -1,4 +1,4 @@
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 
 #include <algorithm>
 #include <array>
@@ -7,9 +7,9 @@
 #include <optional>
 #include <utility>
 
-#include "core/cp1251_forms.h"
-#include "core/nearest_form.h"
-#include "core/russian_utf8_blocks.h"
+#include "base/cp1251_forms.h"
+#include "base/nearest_form.h"
+#include "base/russian_utf8_blocks.h"
 
 namespace chtets {
 namespace {

@@ -7,8 +7,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "core/cp1251.h"
-#include "core/cp1251_forms.h"
+#include "base/cp1251.h"
+#include "base/cp1251_forms.h"
 
 // UTF-16 bytes to CP1251, in the buffer they came in.
 
