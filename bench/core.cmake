@@ -7,3 +7,6 @@ chtets_add_bench(core_bench core_bench.cpp
 
 chtets_add_bench(memory_bench memory_bench.cpp
   LIBS chtets_bench_support chtets_core chtets_storage)
+
+# Moving through a book: the chapter finder beside loading, a sentence step.
+chtets_add_bench(navigation_bench navigation_bench.cpp LIBS chtets_bench_support chtets_reading)
