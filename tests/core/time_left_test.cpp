@@ -138,5 +138,15 @@ TEST_F(TimeLeftTest, NewLinesSettingsAndPaceAreCountedAfresh) {
   ExpectAgrees("back");
 }
 
+// A sum of single floats stops growing by a letter's cost once it is large:
+// a long book's time left came out hours short.
+TEST_F(TimeLeftTest, ALongBooksTimeLeftLosesNothingToRounding) {
+  Fill(std::vector<std::string>(20000, std::string(60, '\xe0')));
+  st.CurLine = 1;
+  const double letters = 20000.0 * 60;
+  const double exact = letters * st.SecPerLetter * st.MeasuredPace * st.PageMul / 3600;
+  EXPECT_NEAR(HoursLeft(st), exact, 1e-9 * exact);
+}
+
 }  // namespace
 }  // namespace chtets
