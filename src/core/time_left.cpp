@@ -44,11 +44,11 @@ std::string PercentReadCaption(const ReaderState& st) {
 
 double HoursLeft(const ReaderState& st) {
   if (st.MeasuredPace > 0) {
-    CharSeconds cost(CoefficientsOf(st));
-    float sum = 0;
     const int32_t last = std::min(st.LineCount, kMaxLineIndex);
-    for (int32_t i = std::max(st.CurLine, 1); i <= last; ++i) sum = cost.Add(sum, st.Lines[i]);
-    return SpokenSeconds(st, sum) / 3600.0;
+    const CostCounts& rest = st.LinesLeft.Of(st.Lines, st.CurLine, last);
+    const double sum =
+        PricedSeconds(rest, st.SecPerLetter, st.SecPerDigit, st.SecPerPunct, st.SecPerSpace);
+    return static_cast<double>(st.MeasuredPace) * st.PageMul * sum / 3600.0;
   }
   const double rest = std::max(0.0, static_cast<double>(st.LineCount) - st.CurLine);
   return static_cast<double>(st.SecPerLine) * rest / 3600.0;
