@@ -276,7 +276,7 @@ TEST_F(FeedbackTest, TheShareReadNeverPassesAHundred) {
 }
 
 TEST(PhraseTest, EveryPhraseHasItsText) {
-  for (int i = 0; i <= static_cast<int>(Said::kDrive); ++i) {
+  for (int i = 0; i <= static_cast<int>(Said::kHelpOpenDialog); ++i) {
     EXPECT_FALSE(Phrase(static_cast<Said>(i)).empty()) << i;
   }
 }
