@@ -8,11 +8,10 @@
 #include "core/page_assembly.h"
 #include "reading_world.h"
 #include "speech/speak_page_text.h"
+#include "support/cp1251_text.h"
 
 namespace chtets::testing {
 namespace {
-
-std::string Cp(const char* utf8) { return Utf8ToCp1251(utf8); }
 
 std::string SecondsCaption(float left) {
   return " " + std::to_string(static_cast<long long>(std::floor(left))) + Cp(" сек");

@@ -54,8 +54,6 @@ bool FileExists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-std::string Cp(std::string_view utf8) { return Utf8ToCp1251(utf8); }
-
 bool RunAsOrdinaryUser(const std::function<bool()>& body) {
   constexpr uid_t kNobody = 65534;
   const pid_t pid = ::fork();

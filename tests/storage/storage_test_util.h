@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/cp1251_text.h"
+
 namespace chtets::testing {
 
 // A folder of its own under /tmp, removed with everything in it at the end.
@@ -33,9 +35,6 @@ std::string Fixture(const std::string& name);
 std::string Slurp(const std::string& path);
 void Put(const std::string& path, std::string_view bytes);
 bool FileExists(const std::string& path);
-
-// A UTF-8 literal as the CP1251 text the reader holds.
-std::string Cp(std::string_view utf8);
 
 // Runs body in a child process that has no more rights than an ordinary
 // user: when the tests run as root, the child becomes "nobody", so folders
