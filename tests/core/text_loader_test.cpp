@@ -16,6 +16,7 @@
 #include "support/cp1251_text.h"
 #include "fakes/fakes.h"
 #include "base/files.h"
+#include "support/temp_dir.h"
 
 namespace chtets {
 namespace {
@@ -53,13 +54,10 @@ std::string CrLfText(const std::vector<std::string>& lines) {
 class TextLoaderTest : public ::testing::Test {
  protected:
   TextLoaderTest() {
-    char pattern[] = "/tmp/chtets-core-XXXXXX";
-    dir_ = mkdtemp(pattern);
     st.PageSize = 4000;
     st.SecPerLine = 1;  // known, so no estimate runs
     st.TextEncoding = kEncodingDetect;
   }
-  ~TextLoaderTest() override { std::filesystem::remove_all(dir_); }
 
   // Writes a file in the test's folder and returns its (CP1251) path.
   std::string Write(const std::string& name, const std::string& bytes) {
@@ -81,7 +79,8 @@ class TextLoaderTest : public ::testing::Test {
     return lines;
   }
 
-  std::string dir_;
+  testing::TempDir temp_{"core"};
+  const std::string dir_ = temp_.path().string();
   FakeWorld w;
   ReaderState& st = w.st;
 };

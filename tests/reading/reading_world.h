@@ -17,6 +17,7 @@
 #include "reading/reader.h"
 #include "storage/position_file.h"
 #include "storage/settings_file.h"
+#include "support/temp_dir.h"
 
 namespace chtets::testing {
 
@@ -44,25 +45,8 @@ class RecordingWindows : public OtherWindows {
   void ShowGoTo() override { ++go_to_boxes; }
 };
 
-// A folder of its own for each test, removed with it.
-class TempFolder {
- public:
-  TempFolder() {
-    char name[] = "/tmp/chtets-reading-XXXXXX";
-    path_ = ::mkdtemp(name);
-  }
-  ~TempFolder() { std::filesystem::remove_all(path_); }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  // The folder's path, ending in '/'.
-  std::string path() const { return path_ + "/"; }
-
- private:
-  std::string path_;
-};
-
 struct ReadingWorld : FakeWorld {
-  TempFolder folder;
+  TempFolder folder{"reading"};
   RecordingWindows windows;
   Reader r{st, clipboard, &windows, 0, {}};
 

@@ -13,6 +13,7 @@
 #include "base/cp1251.h"
 #include "base/files.h"
 #include "support/cp1251_text.h"
+#include "support/temp_dir.h"
 
 namespace chtets {
 namespace {
@@ -23,13 +24,7 @@ using Pairs = std::vector<std::pair<std::string, std::string>>;
 // A program folder of its own for every test.
 class ReplacementFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string templ = (std::filesystem::temp_directory_path() / "chtets-speech-XXXXXX").string();
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    dir_ = templ;
-    st_.AppDir = dir_ + "/";
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void SetUp() override { st_.AppDir = dir_ + "/"; }
 
   void WriteTable(const std::string& name, const std::string& utf8) {
     ASSERT_TRUE(WriteWholeFile(st_.AppDir + name, Cp(utf8)));
@@ -44,7 +39,8 @@ class ReplacementFileTest : public ::testing::Test {
     return pairs;
   }
 
-  std::string dir_;
+  testing::TempDir temp_{"speech"};
+  const std::string dir_ = temp_.path().string();
   ReaderState st_;
 };
 
