@@ -21,16 +21,9 @@ bool EndsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-class ReadingClockTest : public ::testing::Test {
+class ReadingClockTest : public BookTest {
  protected:
-  ReadingWorld w;
-  std::string book;
-
-  void SetUp() override {
-    w.st.PageSize = 300;
-    book = w.WriteBook("book.txt", Sentences(30));
-    w.Load(book);
-  }
+  ReadingClockTest() : BookTest(0) {}
 };
 
 TEST_F(ReadingClockTest, ReadsAWholeTextPageByPageToItsEnd) {
