@@ -2,7 +2,8 @@
 
 // The link between the reader and chtets-voice: a Unix stream socket of the
 // user's, one line per message. Both programs include this header and nothing
-// else of each other's; it depends on the standard library only.
+// else of each other's; it and voice_link.cpp depend on the standard library
+// only.
 //
 // A line is fields separated by one tab and ends with LF. The first field
 // names the message. A text field has its backslashes, tabs, CRs and LFs
@@ -93,180 +94,21 @@ inline std::string SocketPath(const char* override_path, const char* runtime_dir
   return dir + "/" + name + ".sock";
 }
 
-inline std::string EscapeField(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + 8);
-  for (const char c : text) {
-    switch (c) {
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
+// A text as a field: backslashes, tabs, CRs and LFs escaped.
+std::string EscapeField(std::string_view text);
 
 // The escapes undone; nullopt for a backslash before anything else or at the
 // end.
-inline std::optional<std::string> UnescapeField(std::string_view field) {
-  std::string out;
-  out.reserve(field.size());
-  for (size_t i = 0; i < field.size(); ++i) {
-    if (field[i] != '\\') {
-      out += field[i];
-      continue;
-    }
-    if (++i == field.size()) return std::nullopt;
-    switch (field[i]) {
-      case '\\':
-        out += '\\';
-        break;
-      case 't':
-        out += '\t';
-        break;
-      case 'r':
-        out += '\r';
-        break;
-      case 'n':
-        out += '\n';
-        break;
-      default:
-        return std::nullopt;
-    }
-  }
-  return out;
-}
+std::optional<std::string> UnescapeField(std::string_view field);
 
 // The line of a message, LF included.
-inline std::string Encode(const Message& m) {
-  auto n = [](int64_t v) { return std::to_string(v); };
-  switch (m.kind) {
-    case Kind::kHello:
-      return "hello\t" + n(m.number) + (m.text.empty() ? "" : "\t" + EscapeField(m.text)) + "\n";
-    case Kind::kSpeak:
-      return "speak\t" + n(m.id) + "\t" + EscapeField(m.text) + "\n";
-    case Kind::kStop:
-      return "stop\n";
-    case Kind::kRate:
-      return "rate\t" + n(m.number) + "\n";
-    case Kind::kStarted:
-      return "started\t" + n(m.id) + "\n";
-    case Kind::kWord:
-      return "word\t" + n(m.id) + "\t" + n(m.offset) + "\t" + n(m.length) + "\n";
-    case Kind::kEnd:
-      return "end\t" + n(m.id) + "\n";
-    case Kind::kCut:
-      return "cut\t" + n(m.id) + "\n";
-  }
-  return {};
-}
-
-namespace detail {
-
-inline std::vector<std::string_view> SplitTabs(std::string_view line) {
-  std::vector<std::string_view> fields;
-  size_t from = 0;
-  for (;;) {
-    const size_t tab = line.find('\t', from);
-    fields.push_back(line.substr(from, tab == std::string_view::npos ? tab : tab - from));
-    if (tab == std::string_view::npos) return fields;
-    from = tab + 1;
-  }
-}
-
-// A decimal integer, optionally signed, with nothing around it.
-inline std::optional<int64_t> Number(std::string_view field) {
-  if (field.empty() || field.size() > 19) return std::nullopt;
-  int64_t v = 0;
-  const char* begin = field.data();
-  if (*begin == '+') ++begin;
-  const char* end = field.data() + field.size();
-  if (begin == end) return std::nullopt;
-  auto [p, ec] = std::from_chars(begin, end, v);
-  if (ec != std::errc() || p != end) return std::nullopt;
-  return v;
-}
-
-}  // namespace detail
+std::string Encode(const Message& m);
 
 // The message of one line, with or without its LF (a CR before the LF is
 // part of the line and makes most messages malformed). nullopt for a line that
 // is malformed or names a message this version does not know. IDs must be
 // > 0, offsets and lengths >= 0.
-inline std::optional<Message> Parse(std::string_view line) {
-  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-  const std::vector<std::string_view> f = detail::SplitTabs(line);
-  Message m;
-  auto id_at = [&](size_t i) -> bool {
-    const auto v = detail::Number(f[i]);
-    if (!v || *v <= 0) return false;
-    m.id = *v;
-    return true;
-  };
-  const std::string_view name = f[0];
-  if (name == "hello") {
-    if (f.size() < 2 || f.size() > 3) return std::nullopt;
-    const auto v = detail::Number(f[1]);
-    if (!v || *v <= 0) return std::nullopt;
-    m.kind = Kind::kHello;
-    m.number = *v;
-    if (f.size() == 3) {
-      auto text = UnescapeField(f[2]);
-      if (!text) return std::nullopt;
-      m.text = std::move(*text);
-    }
-    return m;
-  }
-  if (name == "speak") {
-    if (f.size() != 3 || !id_at(1)) return std::nullopt;
-    auto text = UnescapeField(f[2]);
-    if (!text) return std::nullopt;
-    m.kind = Kind::kSpeak;
-    m.text = std::move(*text);
-    return m;
-  }
-  if (name == "stop") {
-    if (f.size() != 1) return std::nullopt;
-    m.kind = Kind::kStop;
-    return m;
-  }
-  if (name == "rate") {
-    if (f.size() != 2) return std::nullopt;
-    const auto v = detail::Number(f[1]);
-    if (!v) return std::nullopt;
-    m.kind = Kind::kRate;
-    m.number = *v;
-    return m;
-  }
-  if (name == "word") {
-    if (f.size() != 4 || !id_at(1)) return std::nullopt;
-    const auto offset = detail::Number(f[2]);
-    const auto length = detail::Number(f[3]);
-    if (!offset || !length || *offset < 0 || *length < 0) return std::nullopt;
-    m.kind = Kind::kWord;
-    m.offset = *offset;
-    m.length = *length;
-    return m;
-  }
-  const Kind kind = name == "started" ? Kind::kStarted
-                    : name == "end"   ? Kind::kEnd
-                    : name == "cut"   ? Kind::kCut
-                                      : Kind::kHello;
-  if (kind == Kind::kHello || f.size() != 2 || !id_at(1)) return std::nullopt;
-  m.kind = kind;
-  return m;
-}
+std::optional<Message> Parse(std::string_view line);
 
 // Collects bytes read from the socket into whole lines.
 class LineReader {

@@ -24,7 +24,6 @@ class HeadlessReader {
   // The text the speech program was last handed, and whether any was.
   const std::string& spoken() const { return clipboard_.text; }
   bool any_spoken() const { return clipboard_.set; }
-  void ForgetSpoken() { clipboard_ = {}; }
 
  private:
   struct KeptClipboard : Clipboard {

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/wake_pipe.h"
 #include "chtets_version.h"
 #include "platform/program_folder.h"
 #include "platform/qt_clipboard.h"
@@ -80,29 +81,17 @@ void PreferX11() {
     qputenv("QT_QPA_PLATFORM", QByteArray("xcb;wayland;offscreen"));
 }
 
-int g_termination_pipe[2] = {-1, -1};
-
-void OnTermination(int) {
-  const char c = 1;
-  [[maybe_unused]] ssize_t n = ::write(g_termination_pipe[1], &c, 1);
-}
-
 // A request to end (the session ending, kill) closes the window as its close
 // box does, so that the place in the book and the settings are saved.
 void CloseOnTermination(QWidget& window) {
-  if (::pipe2(g_termination_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-  auto* notifier = new QSocketNotifier(g_termination_pipe[0], QSocketNotifier::Read, &window);
+  static chtets::WakePipe pipe;
+  if (!pipe.Open()) return;
+  static const chtets::SignalRoute route(pipe, {SIGTERM, SIGHUP, SIGINT});
+  auto* notifier = new QSocketNotifier(pipe.read_fd(), QSocketNotifier::Read, &window);
   QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
-    char c;
-    while (::read(g_termination_pipe[0], &c, 1) > 0) {
-    }
+    pipe.Drain();
     window.close();
   });
-  struct sigaction action {};
-  action.sa_handler = OnTermination;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  for (int sig : {SIGTERM, SIGHUP, SIGINT}) ::sigaction(sig, &action, nullptr);
 }
 
 }  // namespace

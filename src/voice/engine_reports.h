@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "voice/speech_engine.h"
-#include "voice/wake_pipe.h"
+#include "base/wake_pipe.h"
 
 namespace chtets::voice {
 

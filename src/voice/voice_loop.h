@@ -8,7 +8,7 @@
 #include "voice/hot_key.h"
 #include "voice/link_server.h"
 #include "voice/switchboard.h"
-#include "voice/wake_pipe.h"
+#include "base/wake_pipe.h"
 #include "voice/x_clipboard.h"
 
 namespace chtets::voice {

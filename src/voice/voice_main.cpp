@@ -11,6 +11,7 @@
 // FILE with its start and its length instead. "--rate WPM" is the normal rate
 // of the espeak-ng voice, in words a minute, used while a reader is linked.
 
+#include <signal.h>
 #include <X11/Xlib.h>
 #include <unistd.h>
 
@@ -33,7 +34,7 @@
 #include "voice/switchboard.h"
 #include "voice/voice_loop.h"
 #include "voice/voice_settings.h"
-#include "voice/wake_pipe.h"
+#include "base/wake_pipe.h"
 #include "voice/x_display.h"
 
 namespace chtets::voice {
@@ -183,12 +184,16 @@ int Run(Display* display, const Options& options, const WakePipe& signals) {
 
 int main(int argc, char** argv) {
   using namespace chtets::voice;
+  using chtets::SignalRoute;
+  using chtets::WakePipe;
   Options options;
   if (!ParseOptions(argc, argv, &options)) return 2;
   if (options.answered) return EXIT_SUCCESS;
   WakePipe signals;
   if (!signals.Open()) return Fail("cannot make a pipe");
-  const SignalRoute route(signals);
+  const SignalRoute route(signals, {SIGTERM, SIGINT});
+  // A write to a reader that has gone fails rather than end the voice.
+  ::signal(SIGPIPE, SIG_IGN);
   std::string error;
   Display* display = OpenXDisplay(&error);
   if (display == nullptr) {

@@ -13,12 +13,12 @@
 #include "core/line_store.h"
 #include "core/text_loader.h"
 #include "fakes/fakes.h"
-#include "core/win_text.h"
+#include "support/cp1251_text.h"
 
 namespace chtets {
 namespace {
 
-using testing::Win;
+using testing::Cp;
 
 struct Found {
   std::string title;  // UTF-8
@@ -33,7 +33,7 @@ void PrintTo(const Found& f, std::ostream* os) {
 
 std::vector<Found> ChaptersOf(const std::vector<std::string>& utf8_lines) {
   LineStore lines;
-  for (size_t i = 0; i < utf8_lines.size(); ++i) lines.Set(static_cast<int32_t>(i + 1), Win(utf8_lines[i]));
+  for (size_t i = 0; i < utf8_lines.size(); ++i) lines.Set(static_cast<int32_t>(i + 1), Cp(utf8_lines[i]));
   std::vector<Found> found;
   for (const Chapter& c : FindChapters(lines, static_cast<int32_t>(utf8_lines.size()))) {
     found.push_back({Cp1251ToUtf8(c.title), c.level, c.line});
@@ -78,8 +78,8 @@ INSTANTIATE_TEST_SUITE_P(Rules, ChapterFinderTest, ::testing::ValuesIn(kCases),
 
 TEST(ChapterFinderLimitsTest, LongLinesAndLinesPastTheCountAreNoHeadings) {
   LineStore lines;
-  lines.Set(1, Win("Глава 1 ") + std::string(100, 'a'));
-  lines.Set(2, Win("Глава 2"));
+  lines.Set(1, Cp("Глава 1 ") + std::string(100, 'a'));
+  lines.Set(2, Cp("Глава 2"));
   EXPECT_TRUE(FindChapters(lines, 1).empty());
   EXPECT_EQ(FindChapters(lines, 2).size(), 1u);
 }
@@ -105,7 +105,7 @@ TEST(ChapterFinderLoadTest, ASwitchOfCodePageFindsTheHeadings) {
   const std::string path =
       (std::filesystem::temp_directory_path() / ("chtets-chapters-" + std::to_string(::getpid()) + ".txt"))
           .string();
-  ASSERT_TRUE(WriteWholeFile(path, ToCp866(Win("Глава 1\r\nТекст первой главы.\r\nГлава 2\r\nЕщё.\r\n"))));
+  ASSERT_TRUE(WriteWholeFile(path, ToCp866(Cp("Глава 1\r\nТекст первой главы.\r\nГлава 2\r\nЕщё.\r\n"))));
   w.st.TextEncoding = kEncodingWin;
   w.st.TextPath = path;
   ASSERT_TRUE(LoadText(w.st, path));

@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "base/cp1251.h"
-#include "core/win_text.h"
+#include "support/cp1251_text.h"
 
 namespace chtets {
 namespace {
 
-using testing::Win;
+using testing::Cp;
 
 // A line of Russian prose with many letters "о".
-const std::string kProse = Win("Мой дядя самых честных правил, когда не в шутку занемог.");
+const std::string kProse = Cp("Мой дядя самых честных правил, когда не в шутку занемог.");
 
 // CP1251 text in another single-byte code page, letter for letter.
 std::string Reencode(const std::string& cp1251, void (*to_ansi)(std::string&)) {
@@ -51,7 +51,7 @@ TEST(DetectEncodingTest, TellsEachEncodingFromSmallFixtures) {
   const std::string utf8 = Cp1251ToUtf8(Lines(kProse, 3));
   std::string damaged = Cp1251ToUtf8(Lines(kProse, 40));
   damaged[100] = '\xFF';  // one byte in about 2000 characters
-  const std::string contents = Lines(Win("Глава 1. ЛЕТ"), 60) + Lines("Chapter", 40);
+  const std::string contents = Lines(Cp("Глава 1. ЛЕТ"), 60) + Lines("Chapter", 40);
   const struct {
     const char* what;
     std::string bytes;
@@ -77,8 +77,8 @@ TEST(DetectEncodingTest, TellsEachEncodingFromSmallFixtures) {
 
 TEST(DecodeTextTest, ConvertsEveryEncodingToTheSameLinesWithoutTheMark) {
   // Quotes, dashes and signs only the Unicode encodings and CP1251 hold.
-  const std::string signs = Lines(kProse, 2) + Win("Ёлка «ёж» — №5…");
-  const std::string letters = Lines(kProse, 2) + Win("Ёлка ёж");
+  const std::string signs = Lines(kProse, 2) + Cp("Ёлка «ёж» — №5…");
+  const std::string letters = Lines(kProse, 2) + Cp("Ёлка ёж");
   const struct {
     const char* what;
     std::string bytes;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/main_form.h"
-#include "core/win_text.h"
+#include "support/cp1251_text.h"
 #include "fakes/fakes.h"
 #include "reading/page_switches.h"
 
@@ -14,7 +14,7 @@ namespace chtets {
 namespace {
 
 using testing::FakeWorld;
-using testing::Win;
+using testing::Cp;
 
 const std::string kSep = " \r\n";
 const std::string kPause = " {wait 1}";
@@ -199,17 +199,17 @@ TEST_F(PageAssemblyTest, DeHyphenationJoinsOnlyAPlainHyphenAtTheLineEnd) {
   };
   for (const auto& c : kCases) {
     st.NoHyphen = c.no_hyphen;
-    SetLines({Win(c.first), Win("бота"), "x", "y"});
+    SetLines({Cp(c.first), Cp("бота"), "x", "y"});
     PageFrom(1);
-    EXPECT_EQ(Built(), Win(c.page) + kSep + "x" + kSep + "y" + kSep) << c.first;
+    EXPECT_EQ(Built(), Cp(c.page) + kSep + "x" + kSep + "y" + kSep) << c.first;
   }
 }
 
 TEST_F(PageAssemblyTest, HyphenatedLinePastTwicePageSizeEndsThePageWithTheHyphen) {
   st.PageSize = 2;
   st.NoHyphen = 1;
-  SetLines({Win("работа-"), Win("ли"), "x"});
-  EXPECT_EQ(PageFrom(1), Win("работа-"));
+  SetLines({Cp("работа-"), Cp("ли"), "x"});
+  EXPECT_EQ(PageFrom(1), Cp("работа-"));
   EXPECT_EQ(st.CurLine, 2);
 }
 
@@ -218,9 +218,9 @@ TEST_F(PageAssemblyTest, PoetryWithDeHyphenationKeepsTheWordWhole) {
   w.form.on_check_click = nullptr;
   w.form.SetCheckValue(Check::Check7, 1);
   st.NoHyphen = 1;
-  SetLines({Win("ра-"), Win("бота"), "x"});
+  SetLines({Cp("ра-"), Cp("бота"), "x"});
   PageFrom(1);
-  EXPECT_EQ(Built(), Win("работа") + kPause + kSep + "x" + kPause + kSep);
+  EXPECT_EQ(Built(), Cp("работа") + kPause + kSep + "x" + kPause + kSep);
 }
 
 TEST_F(PageAssemblyTest, PoetryPausesFollowEveryLineBlankOnesToo) {
@@ -237,8 +237,8 @@ TEST_F(PageAssemblyTest, LookAlikesBecomeCyrillicLetterForLetter) {
   st.EnToRus = kTrue;
   SetLines({"ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz", "BEK hello", "z", "z"});
   PageFrom(1);
-  EXPECT_EQ(Built(), Win("AВСDЕFGНIJКLMNOРQRSTИVWХУZ aьсdеfgпijкlmnoрqrstиvwху") + "z" + kSep +
-                         Win("ВЕК пеllo") + kSep + "z" + kSep + "z" + kSep);
+  EXPECT_EQ(Built(), Cp("AВСDЕFGНIJКLMNOРQRSTИVWХУZ aьсdеfgпijкlmnoрqrstиvwху") + "z" + kSep +
+                         Cp("ВЕК пеllo") + kSep + "z" + kSep + "z" + kSep);
 }
 
 TEST_F(PageAssemblyTest, TenLinesInPagesOfThreeReadTheLastLineOnAPageOfItsOwn) {
@@ -270,8 +270,8 @@ TEST_F(PageAssemblyTest, TenLinesInPagesOfThreeReadTheLastLineOnAPageOfItsOwn) {
   }
   EXPECT_EQ(st.Stopped, kTrue);
   EXPECT_FALSE(w.form.TimerEnabled(Timer::Timer1));
-  EXPECT_EQ(w.form.CaptionOf(Caption::Command2), Win("Пуск"));
-  EXPECT_EQ(w.form.CaptionOf(Caption::Label5), Win("КОНЕЦ"));
+  EXPECT_EQ(w.form.CaptionOf(Caption::Command2), Cp("Пуск"));
+  EXPECT_EQ(w.form.CaptionOf(Caption::Label5), Cp("КОНЕЦ"));
   EXPECT_EQ(w.form.CaptionOf(Caption::Label7), " 100 %");  // the share read stops at all of it
   EXPECT_EQ(st.PageLine, 13);
 }
@@ -287,7 +287,7 @@ TEST_F(PageAssemblyTest, ClosingMessageFollowsSeparatorWhenTheLinesRunOut) {
   SetLines({"a", "b"});
   EXPECT_EQ(PageFrom(1), "a" + kSep + "b" + kSep + kClosingMessage);
   EXPECT_EQ(st.CurLine, 4);
-  EXPECT_EQ(std::string(kClosingMessage), Win("{wait 10}.Поздравляю. Вы закончили текст."));
+  EXPECT_EQ(std::string(kClosingMessage), Cp("{wait 10}.Поздравляю. Вы закончили текст."));
 }
 
 TEST_F(PageAssemblyTest, ClosingMessageIsNeverConverted) {
@@ -307,7 +307,7 @@ TEST_F(PageAssemblyTest, EmptyTextReportsTheEndAtOnce) {
   EXPECT_EQ(st.CaretPos, 0);
   EXPECT_EQ(st.CurLine, 1);
   EXPECT_EQ(w.form.CaptionOf(Caption::Label1), "");
-  EXPECT_EQ(w.form.CaptionOf(Caption::Label5), Win("КОНЕЦ"));
+  EXPECT_EQ(w.form.CaptionOf(Caption::Label5), Cp("КОНЕЦ"));
   EXPECT_EQ(w.form.CaptionOf(Caption::Label7), "");
   EXPECT_FALSE(w.form.TimerEnabled(Timer::Timer1));
 }
@@ -349,7 +349,7 @@ TEST_F(PageAssemblyTest, TimeLeftAndPercentage) {
     st.SecPerLine = c.sec_per_line;
     PageFrom(1);
     ASSERT_EQ(st.CurLine, 2);
-    EXPECT_EQ(w.form.CaptionOf(Caption::Label5), Win(c.time_left)) << c.line_count;
+    EXPECT_EQ(w.form.CaptionOf(Caption::Label5), Cp(c.time_left)) << c.line_count;
     EXPECT_EQ(w.form.CaptionOf(Caption::Label7), c.percent) << c.line_count;
   }
 }
@@ -374,7 +374,7 @@ TEST_F(PageAssemblyTest, FullLineStoreStaysInBounds) {
 class CheckBoxTest : public PageAssemblyTest {
  protected:
   CheckBoxTest() {
-    SetLines({"hello", Win("ра-"), Win("бота"), "end."});
+    SetLines({"hello", Cp("ра-"), Cp("бота"), "end."});
     st.PageSize = 1000;
     PageFrom(1);
     w.form.ShowText(st.PageText);
@@ -388,7 +388,7 @@ TEST_F(CheckBoxTest, EnToRusTakesTheCaretOfText1AsCaretPos) {
   w.form.caret_moves.clear();
   w.form.SetCheckValue(Check::Check6, 1);
   EXPECT_EQ(st.EnToRus, kTrue);
-  EXPECT_EQ(w.form.text().substr(0, 5), Win("пеllo"));
+  EXPECT_EQ(w.form.text().substr(0, 5), Cp("пеllo"));
   EXPECT_EQ(st.CaretPos, 4);
   EXPECT_EQ(w.form.CaretPosition(), 4);
   EXPECT_EQ(w.form.caret_moves, (std::vector<int32_t>{w.form.TextLength(), 4}));
@@ -413,7 +413,7 @@ TEST_F(CheckBoxTest, NoHyphenRebuildsUnlessTickedWhileAlreadyOn) {
   st.CaretPos = 3;
   w.form.SetCheckValue(Check::Check4, 1);
   EXPECT_EQ(st.NoHyphen, 1);
-  EXPECT_NE(w.form.text().find(Win("работа")), std::string::npos);
+  EXPECT_NE(w.form.text().find(Cp("работа")), std::string::npos);
   EXPECT_EQ(st.CaretPos, 3);
   EXPECT_EQ(w.form.shown_texts, 1);
 
@@ -490,7 +490,7 @@ TEST_F(CheckBoxTest, ActivationBringsCheck6InLineWithEnToRus) {
     EXPECT_EQ(w.form.CheckValue(Check::Check6), c.en_to_rus != kFalse ? 1 : 0);
     EXPECT_EQ(st.EnToRus, c.en_to_rus);
     EXPECT_EQ(w.form.shown_texts, c.rebuilds) << int{c.box};
-    EXPECT_EQ(w.form.text().substr(0, 5), Win(c.start)) << int{c.box};
+    EXPECT_EQ(w.form.text().substr(0, 5), Cp(c.start)) << int{c.box};
     EXPECT_EQ(st.PageLine, 1);
   }
 }

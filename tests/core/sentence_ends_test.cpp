@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "core/line_store.h"
-#include "core/win_text.h"
+#include "support/cp1251_text.h"
 
 namespace chtets {
 namespace {
 
-using testing::Win;
+using testing::Cp;
 
 constexpr size_t kNone = std::string::npos;
 
@@ -26,7 +26,7 @@ class SentenceStartsTest : public ::testing::TestWithParam<StartsCase> {};
 
 // Both directions find exactly the marked starts.
 TEST_P(SentenceStartsTest, FindsTheMarkedStarts) {
-  const std::string marked = Win(GetParam().marked);
+  const std::string marked = Cp(GetParam().marked);
   std::string text;
   std::vector<size_t> expected;
   for (char c : marked) {
@@ -68,15 +68,15 @@ INSTANTIATE_TEST_SUITE_P(Rules, SentenceStartsTest, ::testing::ValuesIn(kStartsC
                          [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST(SentenceEndsTest, LineRulesLookAtTheLastMark) {
-  EXPECT_TRUE(EndsSentence(Win("Конец. \r\n")));
-  EXPECT_TRUE(EndsSentence(Win("Неужели?")));
-  EXPECT_TRUE(EndsSentence(Win("И так далее…")));
-  EXPECT_FALSE(EndsSentence(Win("и дальше, ")));
+  EXPECT_TRUE(EndsSentence(Cp("Конец. \r\n")));
+  EXPECT_TRUE(EndsSentence(Cp("Неужели?")));
+  EXPECT_TRUE(EndsSentence(Cp("И так далее…")));
+  EXPECT_FALSE(EndsSentence(Cp("и дальше, ")));
   EXPECT_FALSE(EndsSentence("   "));
   // Pages end where they always have: an ellipsis ends a sentence, not a page.
-  EXPECT_TRUE(EndsPageLine(Win("Конец. \r\n")));
-  EXPECT_TRUE(EndsPageLine(Win("Неужели!")));
-  EXPECT_FALSE(EndsPageLine(Win("И так далее…")));
+  EXPECT_TRUE(EndsPageLine(Cp("Конец. \r\n")));
+  EXPECT_TRUE(EndsPageLine(Cp("Неужели!")));
+  EXPECT_FALSE(EndsPageLine(Cp("И так далее…")));
   EXPECT_FALSE(EndsPageLine("   "));
 }
 
@@ -84,10 +84,10 @@ TEST(SentenceEndsTest, LineRulesLookAtTheLastMark) {
 // it ends one; blank lines between them do not count.
 TEST(SentenceEndsTest, BeginsAtLineLooksPastBlankLines) {
   LineStore lines;
-  lines.Set(1, Win("Кончилось."));
+  lines.Set(1, Cp("Кончилось."));
   lines.Set(2, "   ");
-  lines.Set(3, Win("Началось и"));
-  lines.Set(4, Win("продолжилось."));
+  lines.Set(3, Cp("Началось и"));
+  lines.Set(4, Cp("продолжилось."));
   EXPECT_TRUE(SentenceBeginsAtLine(lines, 1, false));
   EXPECT_TRUE(SentenceBeginsAtLine(lines, 3, false));
   EXPECT_FALSE(SentenceBeginsAtLine(lines, 4, false));

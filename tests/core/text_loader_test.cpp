@@ -13,15 +13,16 @@
 #include "core/line_splitter.h"
 #include "core/main_form.h"
 #include "core/page_assembly.h"
-#include "core/win_text.h"
+#include "support/cp1251_text.h"
 #include "fakes/fakes.h"
 #include "base/files.h"
+#include "support/temp_dir.h"
 
 namespace chtets {
 namespace {
 
 using testing::FakeWorld;
-using testing::Win;
+using testing::Cp;
 
 const std::string kSep = " \r\n";
 const std::string kNotCompleted = kTextCutWarning;
@@ -53,13 +54,10 @@ std::string CrLfText(const std::vector<std::string>& lines) {
 class TextLoaderTest : public ::testing::Test {
  protected:
   TextLoaderTest() {
-    char pattern[] = "/tmp/chtets-core-XXXXXX";
-    dir_ = mkdtemp(pattern);
     st.PageSize = 4000;
     st.SecPerLine = 1;  // known, so no estimate runs
     st.TextEncoding = kEncodingDetect;
   }
-  ~TextLoaderTest() override { std::filesystem::remove_all(dir_); }
 
   // Writes a file in the test's folder and returns its (CP1251) path.
   std::string Write(const std::string& name, const std::string& bytes) {
@@ -81,7 +79,8 @@ class TextLoaderTest : public ::testing::Test {
     return lines;
   }
 
-  std::string dir_;
+  testing::TempDir temp_{"core"};
+  const std::string dir_ = temp_.path().string();
   FakeWorld w;
   ReaderState& st = w.st;
 };
@@ -115,7 +114,7 @@ TEST_F(TextLoaderTest, Label2ShowsTheNameLessItsLastThreeCharacters) {
   } kCases[] = {
       {"book.txt", " book."},
       {"abc", " "},
-      {Win("Война и мир.TXT"), " " + Win("Война и мир.")},
+      {Cp("Война и мир.TXT"), " " + Cp("Война и мир.")},
   };
   for (const auto& c : kCases) {
     ASSERT_TRUE(Load("a\r\n", c.name)) << c.name;
@@ -384,7 +383,7 @@ TEST_F(TextLoaderTest, SecondsPerLineAreEstimatedOnlyWhenUnknown) {
   st.SecPerSpace = 0.0087f;
   st.PageMul = 1.034f;
   st.PageAdd = 0.5f;
-  const std::string text = Win("Мой дядя самых честных правил,\r\nКогда не в шутку занемог\r\n");
+  const std::string text = Cp("Мой дядя самых честных правил,\r\nКогда не в шутку занемог\r\n");
   st.SecPerLine = 5;
   ASSERT_TRUE(Load(text));
   EXPECT_EQ(st.SecPerLine, 5);
@@ -403,7 +402,7 @@ TEST_F(TextLoaderTest, EmptyFileLoadsNoLinesAndReportsTheEnd) {
   EXPECT_EQ(st.PageText, "");
   EXPECT_EQ(w.form.text(), "");
   EXPECT_EQ(w.form.shown_texts, 1);
-  EXPECT_EQ(w.form.CaptionOf(Caption::Label5), Win("КОНЕЦ"));
+  EXPECT_EQ(w.form.CaptionOf(Caption::Label5), Cp("КОНЕЦ"));
   EXPECT_EQ(w.form.CaptionOf(Caption::Label7), "");
 }
 

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "core/line_store.h"
-#include "core/win_text.h"
+#include "support/cp1251_text.h"
 
 namespace chtets {
 namespace {
 
-using testing::Win;
+using testing::Cp;
 
 struct SearchCase {
   const char* name;
@@ -28,9 +28,9 @@ class TextSearchTest : public ::testing::TestWithParam<SearchCase> {};
 TEST_P(TextSearchTest, FindsTheNextPlace) {
   const SearchCase& c = GetParam();
   LineStore lines;
-  for (size_t i = 0; i < c.lines.size(); ++i) lines.Set(static_cast<int32_t>(i + 1), Win(c.lines[i]));
+  for (size_t i = 0; i < c.lines.size(); ++i) lines.Set(static_cast<int32_t>(i + 1), Cp(c.lines[i]));
   const SearchHit hit =
-      FindNext(lines, static_cast<int32_t>(c.lines.size()), c.after, FoldedNeedle(Win(c.needle)));
+      FindNext(lines, static_cast<int32_t>(c.lines.size()), c.after, FoldedNeedle(Cp(c.needle)));
   EXPECT_EQ(hit.found, c.found) << c.name;
   EXPECT_EQ(hit.wrapped, c.wrapped) << c.name;
   if (c.found) {
@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(Books, TextSearchTest, ::testing::ValuesIn(kCases),
 
 TEST(TextSearchLimitsTest, ANeedleLongerThanTheBookIsNotFound) {
   LineStore lines;
-  lines.Set(1, Win("короткая книга"));
+  lines.Set(1, Cp("короткая книга"));
   EXPECT_FALSE(FindNext(lines, 1, {0, 0}, FoldedNeedle(std::string(10000, 'a'))).found);
 }
 

@@ -13,11 +13,10 @@
 #include "reading/reading_on_off.h"
 #include "reading/sentence_moves.h"
 #include "reading_world.h"
+#include "support/cp1251_text.h"
 
 namespace chtets::testing {
 namespace {
-
-std::string Win(const std::string& utf8) { return Utf8ToCp1251(utf8); }
 
 class BookMovesTest : public ::testing::Test {
  protected:
@@ -26,7 +25,7 @@ class BookMovesTest : public ::testing::Test {
   // Loads the lines (UTF-8) as a book, shown from line `from`.
   std::string LoadBook(const std::vector<std::string>& utf8_lines, int32_t from = 0) {
     std::vector<std::string> lines;
-    for (const std::string& l : utf8_lines) lines.push_back(Win(l));
+    for (const std::string& l : utf8_lines) lines.push_back(Cp(l));
     const std::string path = w.WriteBook("book.txt", lines);
     w.Load(path, from);
     return path;
@@ -45,7 +44,7 @@ class BookMovesTest : public ::testing::Test {
     return Cp1251ToUtf8(w.st.PageText.substr(static_cast<size_t>(w.form.CaretPosition())));
   }
 
-  size_t OffsetOf(const std::string& utf8) const { return w.st.PageText.find(Win(utf8)); }
+  size_t OffsetOf(const std::string& utf8) const { return w.st.PageText.find(Cp(utf8)); }
 };
 
 TEST_F(BookMovesTest, SentencesWhileStoppedSayTheSentenceReached) {
@@ -79,7 +78,7 @@ TEST_F(BookMovesTest, ASentenceBegunOnTheLinesBeforeThePageIsShownFromThere) {
   EXPECT_TRUE(FromCaret().starts_with("Два начинается")) << FromCaret();
   // At the end of the book Ctrl+Right tells so and stays.
   Press(kKeyRight, kCtrl);
-  EXPECT_TRUE(FromCaret().starts_with(Cp1251ToUtf8(Win("Три.")))) << FromCaret();
+  EXPECT_TRUE(FromCaret().starts_with(Cp1251ToUtf8(Cp("Три.")))) << FromCaret();
   EXPECT_EQ(Press(kKeyRight, kCtrl), "конец книги");
 }
 

@@ -21,17 +21,8 @@ size_t OpenFiles() {
   return n;
 }
 
-class FromClipTest : public ::testing::Test {
+class FromClipTest : public BookTest {
  protected:
-  ReadingWorld w;
-  std::string book;
-
-  void SetUp() override {
-    w.st.PageSize = 300;
-    book = w.WriteBook("book.txt", Sentences(30));
-    w.Load(book, 12);
-  }
-
   std::string ClipFile() {
     std::string bytes;
     ReadWholeFile(w.st.AppDir + "clip.txt", bytes);

@@ -11,11 +11,10 @@
 #include "base/cp1251.h"
 #include "reading/reading_on_off.h"
 #include "reading_world.h"
+#include "support/cp1251_text.h"
 
 namespace chtets::testing {
 namespace {
-
-std::string Win(const std::string& utf8) { return Utf8ToCp1251(utf8); }
 
 class FindCommandsTest : public ::testing::Test {
  protected:
@@ -26,7 +25,7 @@ class FindCommandsTest : public ::testing::Test {
     w.st.PageSize = 100;
     std::vector<std::string> lines;
     for (int i = 1; i <= 100; ++i) {
-      lines.push_back(Win("Строка " + std::to_string(i) + (i == 40 ? " где живёт Ёжик." : " простая.")));
+      lines.push_back(Cp("Строка " + std::to_string(i) + (i == 40 ? " где живёт Ёжик." : " простая.")));
     }
     book = w.WriteBook("book.txt", lines);
     w.Load(book);
@@ -39,18 +38,18 @@ class FindCommandsTest : public ::testing::Test {
 };
 
 TEST_F(FindCommandsTest, SearchGoesToTheNextPlaceAndWraps) {
-  SearchNext(w.r, Win("живет ежик"));
+  SearchNext(w.r, Cp("живет ежик"));
   EXPECT_EQ(w.st.PageLine, 40);
   EXPECT_TRUE(FromCaret().starts_with("живёт Ёжик")) << FromCaret();
   EXPECT_EQ(Heard(), " живёт ёжик. ");
   EXPECT_EQ(w.StoredAt(book).CurLine, 40);
   // Further on the same line, then only by going round.
-  SearchNext(w.r, Win("ЁЖИК"));
+  SearchNext(w.r, Cp("ЁЖИК"));
   EXPECT_EQ(Heard(), " ёжик. ");
-  SearchNext(w.r, Win("ЁЖИК"));
+  SearchNext(w.r, Cp("ЁЖИК"));
   EXPECT_EQ(w.st.PageLine, 40);
   EXPECT_EQ(Heard(), " поиск с начала книги. ёжик. ");
-  SearchNext(w.r, Win("медведь"));
+  SearchNext(w.r, Cp("медведь"));
   EXPECT_EQ(Heard(), "не найдено");
   SearchNext(w.r, "   ");
   EXPECT_EQ(Heard(), "нечего искать");
@@ -61,7 +60,7 @@ TEST_F(FindCommandsTest, SearchGoesToTheNextPlaceAndWraps) {
 
 TEST_F(FindCommandsTest, SearchWhileReadingReadsOnFromThePlace) {
   StartReading(w.r);
-  SearchNext(w.r, Win("Строка 70 "));
+  SearchNext(w.r, Cp("Строка 70 "));
   EXPECT_EQ(w.st.Stopped, kFalse);
   EXPECT_EQ(w.st.PageLine, 70);
   EXPECT_TRUE(Heard().starts_with(" строка 70 простая.")) << Heard();

@@ -14,22 +14,12 @@ namespace {
 
 const std::string kLoaded = Utf8ToCp1251(". Загружено.");
 
-class KeyboardTest : public ::testing::Test {
+class KeyboardTest : public BookTest {
  protected:
-  ReadingWorld w;
-  std::string book;
-
   void SetUp() override {
-    w.st.PageSize = 300;
-    book = w.WriteBook("book.txt", Sentences(30));
-    w.Load(book, 12);
+    BookTest::SetUp();
     w.form.MoveWindow(1500, 3000);
     w.clipboard.text = "Clip text.";
-  }
-
-  void StartReading() {
-    StartStop(w.r);
-    ASSERT_EQ(w.st.Stopped, kFalse);
   }
 };
 

@@ -10,22 +10,7 @@
 namespace chtets::testing {
 namespace {
 
-class MainCommandsTest : public ::testing::Test {
- protected:
-  ReadingWorld w;
-  std::string book;
-
-  void SetUp() override {
-    w.st.PageSize = 300;
-    book = w.WriteBook("book.txt", Sentences(30));
-    w.Load(book, 12);
-  }
-
-  void StartReading() {
-    StartStop(w.r);
-    ASSERT_EQ(w.st.Stopped, kFalse);
-  }
-};
+class MainCommandsTest : public BookTest {};
 
 TEST_F(MainCommandsTest, NewTextWhileReadingSilencesSavesAndOpensTheDialog) {
   StartReading();

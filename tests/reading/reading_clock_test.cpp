@@ -8,11 +8,10 @@
 #include "core/page_assembly.h"
 #include "reading_world.h"
 #include "speech/speak_page_text.h"
+#include "support/cp1251_text.h"
 
 namespace chtets::testing {
 namespace {
-
-std::string Cp(const char* utf8) { return Utf8ToCp1251(utf8); }
 
 std::string SecondsCaption(float left) {
   return " " + std::to_string(static_cast<long long>(std::floor(left))) + Cp(" сек");
@@ -22,16 +21,9 @@ bool EndsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-class ReadingClockTest : public ::testing::Test {
+class ReadingClockTest : public BookTest {
  protected:
-  ReadingWorld w;
-  std::string book;
-
-  void SetUp() override {
-    w.st.PageSize = 300;
-    book = w.WriteBook("book.txt", Sentences(30));
-    w.Load(book);
-  }
+  ReadingClockTest() : BookTest(0) {}
 };
 
 TEST_F(ReadingClockTest, ReadsAWholeTextPageByPageToItsEnd) {

@@ -3,6 +3,7 @@
 // A reader in a temporary program folder, wired to the recording fakes, with
 // the main window's check boxes running their click handlers.
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -15,8 +16,10 @@
 #include "reading/check_clicks.h"
 #include "reading/other_windows.h"
 #include "reading/reader.h"
+#include "reading/reading_clock.h"
 #include "storage/position_file.h"
 #include "storage/settings_file.h"
+#include "support/temp_dir.h"
 
 namespace chtets::testing {
 
@@ -44,25 +47,8 @@ class RecordingWindows : public OtherWindows {
   void ShowGoTo() override { ++go_to_boxes; }
 };
 
-// A folder of its own for each test, removed with it.
-class TempFolder {
- public:
-  TempFolder() {
-    char name[] = "/tmp/chtets-reading-XXXXXX";
-    path_ = ::mkdtemp(name);
-  }
-  ~TempFolder() { std::filesystem::remove_all(path_); }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  // The folder's path, ending in '/'.
-  std::string path() const { return path_ + "/"; }
-
- private:
-  std::string path_;
-};
-
 struct ReadingWorld : FakeWorld {
-  TempFolder folder;
+  TempFolder folder{"reading"};
   RecordingWindows windows;
   Reader r{st, clipboard, &windows, 0, {}};
 
@@ -110,5 +96,30 @@ struct ReadingWorld : FakeWorld {
 
 // Numbered sentences of about 60 characters each.
 std::vector<std::string> Sentences(int count);
+
+// A reader showing book.txt, 30 sentences in pages of 300 characters, from
+// the line the test gives (12 unless it says otherwise).
+class BookTest : public ::testing::Test {
+ protected:
+  explicit BookTest(int32_t first_line = 12) : first_line_(first_line) {}
+
+  void SetUp() override {
+    w.st.PageSize = 300;
+    book = w.WriteBook("book.txt", Sentences(30));
+    w.Load(book, first_line_);
+  }
+
+  // Enter: reading starts, or the test ends here.
+  void StartReading() {
+    StartStop(w.r);
+    ASSERT_EQ(w.st.Stopped, kFalse);
+  }
+
+  ReadingWorld w;
+  std::string book;
+
+ private:
+  int32_t first_line_;
+};
 
 }  // namespace chtets::testing

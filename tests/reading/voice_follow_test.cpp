@@ -17,11 +17,10 @@
 #include "reading_world.h"
 #include "speech/speak_page_text.h"
 #include "speech/text_time.h"
+#include "support/cp1251_text.h"
 
 namespace chtets::testing {
 namespace {
-
-std::string Cp(const char* utf8) { return Utf8ToCp1251(utf8); }
 
 class VoiceFollowTest : public ::testing::Test {
  protected:

@@ -7,14 +7,14 @@
 #include <string>
 
 #include "fakes/fakes.h"
-#include "speech/cp1251_text.h"
+#include "support/cp1251_text.h"
 #include "speech/speak_page_text.h"
 
 namespace chtets {
 namespace {
 
 using testing::FakeWorld;
-using testing::W;
+using testing::Cp;
 
 struct Case {
   const char* page;
@@ -29,7 +29,7 @@ std::string Trimmed(const std::string& s) {
 
 std::string Spoken(const std::string& page_utf8) {
   FakeWorld w;
-  return Cp1251ToUtf8(Trimmed(MakeSpeechText(w.st, W(page_utf8)).text));
+  return Cp1251ToUtf8(Trimmed(MakeSpeechText(w.st, Cp(page_utf8)).text));
 }
 
 void ExpectAll(std::initializer_list<Case> cases) {
@@ -108,17 +108,17 @@ TEST(ReadingRulesTest, TheEstimateCountsTheWrittenOutWords) {
   w.st.SecPerSpace = 1000;
   w.st.PageMul = 1;
   w.st.LineCount = 1000;
-  const SpeechText ruled = MakeSpeechText(w.st, W("В 1995 году, 5 км, глава XIX."));
+  const SpeechText ruled = MakeSpeechText(w.st, Cp("В 1995 году, 5 км, глава XIX."));
   w.st.AsWritten = kTrue;
   const SpeechText words =
-      MakeSpeechText(w.st, W("В тысяча девятьсот девяносто пятом году, пять километров, глава "
+      MakeSpeechText(w.st, Cp("В тысяча девятьсот девяносто пятом году, пять километров, глава "
                              "девятнадцатая."));
   EXPECT_EQ(ruled.text, words.text);
   EXPECT_EQ(ruled.seconds, words.seconds);
-  SpeakPageText(w.st, W("В 1995 году"));
+  SpeakPageText(w.st, Cp("В 1995 году"));
   w.st.AsWritten = kFalse;
   const float as_written = w.st.PageSeconds;
-  SpeakPageText(w.st, W("В 1995 году"));
+  SpeakPageText(w.st, Cp("В 1995 году"));
   EXPECT_GT(w.st.PageSeconds, as_written);
 }
 

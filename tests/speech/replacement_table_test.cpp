@@ -12,27 +12,22 @@
 
 #include "base/cp1251.h"
 #include "base/files.h"
-#include "speech/cp1251_text.h"
+#include "support/cp1251_text.h"
+#include "support/temp_dir.h"
 
 namespace chtets {
 namespace {
 
-using testing::W;
+using testing::Cp;
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 // A program folder of its own for every test.
 class ReplacementFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string templ = (std::filesystem::temp_directory_path() / "chtets-speech-XXXXXX").string();
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    dir_ = templ;
-    st_.AppDir = dir_ + "/";
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void SetUp() override { st_.AppDir = dir_ + "/"; }
 
   void WriteTable(const std::string& name, const std::string& utf8) {
-    ASSERT_TRUE(WriteWholeFile(st_.AppDir + name, W(utf8)));
+    ASSERT_TRUE(WriteWholeFile(st_.AppDir + name, Cp(utf8)));
   }
 
   // The pairs in use, in UTF-8.
@@ -44,7 +39,8 @@ class ReplacementFileTest : public ::testing::Test {
     return pairs;
   }
 
-  std::string dir_;
+  testing::TempDir temp_{"speech"};
+  const std::string dir_ = temp_.path().string();
   ReaderState st_;
 };
 
@@ -101,10 +97,10 @@ std::string Apply(const Pairs& pairs, std::string text) {
   ReaderState st;
   for (const auto& [from, to] : pairs) {
     ++st.ReplaceCount;
-    st.ReplaceFrom[st.ReplaceCount] = W(from);
-    st.ReplaceTo[st.ReplaceCount] = W(to);
+    st.ReplaceFrom[st.ReplaceCount] = Cp(from);
+    st.ReplaceTo[st.ReplaceCount] = Cp(to);
   }
-  text = W(text);
+  text = Cp(text);
   ApplyReplacementTable(st, text);
   return Cp1251ToUtf8(text);
 }

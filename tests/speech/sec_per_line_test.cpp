@@ -6,13 +6,13 @@
 
 #include "base/cp1251.h"
 #include "fakes/fakes.h"
-#include "speech/cp1251_text.h"
+#include "support/cp1251_text.h"
 
 namespace chtets {
 namespace {
 
 using testing::FakeWorld;
-using testing::W;
+using testing::Cp;
 
 // A letter costs 1, a digit 10, a mark 100 and a space 1000, so a cost
 // spells out what was counted.
@@ -62,7 +62,7 @@ TEST(CharSecondsTest, Rules) {
       {"[`", 2},
       {"\r\n\t\"*—", 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(CostOf(W(c.text)), c.cost) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(CostOf(Cp(c.text)), c.cost) << c.text;
 }
 
 // A text whose line i holds i letters up to line 300; further lines are empty,
@@ -108,8 +108,8 @@ TEST(EstimateSecPerLineTest, CostRulesRunOnAcrossLines) {
   w.st.SecPerSpace = 1000;
   w.st.PageMul = 1;
   w.st.LineCount = 2;
-  w.st.Lines.Set(1, W("конец."));
-  w.st.Lines.Set(2, W("! "));  // the run of marks goes on; the space follows a mark
+  w.st.Lines.Set(1, Cp("конец."));
+  w.st.Lines.Set(2, Cp("! "));  // the run of marks goes on; the space follows a mark
   EstimateSecPerLine(w.st);
   EXPECT_EQ(w.st.SecPerLine, (5 + 100) / 2.0f);
 }

@@ -8,13 +8,13 @@
 
 #include "base/cp1251.h"
 #include "fakes/fakes.h"
-#include "speech/cp1251_text.h"
+#include "support/cp1251_text.h"
 
 namespace chtets {
 namespace {
 
 using testing::FakeWorld;
-using testing::W;
+using testing::Cp;
 
 // The given text of the worked example: three lines, the last one empty,
 // then a fourth without a line end.
@@ -51,7 +51,7 @@ TEST(SpeakPageTextTest, WorkedExampleIsSpokenAndTimedExactly) {
   UseDefaultTimings(w.st);
   w.st.LineCount = 1000;
   w.st.CurLine = 10;
-  const std::string given = W(kExample);
+  const std::string given = Cp(kExample);
   ASSERT_EQ(given.size(), 52u);
 
   SpeakPageText(w.st, given);
@@ -76,14 +76,14 @@ TEST(SpeakPageTextTest, LastPagesGetTwoSecondsMore) {
   ReaderState st;
   UseDefaultTimings(st);
   st.LineCount = 1000;
-  const float far = MakeSpeechText(st, W(kExample)).seconds;
+  const float far = MakeSpeechText(st, Cp(kExample)).seconds;
   struct Case {
     int32_t lines_to_go;
     float extra;
   };
   for (Case c : {Case{49, 2}, Case{50, 0}, Case{-49, 2}, Case{-50, 0}, Case{0, 2}}) {
     st.CurLine = st.LineCount - c.lines_to_go;
-    EXPECT_EQ(MakeSpeechText(st, W(kExample)).seconds, far + c.extra)
+    EXPECT_EQ(MakeSpeechText(st, Cp(kExample)).seconds, far + c.extra)
         << c.lines_to_go << " lines to go";
   }
 }
@@ -108,7 +108,7 @@ TEST_P(SpeechTextCases, SpeechTextAndCount) {
   st.SecPerSpace = 1000;
   st.PageMul = 1;
   st.LineCount = 1000;
-  const SpeechText s = MakeSpeechText(st, W(c.given));
+  const SpeechText s = MakeSpeechText(st, Cp(c.given));
   EXPECT_TRUE(s.sent);
   EXPECT_EQ(Cp1251ToUtf8(s.text), c.speech);
   EXPECT_EQ(s.seconds, c.counted);
@@ -161,7 +161,7 @@ TEST(SpeakPageTextTest, NoteMarksOfStructuredBooksAreNotSaid) {
     ReaderState st;
     st.BookKind = c.kind;
     st.PageMul = 1;
-    EXPECT_EQ(Cp1251ToUtf8(MakeSpeechText(st, W(c.given)).text), c.speech) << c.given;
+    EXPECT_EQ(Cp1251ToUtf8(MakeSpeechText(st, Cp(c.given)).text), c.speech) << c.given;
   }
 }
 
@@ -191,7 +191,7 @@ TEST(SpeakPageTextTest, ZeroTimeKeepsCaretSpeed) {
   w.st.LineCount = 1000;  // PageMul and PageAdd 0, far from the end
   w.st.PageSeconds = 3;
   w.st.CaretSpeed = 7;
-  SpeakPageText(w.st, W("Слово."));
+  SpeakPageText(w.st, Cp("Слово."));
   EXPECT_EQ(w.st.PageSeconds, 0);
   EXPECT_EQ(w.st.CaretSpeed, 7);
   EXPECT_EQ(Cp1251ToUtf8(w.clipboard.text), " слово. ");
@@ -201,7 +201,7 @@ TEST(SpeakPageTextTest, ZeroTimeKeepsCaretSpeed) {
 TEST(SpeakPageTextTest, NoKeepLeavesTheFocus) {
   FakeWorld w;
   w.form.SetCheckValue(Check::Check3, 1);
-  SpeakPageText(w.st, W("Слово"));
+  SpeakPageText(w.st, Cp("Слово"));
   EXPECT_EQ(w.form.text1_focus_count, 0);
   EXPECT_EQ(w.keys.presses, 1);
   EXPECT_EQ(Cp1251ToUtf8(w.clipboard.text), " слово");
@@ -211,7 +211,7 @@ TEST(SpeakPageTextTest, RefusingClipboardStillPressesTheKey) {
   FakeWorld w;
   UseDefaultTimings(w.st);
   w.clipboard.refuse = true;
-  SpeakPageText(w.st, W("Слово"));
+  SpeakPageText(w.st, Cp("Слово"));
   EXPECT_EQ(w.keys.presses, 1);
   EXPECT_EQ(w.form.text1_focus_count, 0);
   EXPECT_GT(w.st.PageSeconds, 0);
@@ -220,21 +220,21 @@ TEST(SpeakPageTextTest, RefusingClipboardStillPressesTheKey) {
 TEST(SpeakPageTextTest, ReplacementTableActsBeforeMarksCloseUp) {
   ReaderState st;
   st.ReplaceCount = 2;
-  st.ReplaceFrom[1] = W(" т . е . ");
-  st.ReplaceTo[1] = W(" то есть , ");
-  st.ReplaceFrom[2] = W(" есть ");
-  st.ReplaceTo[2] = W(" есть ");
-  EXPECT_EQ(Cp1251ToUtf8(MakeSpeechText(st, W("Т.е. так")).text), " то есть, так");
+  st.ReplaceFrom[1] = Cp(" т . е . ");
+  st.ReplaceTo[1] = Cp(" то есть , ");
+  st.ReplaceFrom[2] = Cp(" есть ");
+  st.ReplaceTo[2] = Cp(" есть ");
+  EXPECT_EQ(Cp1251ToUtf8(MakeSpeechText(st, Cp("Т.е. так")).text), " то есть, так");
 }
 
 TEST(SpeakPageTextTest, LongGivenTextIsSpokenWhole) {
   FakeWorld w;
   UseDefaultTimings(w.st);
   std::string given;
-  while (given.size() < 70000) given += W("Слово, ещё слово. ");
+  while (given.size() < 70000) given += Cp("Слово, ещё слово. ");
   SpeakPageText(w.st, given);
   EXPECT_GT(w.clipboard.text.size(), 60000u);
-  EXPECT_EQ(w.clipboard.text.substr(w.clipboard.text.size() - 8), W(" слово. "));
+  EXPECT_EQ(w.clipboard.text.substr(w.clipboard.text.size() - 8), Cp(" слово. "));
   EXPECT_EQ(w.st.CaretSpeed, static_cast<float>(given.size()) / w.st.PageSeconds);
 }
 

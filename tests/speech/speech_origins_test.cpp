@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "fakes/fakes.h"
-#include "speech/cp1251_text.h"
+#include "support/cp1251_text.h"
 #include "speech/speak_page_text.h"
 
 namespace chtets {
 namespace {
 
 using testing::FakeWorld;
-using testing::W;
+using testing::Cp;
 
 struct OriginCase {
   const char* given;
@@ -27,16 +27,16 @@ class SpeechOriginsTest : public ::testing::TestWithParam<OriginCase> {};
 
 TEST_P(SpeechOriginsTest, AWordOfTheSpeechLeadsBackToItsPlaceInThePage) {
   FakeWorld w;
-  w.st.ReplaceFrom[1] = W("кот");
-  w.st.ReplaceTo[1] = W("большой кот");
-  w.st.ReplaceFrom[2] = W("т . е .");  // as the speech text has it then
-  w.st.ReplaceTo[2] = W("то есть");
-  w.st.ReplaceFrom[3] = W(" эх");
+  w.st.ReplaceFrom[1] = Cp("кот");
+  w.st.ReplaceTo[1] = Cp("большой кот");
+  w.st.ReplaceFrom[2] = Cp("т . е .");  // as the speech text has it then
+  w.st.ReplaceTo[2] = Cp("то есть");
+  w.st.ReplaceFrom[3] = Cp(" эх");
   w.st.ReplaceTo[3] = "";
   w.st.ReplaceCount = 3;
-  const SpeechText speech = MakeSpeechText(w.st, W(GetParam().given));
+  const SpeechText speech = MakeSpeechText(w.st, Cp(GetParam().given));
   ASSERT_EQ(speech.origins.size(), speech.text.size());
-  const size_t at = (" " + speech.text).find(" " + W(GetParam().word));
+  const size_t at = (" " + speech.text).find(" " + Cp(GetParam().word));
   ASSERT_NE(at, std::string::npos) << Cp1251ToUtf8(speech.text);
   EXPECT_EQ(speech.origins[at], GetParam().from) << GetParam().why;
 }
@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SpeechOriginsTest, EveryOriginLiesInTheGivenText) {
   FakeWorld w;
-  const std::string given = W("Он сказал:\r\n«Да!..» 10% и т. д.\r\n\r\nК о н е ц…");
+  const std::string given = Cp("Он сказал:\r\n«Да!..» 10% и т. д.\r\n\r\nК о н е ц…");
   const SpeechText speech = MakeSpeechText(w.st, given);
   ASSERT_EQ(speech.origins.size(), speech.text.size());
   for (size_t i = 0; i < speech.origins.size(); ++i) {
@@ -88,9 +88,9 @@ TEST(SpeechOriginsTest, WrittenOutWordsLeadBackToWhatTheyStandFor) {
   };
   for (const auto& c : kCases) {
     FakeWorld w;
-    const SpeechText speech = MakeSpeechText(w.st, W(c.given));
+    const SpeechText speech = MakeSpeechText(w.st, Cp(c.given));
     ASSERT_EQ(speech.origins.size(), speech.text.size());
-    const size_t at = (" " + speech.text).find(" " + W(c.word));
+    const size_t at = (" " + speech.text).find(" " + Cp(c.word));
     ASSERT_NE(at, std::string::npos) << Cp1251ToUtf8(speech.text);
     EXPECT_EQ(speech.origins[at], c.from) << c.given << ": " << c.word;
     for (size_t i = 1; i < speech.origins.size(); ++i)
@@ -102,8 +102,8 @@ TEST(SpeechLinkTest, WithTheLinkUpTextsGoOverItAndTheClipboardKeepsItsText) {
   FakeWorld w;
   w.clipboard.text = "mine";
   w.voice.SetUp(true);
-  const int64_t first = w.speech.Speak(W("привет"));
-  const int64_t second = w.speech.Speak(W("ещё раз"));
+  const int64_t first = w.speech.Speak(Cp("привет"));
+  const int64_t second = w.speech.Speak(Cp("ещё раз"));
   w.speech.Silence();
   ASSERT_EQ(w.voice.sent.size(), 3u);
   EXPECT_EQ(w.voice.sent[0].kind, link::Kind::kSpeak);
@@ -117,8 +117,8 @@ TEST(SpeechLinkTest, WithTheLinkUpTextsGoOverItAndTheClipboardKeepsItsText) {
   EXPECT_EQ(w.keys.presses, 0);
 
   w.voice.SetUp(false);
-  EXPECT_EQ(w.speech.Speak(W("снова")), 0);
-  EXPECT_EQ(w.keys.heard, std::vector<std::string>{W("снова")});
+  EXPECT_EQ(w.speech.Speak(Cp("снова")), 0);
+  EXPECT_EQ(w.keys.heard, std::vector<std::string>{Cp("снова")});
 }
 
 TEST(SpeechLinkTest, OnlyReportsOnTheTextBeingSaidComeThrough) {

@@ -8,13 +8,13 @@
 
 #include "base/cp1251.h"
 #include "fakes/fakes.h"
-#include "speech/cp1251_text.h"
+#include "support/cp1251_text.h"
 
 namespace chtets {
 namespace {
 
 using testing::FakeWorld;
-using testing::W;
+using testing::Cp;
 
 // The boxes of the window, remembering what they showed at every repaint.
 class RecordingBoxes : public TextTimeBoxes {
@@ -58,7 +58,7 @@ TEST(ComputeTextTimeTest, SmallBookFigures) {
             (std::vector<std::string>{"25 % ...", "50 % ...", "75 % ...", "100 % ..."}));
   EXPECT_EQ(w.st.SecPerLine, 1350);
   EXPECT_EQ(Cp1251ToUtf8(w.form.CaptionOf(Caption::Label5)), " 0 час 45 мин");
-  EXPECT_EQ(w.keys.heard, std::vector<std::string>{W("Прочитано: 33 % ")});
+  EXPECT_EQ(w.keys.heard, std::vector<std::string>{Cp("Прочитано: 33 % ")});
   EXPECT_EQ(w.form.text1_focus_count, 0);
 }
 
@@ -126,7 +126,7 @@ TEST(ComputeTextTimeTest, ZeroTotalGivesTheShareOfLines) {
   EXPECT_EQ(t.read_percent, 75);
   EXPECT_EQ(boxes.box[1], " 0 час 0 мин");
   EXPECT_EQ(w.st.SecPerLine, 0);
-  EXPECT_EQ(w.keys.heard, std::vector<std::string>{W("Прочитано: 75 % ")});
+  EXPECT_EQ(w.keys.heard, std::vector<std::string>{Cp("Прочитано: 75 % ")});
 }
 
 }  // namespace

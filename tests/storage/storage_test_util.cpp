@@ -14,23 +14,6 @@
 
 namespace chtets::testing {
 
-TempFolder::TempFolder() {
-  char name[] = "/tmp/chtets-storage-XXXXXX";
-  if (::mkdtemp(name) == nullptr) ADD_FAILURE() << "cannot make a temporary folder";
-  ::chmod(name, 0755);
-  path_ = std::string(name) + "/";
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  // Tests take write rights away; give them back so everything can go.
-  for (const auto& e : std::filesystem::recursive_directory_iterator(path_, ignored)) {
-    if (e.is_directory(ignored)) ::chmod(e.path().c_str(), 0755);
-  }
-  ::chmod(path_.c_str(), 0755);
-  std::filesystem::remove_all(path_, ignored);
-}
-
 std::string Fixture(const std::string& name) {
   const std::string path = std::string(CHTETS_TEST_DATA) + "/storage/" + name;
   std::ifstream in(path, std::ios::binary);
@@ -53,8 +36,6 @@ bool FileExists(const std::string& path) {
   struct stat st;
   return ::lstat(path.c_str(), &st) == 0;
 }
-
-std::string Cp(std::string_view utf8) { return Utf8ToCp1251(utf8); }
 
 bool RunAsOrdinaryUser(const std::function<bool()>& body) {
   constexpr uid_t kNobody = 65534;

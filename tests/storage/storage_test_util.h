@@ -1,30 +1,16 @@
 #pragma once
 
-// Helpers of the record-file tests: a temporary folder per test, fixtures,
-// and a way to act as a user who cannot write where the test process can.
+// Helpers of the record-file tests: fixtures, and a way to act as a user
+// who cannot write where the test process can.
 
 #include <functional>
 #include <string>
 #include <string_view>
 
+#include "support/cp1251_text.h"
+#include "support/temp_dir.h"
+
 namespace chtets::testing {
-
-// A folder of its own under /tmp, removed with everything in it at the end.
-// Others may enter and read it, so an unprivileged child can use it.
-class TempFolder {
- public:
-  TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  ~TempFolder();
-
-  // The folder, ending in '/'.
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + name; }
-
- private:
-  std::string path_;
-};
 
 // The bytes of tests/data/storage/name; the test fails when it is missing.
 std::string Fixture(const std::string& name);
@@ -33,9 +19,6 @@ std::string Fixture(const std::string& name);
 std::string Slurp(const std::string& path);
 void Put(const std::string& path, std::string_view bytes);
 bool FileExists(const std::string& path);
-
-// A UTF-8 literal as the CP1251 text the reader holds.
-std::string Cp(std::string_view utf8);
 
 // Runs body in a child process that has no more rights than an ordinary
 // user: when the tests run as root, the child becomes "nobody", so folders

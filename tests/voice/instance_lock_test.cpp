@@ -1,4 +1,5 @@
 #include "voice/instance_lock.h"
+#include "support/temp_dir.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -37,14 +38,8 @@ TEST(LockPathForTest, OneFilePerDisplayAndUser) {
 
 class InstanceLockTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/chtets-voice-lock-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  std::filesystem::path dir_;
+  testing::TempDir temp_{"voice-lock"};
+  const std::filesystem::path& dir_ = temp_.path();
   std::string error_;
 };
 

@@ -1,8 +1,9 @@
 #pragma once
 
+#include <initializer_list>
 #include <vector>
 
-namespace chtets::voice {
+namespace chtets {
 
 // A pipe of int values that wakes a poll() loop. Post may be called from any
 // thread and from a signal handler; Drain from the loop's thread only.
@@ -30,16 +31,18 @@ class WakePipe {
   int fds_[2] = {-1, -1};
 };
 
-// While it lives, SIGTERM and SIGINT post their number to pipe instead of
-// ending the program; afterwards they end it again. A write to a closed
-// socket fails rather than kill the program, from construction on. pipe must
-// outlive the route.
+// While it lives, the signals given post their number to pipe instead of
+// ending the program; afterwards they end it again. pipe must outlive the
+// route, and one route lives at a time.
 class SignalRoute {
  public:
-  explicit SignalRoute(const WakePipe& pipe);
+  SignalRoute(const WakePipe& pipe, std::initializer_list<int> numbers);
   SignalRoute(const SignalRoute&) = delete;
   SignalRoute& operator=(const SignalRoute&) = delete;
   ~SignalRoute();
+
+ private:
+  std::vector<int> signals_;
 };
 
-}  // namespace chtets::voice
+}  // namespace chtets

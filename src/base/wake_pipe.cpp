@@ -1,4 +1,4 @@
-#include "voice/wake_pipe.h"
+#include "base/wake_pipe.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cerrno>
 
-namespace chtets::voice {
+namespace chtets {
 namespace {
 
 // Atomic: read by the handler on whatever thread the signal lands on.
@@ -45,21 +45,19 @@ std::vector<int> WakePipe::Drain() const {
   return values;
 }
 
-SignalRoute::SignalRoute(const WakePipe& pipe) {
+SignalRoute::SignalRoute(const WakePipe& pipe, std::initializer_list<int> numbers)
+    : signals_(numbers) {
   g_signal_pipe = &pipe;
   struct sigaction action = {};
   action.sa_handler = OnTerminationSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGINT, &action, nullptr);
-  signal(SIGPIPE, SIG_IGN);
+  for (int signal_number : signals_) sigaction(signal_number, &action, nullptr);
 }
 
 SignalRoute::~SignalRoute() {
-  signal(SIGTERM, SIG_DFL);
-  signal(SIGINT, SIG_DFL);
+  for (int signal_number : signals_) signal(signal_number, SIG_DFL);
   g_signal_pipe = nullptr;
 }
 
-}  // namespace chtets::voice
+}  // namespace chtets
