@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kWindowStep = 100;  // twips
 
-void Speak(ReaderState& st, const std::string& text) { st.Speech->Speak(text); }
+void Speak(ReaderState& st, const std::string& text) { st.Speech->Answer(text); }
 
 // A digit key: announces history entry k; with Ctrl, opens it as the open
 // dialog would, leaving the shown text stopped and saved first.

@@ -9,7 +9,7 @@ namespace chtets {
 void SaveSettingsOrTell(Reader& r) {
   if (SaveSettings(r.st) || r.SettingsFailureTold) return;
   r.SettingsFailureTold = true;
-  r.st.Speech->Speak(kSettingsNotSaved);
+  r.st.Speech->Answer(kSettingsNotSaved);
 }
 
 }  // namespace chtets

@@ -82,7 +82,7 @@ TextTime ComputeTextTime(ReaderState& st, TextTimeBoxes& boxes) {
   if (st.CurLine != st.PageLine && st.MainForm != nullptr) {
     st.MainForm->SetCaption(Caption::Label5, TimeLeftPlain(st));
   }
-  if (st.Stopped != kFalse && st.Speech != nullptr) st.Speech->Speak(read);
+  if (st.Stopped != kFalse && st.Speech != nullptr) st.Speech->Answer(read);
   return t;
 }
 
