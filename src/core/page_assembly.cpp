@@ -8,7 +8,8 @@
 #include <utility>
 
 #include "core/main_form.h"
-#include "core/speech_program.h"
+#include "core/reading_switch.h"
+#include "core/sentence_ends.h"
 #include "core/time_left.h"
 
 namespace chtets {
@@ -41,14 +42,6 @@ constexpr std::array<unsigned char, 256> MakeLookAlikes() {
 constexpr std::array<unsigned char, 256> kLookAlikes = MakeLookAlikes();
 
 bool IsBlank(std::string_view line) { return line.find_first_not_of(' ') == std::string::npos; }
-
-// The last character of line that is not a space, CR or LF ends a sentence.
-bool EndsSentence(std::string_view line) {
-  size_t k = line.find_last_not_of(" \r\n");
-  if (k == std::string::npos) return false;
-  char c = line[k];
-  return c == '.' || c == '?' || c == '!';
-}
 
 // Position in line of a hyphen that only spaces follow, or npos.
 size_t TrailingHyphen(std::string_view line) {
@@ -135,8 +128,7 @@ void BuildPage(ReaderState& st) {
 
 void ReportEnd(ReaderState& st) {
   MainForm& form = *st.MainForm;
-  st.Stopped = kTrue;
-  form.SetTimerEnabled(Timer::Timer1, false);
+  SetReading(st, false);
   form.SetCaption(Caption::Command2, kStartCaption);
   st.PageLine = st.CurLine;
   form.SetCaption(Caption::Label1, "");
@@ -145,34 +137,6 @@ void ReportEnd(ReaderState& st) {
 
 void ShowPercentage(ReaderState& st) {
   st.MainForm->SetCaption(Caption::Label7, PercentReadCaption(st));
-}
-
-// Shows the rebuilt page and puts the caret back at CaretPos, in view.
-void ShowPageAtCaret(ReaderState& st) {
-  MainForm& form = *st.MainForm;
-  form.ShowText(st.PageText);
-  form.FocusText1();
-  form.SetCaretPosition(form.TextLength());
-  form.SetCaretPosition(st.CaretPos);
-}
-
-// Rebuilds the shown page with the caret of Text1 as the new CaretPos.
-void RebuildAtTextCaret(ReaderState& st) {
-  const int32_t caret = st.MainForm->CaretPosition();
-  st.CurLine = st.PageLine;
-  AssemblePage(st);
-  // A caret past 16 bits cannot be kept; CaretPos then stays 0.
-  if (FitsInt16(caret)) st.CaretPos = static_cast<int16_t>(caret);
-  ShowPageAtCaret(st);
-}
-
-// Rebuilds the shown page keeping CaretPos.
-void RebuildKeepingCaretPos(ReaderState& st) {
-  const int16_t caret = st.CaretPos;
-  st.CurLine = st.PageLine;
-  AssemblePage(st);
-  st.CaretPos = caret;
-  ShowPageAtCaret(st);
 }
 
 }  // namespace
@@ -197,45 +161,6 @@ void AssemblePage(ReaderState& st) {
     for (char& c : st.PageText) c = static_cast<char>(kLookAlikes[static_cast<unsigned char>(c)]);
   }
   if (build && st.CurLine > st.LineCount) st.PageText += kClosingMessage;
-}
-
-void RefreshCaret(ReaderState& st) {
-  MainForm& form = *st.MainForm;
-  form.FocusText1();
-  form.SetCaretPosition(form.TextLength());
-  form.SetCaretPosition(st.CaretPos);
-  form.FocusText1();
-}
-
-void OnEnToRusClick(ReaderState& st) {
-  st.EnToRus = st.MainForm->CheckValue(Check::Check6) != 0 ? kTrue : kFalse;
-  RebuildAtTextCaret(st);
-}
-
-void OnPoetryClick(ReaderState& st) { RebuildKeepingCaretPos(st); }
-
-void OnNoHyphenClick(ReaderState& st) {
-  const uint8_t value = st.MainForm->CheckValue(Check::Check4);
-  // The position loader ticks the box for a text already read this way.
-  if (value == 1 && st.NoHyphen == 1) return;
-  st.NoHyphen = value;
-  RebuildKeepingCaretPos(st);
-}
-
-void OnMainWindowActivate(ReaderState& st) {
-  RefreshCaret(st);
-  if (st.Activated == kFalse) {
-    st.Activated = kTrue;
-    if (st.AutoStart != kFalse) StartSpeechProgram(st, WindowState::Normal, false);
-  }
-  // Setting the box runs its click handler when the value changes, which
-  // rebuilds the page once already; the rebuild below is the second one.
-  if (st.EnToRus != kFalse) {
-    st.MainForm->SetCheckValue(Check::Check6, 1);
-    RebuildAtTextCaret(st);
-  } else {
-    st.MainForm->SetCheckValue(Check::Check6, 0);
-  }
 }
 
 }  // namespace chtets

@@ -16,8 +16,8 @@ inline constexpr size_t kMaxPageLength = 32767;
 
 // Cuts the next page out of the line store from CurLine into PageText:
 // whole lines joined by " " CR LF, the page ending at the first sentence end
-// (".", "?" or "!" as the last character that is not a space, CR or LF) once
-// its non-blank lines hold more than PageSize characters, or at the latest
+// (EndsSentence of sentence_ends.h: ".", "?", "!" or "…" as the last
+// character that is not a space, CR or LF) once its non-blank lines hold more than PageSize characters, or at the latest
 // past twice PageSize. The count is 16-bit: an addition past 32767 is skipped,
 // and when twice PageSize does not fit 16 bits every count past PageSize ends
 // the page. Blank lines (spaces only) are taken but never counted. A line
@@ -35,18 +35,5 @@ inline constexpr size_t kMaxPageLength = 32767;
 // Label5 and Label7 refreshed. Never writes Text1.
 // The caller first makes PageLine and CurLine equal. Requires st.MainForm.
 void AssemblePage(ReaderState& st);
-
-// Puts the caret of Text1 back at CaretPos, scrolled into view, with focus.
-void RefreshCaret(ReaderState& st);
-
-// Click handlers of the main window's switches that rebuild the shown page.
-void OnEnToRusClick(ReaderState& st);   // Check6 "En->Rus"
-void OnPoetryClick(ReaderState& st);    // Check7 "Стихи "
-void OnNoHyphenClick(ReaderState& st);  // Check4 "NoPeren"
-
-// The main window became active: caret refresh, the speech program started
-// on the first activation when AutoStart is set, and Check6 brought in line
-// with EnToRus.
-void OnMainWindowActivate(ReaderState& st);
 
 }  // namespace chtets

@@ -4,12 +4,14 @@
 #include <string>
 #include <utility>
 
+#include "core/chapter_finder.h"
 #include "core/code_page.h"
 #include "core/line_splitter.h"
 #include "core/main_form.h"
 #include "core/page_assembly.h"
+#include "core/reading_switch.h"
 #include "core/sec_per_line.h"
-#include "platform/files.h"
+#include "base/files.h"
 
 namespace chtets {
 namespace {
@@ -48,10 +50,13 @@ bool LoadText(ReaderState& st, const std::string& path) {
   ShowEncoding(st);
 
   st.LineCount = n;
+  // A plain text's chapters are its lines that look like headings.
+  st.Book = BookInfo{};
+  st.Book.chapters = FindChapters(st.Lines, n);
   st.PageText.clear();
   st.PageSeconds = 0;
   st.PageStartTime = 0;
-  st.Stopped = kTrue;
+  SetReading(st, false);
   if (st.SecPerLine == 0 && st.LineCount > 0) EstimateSecPerLine(st);
 
   const int16_t caret = st.CaretPos;

@@ -30,9 +30,10 @@ PathParts SplitPath(const std::string& path);
 //
 // The file is converted to CP1251 from TextEncoding first (DecodeText),
 // which is detected when it is kEncodingDetect and kept otherwise; line ends
-// are found in the converted text. Then LineCount, the page fields and
-// Stopped are reset, SecPerLine is estimated when it is 0, and the page from
-// CurLine is assembled and shown in Text1, CaretPos keeping its value. Sets
+// are found in the converted text. Then LineCount and the page fields are
+// reset, reading is off (SetReading), SecPerLine is estimated when it is 0,
+// and the page from CurLine is assembled and shown in Text1, CaretPos keeping
+// its value. Sets
 // Label2 and Label6 (EncodingCaption). Lines above the new LineCount keep
 // what they held.
 //
@@ -49,8 +50,8 @@ bool LoadText(ReaderState& st, const std::string& path);
 // label names the new encoding. Failures are skipped step by step.
 void SwitchCodePage(ReaderState& st);
 
-// "ReLoad" (Command17): reads TextPath again, in the encoding already
-// known, and rebuilds the shown page from PageLine, the caret of Text1
+// Reads TextPath again (the "ReLoad" command, once reading is off), in the
+// encoding already known, and rebuilds the shown page from PageLine, the caret of Text1
 // becoming CaretPos and staying where it was. Clears TextStale. Returns false
 // when the load failed; then TextStale stays set.
 bool ReLoad(ReaderState& st);

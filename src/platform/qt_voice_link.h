@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "platform/voice_link_client.h"
+#include "base/voice_link_client.h"
 
 namespace chtets {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 
 namespace chtets {
 namespace {
@@ -47,6 +47,38 @@ constexpr std::pair<Said, const char*> kPhrases[] = {
     {Said::kHistory, "прошлые книги"},
     {Said::kNewName, "имя файла"},
     {Said::kDrive, "диск "},
+    {Said::kNoChapters, "в книге нет глав"},
+    {Said::kLastChapter, "это последняя глава"},
+    {Said::kBookStart, "начало книги"},
+    {Said::kBookEnd, "конец книги"},
+    {Said::kBookmark, "закладка "},
+    {Said::kBookmarkRemoved, " удалена"},
+    {Said::kNoBookmarks, "закладок нет"},
+    {Said::kBookmarkPastEnd, "закладка за концом книги"},
+    {Said::kBookmarksNotSaved, "закладки не записаны: нет места на диске или нет права записи"},
+    {Said::kBookmarksList, "закладки"},
+    {Said::kChaptersList, "главы"},
+    {Said::kChapterWord, "глава "},
+    {Said::kHelpMain,
+     "Enter: читать или остановить. Control и стрелки: по предложениям. "
+     "Control и Page Down, Page Up: по страницам. Alt и Page Down, Page Up: по главам. "
+     "B: закладка. K: закладки. H: главы. I: где я. T: время книги. N: открыть книгу. "
+     "F2 до F7: переключатели. F8: сон. F9, F10: скорость. Пробел: чёрный экран."},
+    {Said::kHelpBookmarks,
+     "Стрелки: по закладкам. Enter: перейти. Delete: удалить. Escape: закрыть."},
+    {Said::kHelpChapters, "Стрелки или первые буквы: по главам. Enter: перейти. Escape: закрыть."},
+    {Said::kSearch, "поиск"},
+    {Said::kNotFound, "не найдено"},
+    {Said::kNothingToFind, "нечего искать"},
+    {Said::kFromStart, "поиск с начала книги"},
+    {Said::kGoToBox, "перейти: доля в процентах или время, например 1:30"},
+    {Said::kNotAPlace, "не понял, нужна доля от 0 до 100 или время часы:минуты"},
+    {Said::kPastTheEnd, "книга короче, её время"},
+    {Said::kHelpBox, "Введите текст. Enter: выполнить. Escape: закрыть."},
+    {Said::kSleepToChapterEnd, "сон до конца главы"},
+    {Said::kHelpOpenDialog,
+     "Стрелки и первые буквы: по списку. Enter: открыть книгу или войти в папку. "
+     "Tab: книги, папки, диск, прошлые книги. Delete в прошлых: убрать. Escape: закрыть."},
 };
 
 std::array<std::string, std::size(kPhrases)> Converted() {

@@ -1,6 +1,7 @@
 #include "reading/listener_keys.h"
 
 #include "core/text_loader.h"
+#include "reading/bookmark_commands.h"
 #include "reading/captions.h"
 #include "reading/feedback.h"
 #include "reading/main_commands.h"
@@ -28,15 +29,20 @@ void StepVoiceRate(Reader& r, int step) {
 
 bool IsListenerKey(int key) {
   switch (key) {
+    case kKeyB:
     case kKeyD:
     case kKeyE:
+    case kKeyF:
+    case kKeyG:
+    case kKeyH:
     case kKeyI:
+    case kKeyK:
     case kKeyP:
     case kKeyR:
     case kKeyZ:
       return true;
     default:
-      return key > kKeyF1 && key <= kKeyFaster;
+      return key >= kKeyF1 && key <= kKeyFaster;
   }
 }
 
@@ -50,12 +56,38 @@ bool OnListenerKey(Reader& r, int key, int modifiers, bool repeated) {
     case kKeyI:
       Say(r, Status(st));
       break;
+    case kKeyF1:
+      Say(r, Phrase(Said::kHelpMain));
+      break;
+    case kKeyB:
+      PutBookmark(r);
+      break;
+    case kKeyK:
+      if (BookBookmarks(r).empty()) {
+        Say(r, Phrase(Said::kNoBookmarks));
+      } else if (r.windows != nullptr) {
+        r.windows->ShowBookmarks();
+      }
+      break;
+    case kKeyF:
+      if (r.windows != nullptr) r.windows->ShowSearch();
+      break;
+    case kKeyG:
+      if (r.windows != nullptr) r.windows->ShowGoTo();
+      break;
+    case kKeyH:
+      if (st.Book.chapters.empty()) {
+        Say(r, Phrase(Said::kNoChapters));
+      } else if (r.windows != nullptr) {
+        r.windows->ShowChapters();
+      }
+      break;
     case kKeyP:
       SavePos(r);
       Say(r, Phrase(Said::kPositionSaved));
       break;
     case kKeyR:
-      Say(r, Phrase(ReLoad(st) ? Said::kReloaded : Said::kNotReloaded));
+      Say(r, Phrase(ReloadText(r) ? Said::kReloaded : Said::kNotReloaded));
       break;
     case kKeyE:
       Say(r, Phrase(EditText(r) ? Said::kTextInEditor : Said::kNoEditor));

@@ -18,6 +18,13 @@ class OtherWindows {
   virtual void SwitchBlackScreen() = 0;
   // Esc: black-screen mode off, when it is on.
   virtual void LeaveBlackScreen() = 0;
+  // K, H: the self-voicing list of the book's bookmarks, of its chapters;
+  // the main window stays usable.
+  virtual void ShowBookmarks() = 0;
+  virtual void ShowChapters() = 0;
+  // F, G: the self-voicing box of a search, of a share or time to go to.
+  virtual void ShowSearch() = 0;
+  virtual void ShowGoTo() = 0;
 };
 
 }  // namespace chtets

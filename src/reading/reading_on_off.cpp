@@ -2,8 +2,9 @@
 
 #include <string>
 
+#include "core/reading_switch.h"
 #include "core/text_loader.h"
-#include "platform/clock.h"
+#include "base/clock.h"
 #include "reading/captions.h"
 #include "reading/page_navigation.h"
 #include "reading/shared_steps.h"
@@ -53,7 +54,7 @@ void SwitchReadingOn(Reader& r) {
   ReaderState& st = r.st;
   st.MainForm->SetTimerEnabled(Timer::Timer2, true);
   st.AutosaveTicks = 0;
-  st.Stopped = kFalse;
+  SetReading(st, true);
   r.Label1Text.clear();
   SpeechText speech;
   if (!st.PageText.empty()) {
@@ -62,7 +63,6 @@ void SwitchReadingOn(Reader& r) {
     st.PageStartTime = st.Clock->SecondsSinceMidnight();
   }
   FollowPage(r, speech, st.CaretPos);
-  st.MainForm->SetTimerEnabled(Timer::Timer1, true);
   st.MainForm->SetCaption(Caption::Command2, kStopCaption);
 }
 
@@ -83,8 +83,7 @@ void StopReading(Reader& r) {
 }
 
 void HaltReading(ReaderState& st) {
-  st.Stopped = kTrue;
-  st.MainForm->SetTimerEnabled(Timer::Timer1, false);
+  SetReading(st, false);
   st.MainForm->SetTimerEnabled(Timer::Timer2, false);
   st.MainForm->SetCaption(Caption::Command2, kStartCaption);
 }

@@ -42,7 +42,7 @@ constexpr ButtonCommand kButtonCommands[] = {
     {"Command13", [](Reader& r) { Zamena(r); }},
     {"Command14", Jump},
     {"Command16", FontUp},
-    {"Command17", [](Reader& r) { ReLoad(r.st); }},
+    {"Command17", [](Reader& r) { ReloadText(r); }},
     {"Command20", FontDown},
     // The black-screen button acts as the Space key does.
     {"Command21", [](Reader& r) { OnKeyDown(r, kKeySpace, 0); }},

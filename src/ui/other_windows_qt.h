@@ -11,6 +11,8 @@ namespace chtets {
 class MainWindow;
 class OpenDialog;
 class SettingsDialog;
+class SpokenLine;
+class SpokenList;
 class TextTimeWindow;
 
 // The open dialog, the settings dialog, the time-of-text window and the
@@ -33,6 +35,10 @@ class OtherWindowsQt : public OtherWindows {
   void ShowTextTime() override;
   void SwitchBlackScreen() override;
   void LeaveBlackScreen() override;
+  void ShowBookmarks() override;
+  void ShowChapters() override;
+  void ShowSearch() override;
+  void ShowGoTo() override;
 
   // The windows made so far; null before their first showing (and for the
   // settings dialog, once it has closed).
@@ -40,6 +46,9 @@ class OtherWindowsQt : public OtherWindows {
   SettingsDialog* settings_dialog() const;
   TextTimeWindow* text_time_window() const { return text_time_window_.get(); }
   BlackScreenWindow* black_screen() const { return black_screen_.get(); }
+  SpokenList* bookmarks_list() const { return bookmarks_.get(); }
+  SpokenList* chapters_list() const { return chapters_.get(); }
+  SpokenLine* search_box() const { return search_.get(); }
 
  private:
   BlackScreenWindow& Cover();
@@ -50,6 +59,10 @@ class OtherWindowsQt : public OtherWindows {
   QPointer<SettingsDialog> settings_dialog_;
   std::unique_ptr<TextTimeWindow> text_time_window_;
   std::unique_ptr<BlackScreenWindow> black_screen_;
+  std::unique_ptr<SpokenList> bookmarks_;
+  std::unique_ptr<SpokenList> chapters_;
+  std::unique_ptr<SpokenLine> search_;
+  std::unique_ptr<SpokenLine> go_to_;
 };
 
 }  // namespace chtets

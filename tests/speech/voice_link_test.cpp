@@ -1,4 +1,4 @@
-#include "speech/voice_link.h"
+#include "base/voice_link.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +97,7 @@ TEST(VoiceLinkTest, MalformedAndUnknownLinesAreNotMessages) {
       "speak\t5",
       "speak\t5\tbad\\qescape",
       "speak\t5\tdangling\\",
+      "speak\t5\ttext\tmore",
       "stop\tnow",
       "answer\t5",
       "answer\t0\ttext",
@@ -105,6 +106,7 @@ TEST(VoiceLinkTest, MalformedAndUnknownLinesAreNotMessages) {
       "interrupted\t7\t3\t4",
       "rate",
       "rate\tfast",
+      "rate\t1\t1",
       "started",
       "started\t0",
       "started\t12x",
