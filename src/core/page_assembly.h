@@ -36,4 +36,9 @@ inline constexpr size_t kMaxPageLength = 32767;
 // The caller first makes PageLine and CurLine equal. Requires st.MainForm.
 void AssemblePage(ReaderState& st);
 
+// The line after the page that AssemblePage would cut from line from, as it
+// leaves CurLine, without cutting it: the same count and the same ends (the
+// length limit taken on whole lines and their separators). Touches nothing.
+int32_t PageEndLine(const ReaderState& st, int32_t from);
+
 }  // namespace chtets

@@ -176,7 +176,7 @@ void OnKeyDown(Reader& r, int key, int modifiers, bool repeated) {
       }
       TakeCaretMark(r);
       if (!ctrl) break;
-      PageBack(r);
+      PageBackWhole(r);
       r.page_turned_by = key;
       SayPlace(r);
       break;
