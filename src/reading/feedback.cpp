@@ -96,7 +96,8 @@ std::string Status(const ReaderState& st) {
   name.erase(0, name.find_first_not_of(' ') == std::string::npos ? name.size()
                                                                  : name.find_first_not_of(' '));
   if (!name.empty() && name.back() == '.') name.pop_back();
-  return name + ". " + PagePlace(st) + ", " + Phrase(Said::kTimeLeft) + TimeLeftPlain(st);
+  return name + ". " + PagePlace(st) + ", " + Phrase(Said::kTimeLeft) + " " +
+         SpokenHoursAndMinutes(HoursLeft(st));
 }
 
 std::string SwitchName(Check which) {

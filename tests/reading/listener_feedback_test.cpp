@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SaidCase{kF10, "скорость задаёт сама программа речи"},
                       SaidCase{kKey0 + 4, "пусто"},
                       // Page 5 from line 12: 11 lines of 100 characters before it.
-                      SaidCase{kKeyI, "book. страница 4 из 8, 53 %, осталось 0 час 0 мин"}));
+                      SaidCase{kKeyI, "book. страница 4 из 8, 53 %, осталось 0 минут"}));
 
 // A voice just started has not yet taken its hot key: what S says waits
 // for the link, or for the end of the wait, and is said once.
@@ -303,7 +303,7 @@ TEST_F(FeedbackTest, TheShareReadNeverPassesAHundred) {
   const std::string one = w.WriteBook("one.txt", {"A single short page."});
   w.Load(one);
   EXPECT_EQ(w.form.CaptionOf(Caption::Label7), " 100 %");
-  EXPECT_EQ(Press(kKeyI), "one. страница 1 из 1, 100 %, осталось 0 час 0 мин");
+  EXPECT_EQ(Press(kKeyI), "one. страница 1 из 1, 100 %, осталось 0 минут");
 }
 
 TEST(PhraseTest, EveryPhraseHasItsText) {
