@@ -79,6 +79,13 @@ constexpr std::pair<Said, const char*> kPhrases[] = {
     {Said::kHelpOpenDialog,
      "Стрелки и первые буквы: по списку. Enter: открыть книгу или войти в папку. "
      "Tab: книги, папки, диск, прошлые книги. Delete в прошлых: убрать. Escape: закрыть."},
+    {Said::kBookDamaged, "книга повреждена"},
+    {Said::kAtLine, ", строка "},
+    {Said::kBookPartMissing, "нет части книги"},
+    {Said::kBookProtected, "книга защищена"},
+    {Said::kBookTooLarge, "книга слишком велика"},
+    {Said::kBookEncoding, "неизвестная кодировка книги"},
+    {Said::kNoBookInside, "в архиве нет книги"},
 };
 
 std::array<std::string, std::size(kPhrases)> Converted() {

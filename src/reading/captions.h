@@ -88,6 +88,13 @@ enum class Said {
   kHelpBox,
   kSleepToChapterEnd,
   kHelpOpenDialog,
+  kBookDamaged,      // what was wrong with a book (BookProblem)
+  kAtLine,           // ", строка "
+  kBookPartMissing,
+  kBookProtected,
+  kBookTooLarge,
+  kBookEncoding,
+  kNoBookInside,
 };
 
 const std::string& Phrase(Said which);

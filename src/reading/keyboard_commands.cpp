@@ -41,7 +41,11 @@ void HistoryKey(Reader& r, int k, int modifiers) {
   }
   LeaveText(r);
   Speak(st, AnnouncedName(entry) + kLoadedSuffix);
-  if (!OpenText(r, entry)) Say(r, OpenFailure(entry));
+  if (!OpenText(r, entry)) {
+    Say(r, OpenFailure(st, entry));
+  } else if (st.Problem != BookProblem::kNone) {
+    Say(r, BookProblemPhrase(st));
+  }
 }
 
 // The page moved by a key: the listener hears where it is now.

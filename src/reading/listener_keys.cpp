@@ -1,5 +1,6 @@
 #include "reading/listener_keys.h"
 
+#include "books/book_reader.h"
 #include "core/text_loader.h"
 #include "reading/bookmark_commands.h"
 #include "reading/captions.h"
@@ -87,7 +88,13 @@ bool OnListenerKey(Reader& r, int key, int modifiers, bool repeated) {
       Say(r, Phrase(Said::kPositionSaved));
       break;
     case kKeyR:
-      Say(r, Phrase(ReloadText(r) ? Said::kReloaded : Said::kNotReloaded));
+      if (ReloadText(r)) {
+        const std::string problem = BookProblemPhrase(st);
+        Say(r, Phrase(Said::kReloaded) + (problem.empty() ? "" : ". " + problem));
+      } else {
+        Say(r, st.Problem != BookProblem::kNone ? BookProblemPhrase(st)
+                                                 : Phrase(Said::kNotReloaded));
+      }
       break;
     case kKeyE:
       Say(r, Phrase(EditText(r) ? Said::kTextInEditor : Said::kNoEditor));
@@ -96,7 +103,7 @@ bool OnListenerKey(Reader& r, int key, int modifiers, bool repeated) {
       Say(r, Phrase(Zamena(r) ? Said::kTableInEditor : Said::kNoEditor));
       break;
     case kKeyD:
-      SwitchCodePage(st);
+      SwitchCodePage(st, ReadTextBytes);
       Say(r, Phrase(Said::kEncoding) + st.MainForm->CaptionOf(Caption::Label6));
       break;
     case kKeySleep:

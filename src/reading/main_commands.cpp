@@ -2,6 +2,7 @@
 
 #include "reading/speech_program.h"
 #include "base/files.h"
+#include "books/book_reader.h"
 #include "core/program_starter.h"
 #include "core/reading_switch.h"
 #include "core/text_loader.h"
@@ -100,7 +101,7 @@ bool ReloadText(Reader& r) {
   // Loading resets the page's clock: a reading clock left running would turn
   // the page at once.
   if (ReadingOn(r.st)) StopReading(r);
-  return ReLoad(r.st);
+  return ReLoad(r.st, LoadBook);
 }
 
 bool EditText(Reader& r) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/reading_switch.h"
+#include "books/book_reader.h"
 #include "core/text_loader.h"
 #include "base/clock.h"
 #include "reading/captions.h"
@@ -22,7 +23,7 @@ void ReadStaleFiles(ReaderState& st) {
     LoadReplacementTable(st);
     st.ReplacementsStale = kFalse;
   }
-  if (st.TextStale != kFalse) ReLoad(st);  // a text gone unreadable keeps the page shown
+  if (st.TextStale != kFalse) ReLoad(st, LoadBook);  // a text gone unreadable keeps the page shown
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <utility>
 
+#include "books/book_reader.h"
 #include "core/text_loader.h"
 #include "reading/check_clicks.h"
 #include "reading/clipboard_reading.h"
@@ -65,7 +66,7 @@ void MainWindow::ConnectControls() {
             [this, which] { OnCheckClick(reader_, which); });
   }
   controls_.labels[static_cast<size_t>(Caption::Label6)]->on_click = [this] {
-    SwitchCodePage(st_);
+    SwitchCodePage(st_, ReadTextBytes);
   };
   controls_.labels[static_cast<size_t>(Caption::Label5)]->on_click = [this] {
     ShowTextTime(reader_);
