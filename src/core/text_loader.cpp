@@ -36,7 +36,7 @@ void ShowEncoding(ReaderState& st) {
   st.MainForm->SetCaption(Caption::Label6, EncodingCaption(st.TextEncoding));
 }
 
-bool LoadTextFrom(ReaderState& st, const std::string& path, DecodedText* given);
+bool LoadTextFrom(ReaderState& st, const std::string& path, DecodedText* given, bool plain);
 
 }  // namespace
 
@@ -50,17 +50,18 @@ PathParts SplitPath(const std::string& path) {
 bool LoadText(ReaderState& st, const std::string& path) {
   st.BookKind = kBookText;
   st.Book = {};
-  return LoadTextFrom(st, path, nullptr);
+  return LoadTextFrom(st, path, nullptr, true);
 }
 
-bool LoadConvertedText(ReaderState& st, const std::string& path, DecodedText text) {
-  return LoadTextFrom(st, path, &text);
+bool LoadConvertedText(ReaderState& st, const std::string& path, DecodedText text,
+                       bool plain_text) {
+  return LoadTextFrom(st, path, &text, plain_text);
 }
 
 namespace {
 
 // LoadText of the file at path, or of the text given already converted.
-bool LoadTextFrom(ReaderState& st, const std::string& path, DecodedText* given) {
+bool LoadTextFrom(ReaderState& st, const std::string& path, DecodedText* given, bool plain) {
   MainForm& form = *st.MainForm;
   const std::string name = SplitPath(path).name;
   if (name.size() < 3) return false;
@@ -72,8 +73,9 @@ bool LoadTextFrom(ReaderState& st, const std::string& path, DecodedText* given) 
 
   st.LineCount = n;
   // A plain text's chapters are its lines that look like headings.
+  // (A structured book's come from its reader.)
   st.Book = BookInfo{};
-  st.Book.chapters = FindChapters(st.Lines, n);
+  if (plain) st.Book.chapters = FindChapters(st.Lines, n);
   st.PageText.clear();
   st.PageSeconds = 0;
   st.PageStartTime = 0;
@@ -106,6 +108,8 @@ void SwitchCodePage(ReaderState& st, BytesReader read_bytes) {
   if (read) {
     DecodedText decoded = DecodeText(std::move(bytes), st.TextEncoding);
     StoreLines(std::move(decoded.text), st.Lines, kFileLines, &decoded.ends);
+    // Headings read in the wrong encoding were none.
+    st.Book.chapters = FindChapters(st.Lines, st.LineCount);
   }
   ShowEncoding(st);
 

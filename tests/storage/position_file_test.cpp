@@ -35,6 +35,22 @@ TEST(PositionPathOf, DropsExactlyThreeCharactersAndAddsSp) {
   for (const auto& c : cases) EXPECT_EQ(PositionPathOf(c.text), c.position) << c.text;
 }
 
+// A structured book's place is its whole name + ".spx": "Каштанка.txt" and
+// "Каштанка.fb2" no longer share one, and no name of the older rule (which
+// always ends in "sp") is ever one of these.
+TEST(PositionPathOf, AStructuredBookKeepsItsWholeName) {
+  const struct {
+    std::string book, position;
+  } cases[] = {
+      {"/b/k.fb2", "/b/k.fb2.spx"},         {"/b/k.FB2.ZIP", "/b/k.FB2.ZIP.spx"},
+      {"/b/k.fbz", "/b/k.fbz.spx"},         {"/b/k.zip", "/b/k.zip.spx"},
+      {"/b/k.epub", "/b/k.epub.spx"},       {"/b/k.txt", "/b/k.sp"},
+      {"/b/k.fb2.txt", "/b/k.fb2.sp"},      {"/b.fb2/k", "/b.fbsp"},
+      {"/b/.fb2", "/b/.sp"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PositionPathOf(c.book), c.position) << c.book;
+}
+
 class PositionFileTest : public ::testing::Test {
  protected:
   PositionFileTest() {
@@ -313,6 +329,11 @@ TEST(PurgePositionFiles, DeletesPositionFilesWithoutTheirText) {
   std::filesystem::create_directory(dir / "sub.sp");
   Put(dir / "книга.txt", "text");  // names on disk are UTF-8
   Put(dir / "КНИГА.sp", "");
+  // The places of structured books: kept while the book is there.
+  Put(dir / "k.fb2", "book");
+  Put(dir / "k.fb2.spx", "");
+  Put(dir / "gone.epub.spx", "");
+  Put(dir / "odd.spx", "");
 
   // The folder as the open dialog names it: without the closing '/'.
   std::string folder = dir.path();
@@ -329,7 +350,8 @@ TEST(PurgePositionFiles, DeletesPositionFilesWithoutTheirText) {
   // without a text, of a hidden text, and of a folder.
   std::vector<std::string> expected = {
       ".hidden.txt", "Kiv.def", "PEACE.SP", "Peace.TXT", "folder.txt",   "notes.text",
-      "notes.tsp",   "sub.sp",  "war.sp",   "war.txt",   Cp("КНИГА.sp"), Cp("книга.txt")};
+      "notes.tsp",   "sub.sp",  "war.sp",   "war.txt",   Cp("КНИГА.sp"), Cp("книга.txt"),
+      "k.fb2",       "k.fb2.spx", "odd.spx"};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(left, expected);
 }
