@@ -77,6 +77,10 @@ std::string Encode(const Message& m) {
       return "end\t" + n(m.id) + "\n";
     case Kind::kCut:
       return "cut\t" + n(m.id) + "\n";
+    case Kind::kAnswer:
+      return "answer\t" + n(m.id) + "\t" + EscapeField(m.text) + "\n";
+    case Kind::kInterrupted:
+      return "interrupted\t" + n(m.id) + "\t" + n(m.offset) + "\n";
   }
   return {};
 }
@@ -132,14 +136,14 @@ std::optional<Message> ParseHello(const Fields& f) {
   return m;
 }
 
-// speak ID TEXT
-std::optional<Message> ParseSpeak(const Fields& f) {
+// speak ID TEXT, answer ID TEXT
+std::optional<Message> ParseSpeak(Kind kind, const Fields& f) {
   if (f.size() != 3) return std::nullopt;
   const auto id = Id(f[1]);
   auto text = UnescapeField(f[2]);
   if (!id || !text) return std::nullopt;
   Message m;
-  m.kind = Kind::kSpeak;
+  m.kind = kind;
   m.id = *id;
   m.text = std::move(*text);
   return m;
@@ -157,6 +161,19 @@ std::optional<Message> ParseWord(const Fields& f) {
   m.id = *id;
   m.offset = *offset;
   m.length = *length;
+  return m;
+}
+
+// interrupted ID OFFSET
+std::optional<Message> ParseInterrupted(const Fields& f) {
+  if (f.size() != 3) return std::nullopt;
+  const auto id = Id(f[1]);
+  const auto offset = Number(f[2]);
+  if (!id || !offset || *offset < 0) return std::nullopt;
+  Message m;
+  m.kind = Kind::kInterrupted;
+  m.id = *id;
+  m.offset = *offset;
   return m;
 }
 
@@ -179,7 +196,9 @@ std::optional<Message> Parse(std::string_view line) {
   const Fields f = SplitTabs(line);
   const std::string_view name = f[0];
   if (name == "hello") return ParseHello(f);
-  if (name == "speak") return ParseSpeak(f);
+  if (name == "speak") return ParseSpeak(Kind::kSpeak, f);
+  if (name == "answer") return ParseSpeak(Kind::kAnswer, f);
+  if (name == "interrupted") return ParseInterrupted(f);
   if (name == "word") return ParseWord(f);
   if (name == "stop") return ParseShort(Kind::kStop, f);
   if (name == "rate") return ParseShort(Kind::kRate, f);

@@ -18,6 +18,11 @@
 //                                 its start ("{wait N}" and the other brace
 //                                 commands as on the clipboard); ID > 0, each
 //                                 one larger than the reader's last
+//   answer ID TEXT                as speak, for an answer to the listener
+//                                 rather than the book: it is said beside
+//                                 other programs' speech instead of giving
+//                                 way to it, and said again whole, once,
+//                                 when another program's speech cuts it
 //   stop                          end what is being said, when it is this
 //                                 reader's text (another reader's, or one
 //                                 from a Scroll Lock press, goes on)
@@ -31,6 +36,10 @@
 //   cut ID                        text ID was ended before its end (by a
 //                                 newer text, stop, or another reader)
 //   rate PERCENT                  the voice's speed, 100 its normal one
+//   interrupted ID OFFSET         another program's speech cut text ID; the
+//                                 voice says it again from OFFSET, the start
+//                                 of the word last heard, as soon as it can
+//                                 (no end or cut for it meanwhile)
 //
 // A reader ignores reports for any ID but its latest: an answer may be on its
 // way while a newer text is sent. Either side drops a link whose first line
@@ -61,15 +70,26 @@ inline constexpr size_t kMaxLineBytes = 64u * 1024 * 1024;
 // them, and the reader need not take in megabytes to find that out.
 inline constexpr size_t kMaxReportBytes = 4096;
 
-enum class Kind { kHello, kSpeak, kStop, kRate, kStarted, kWord, kEnd, kCut };
+enum class Kind {
+  kHello,
+  kSpeak,
+  kStop,
+  kRate,
+  kStarted,
+  kWord,
+  kEnd,
+  kCut,
+  kAnswer,
+  kInterrupted,
+};
 
 struct Message {
   Kind kind = Kind::kHello;
   int64_t id = 0;      // speak, started, word, end, cut
-  int64_t offset = 0;  // word
+  int64_t offset = 0;  // word, interrupted
   int64_t length = 0;  // word
   int64_t number = 0;  // hello: the version; rate: the step or the percent
-  std::string text;    // speak: the text; hello from the voice: its name
+  std::string text;    // speak, answer: the text; hello from the voice: its name
 
   bool operator==(const Message&) const = default;
 };

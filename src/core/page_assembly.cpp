@@ -126,6 +126,43 @@ void BuildPage(ReaderState& st) {
   }
 }
 
+}  // namespace
+
+int32_t PageEndLine(const ReaderState& st, int32_t from) {
+  const bool poetry = st.MainForm != nullptr && st.MainForm->CheckValue(Check::Check7) == 1;
+  const int32_t last = std::min(st.LineCount, kMaxLineIndex);
+  const size_t pause = poetry ? std::string_view(kPoetryPause).size() : 0;
+  const size_t separator = std::string_view(kLineSeparator).size();
+  // Past the lines AssemblePage reports the end, and moves on by one.
+  if (!(st.LineCount > from || (st.LineCount > 0 && from == st.LineCount))) {
+    return from < INT32_MAX ? from + 1 : from;
+  }
+  int16_t count = 0;
+  size_t length = 0;
+  bool has_text = false;
+  int32_t line_at = std::max(from, 0);
+  for (bool first = true; line_at <= last; first = false, ++line_at) {
+    const std::string_view line = st.Lines[line_at];
+    const bool blank = IsBlank(line);
+    if (!first && (has_text || blank) && length + line.size() + pause > kMaxPageLength) break;
+    has_text = has_text || !blank;
+    if (blank) {
+      length += line.size() + pause + separator;
+      continue;
+    }
+    if (FitsInt16(static_cast<long long>(count) + static_cast<long long>(line.size()))) {
+      count = static_cast<int16_t>(count + line.size());
+    }
+    if (EndsPage(count, st.PageSize, line)) return line_at + 1;
+    // A joined hyphen leaves the line's start only, with no pause or separator.
+    const size_t hyphen = st.NoHyphen == 1 ? TrailingHyphen(line) : std::string::npos;
+    length += hyphen != std::string::npos ? hyphen : line.size() + pause + separator;
+  }
+  return line_at > last ? line_at + 1 : line_at;
+}
+
+namespace {
+
 void ReportEnd(ReaderState& st) {
   MainForm& form = *st.MainForm;
   SetReading(st, false);

@@ -42,4 +42,9 @@ void AssemblePage(ReaderState& st);
 void AssemblePageText(ReaderState& st);
 void ShowTimeLeftAndShare(ReaderState& st);
 
+// The line after the page that AssemblePage would cut from line from, as it
+// leaves CurLine, without cutting it: the same count and the same ends (the
+// length limit taken on whole lines and their separators). Touches nothing.
+int32_t PageEndLine(const ReaderState& st, int32_t from);
+
 }  // namespace chtets

@@ -29,6 +29,19 @@ Parts Split(double h) {
   return {hours, std::floor(60.0 * (h - hours))};
 }
 
+// The form of a Russian noun after the whole number written in digits: one
+// ("1 час", "21 час"), few ("2 часа" to "4 часа", "22 часа") or many ("5
+// часов", "11 часов", "0 часов").
+const std::string& Agreeing(const std::string& digits, const std::string (&forms)[3]) {
+  const size_t n = digits.size();
+  const int last = digits[n - 1] - '0';
+  const int tens = n >= 2 ? digits[n - 2] - '0' : 0;
+  if (tens == 1) return forms[2];
+  if (last == 1) return forms[0];
+  if (last >= 2 && last <= 4) return forms[1];
+  return forms[2];
+}
+
 }  // namespace
 
 int PercentRead(const ReaderState& st) {
@@ -66,6 +79,20 @@ std::string HoursAndMinutes(double hours) {
   static const std::string kMinutes = Utf8ToCp1251(" мин");
   const Parts t = Split(hours);
   return " " + Whole(t.hours, false) + kHours + Whole(t.minutes, false) + kMinutes;
+}
+
+std::string SpokenHoursAndMinutes(double hours) {
+  static const std::string kHours[3] = {Utf8ToCp1251("час"), Utf8ToCp1251("часа"),
+                                        Utf8ToCp1251("часов")};
+  static const std::string kMinutes[3] = {Utf8ToCp1251("минута"), Utf8ToCp1251("минуты"),
+                                          Utf8ToCp1251("минут")};
+  const Parts t = Split(std::isfinite(hours) ? std::max(hours, 0.0) : 0.0);
+  const std::string h = Whole(t.hours, false);
+  const std::string m = Whole(t.minutes, false);
+  std::string said;
+  if (h != "0") said = h + " " + Agreeing(h, kHours);
+  if (m != "0" || h == "0") said += (said.empty() ? "" : " ") + m + " " + Agreeing(m, kMinutes);
+  return said;
 }
 
 std::string TimeLeftPlain(const ReaderState& st) { return HoursAndMinutes(HoursLeft(st)); }

@@ -31,6 +31,12 @@ double SpokenSeconds(const ReaderState& st, float sum);
 // ("2.25 hours" gives " 2 час 15 мин").
 std::string HoursAndMinutes(double hours);
 
+// Hours as they are said, the nouns agreeing with their numbers: "1 час 1
+// минута", "2 часа 5 минут", "25 часов". The whole hours are left out when
+// there are none, the minutes when there are none but hours: "0 минут" for
+// nothing at all.
+std::string SpokenHoursAndMinutes(double hours);
+
 // The time left as the page labels write it, in HoursAndMinutes' form.
 std::string TimeLeftPlain(const ReaderState& st);
 

@@ -16,6 +16,9 @@ namespace {
 constexpr int kFirstRetryMs = 250;
 constexpr int kLongestRetryMs = 5000;
 constexpr int kAnswerMs = 1000;
+// A link up this long is a good one: the back-off and the lines said start
+// afresh.
+constexpr int kSettledMs = 10000;
 
 // Why the socket at path is not to be trusted; empty when it may be.
 std::string Distrust(const std::string& path) {
@@ -46,6 +49,12 @@ QtVoiceLink::QtVoiceLink(std::string socket_path)
   answer_deadline_.setSingleShot(true);
   answer_deadline_.setInterval(kAnswerMs);
   retry_.setSingleShot(true);
+  settled_.setSingleShot(true);
+  settled_.setInterval(kSettledMs);
+  QObject::connect(&settled_, &QTimer::timeout, &socket_, [this] {
+    retry_ms_ = kFirstRetryMs;
+    said_.clear();
+  });
   QObject::connect(&answer_deadline_, &QTimer::timeout, &socket_,
                    [this] { Drop("no hello from chtets-voice within a second"); });
   QObject::connect(&retry_, &QTimer::timeout, &socket_, [this] { TryNow(); });
@@ -126,9 +135,10 @@ void QtVoiceLink::TakeLine(const std::string& line) {
     answer_deadline_.stop();
     trying_ = false;
     up_ = true;
-    retry_ms_ = kFirstRetryMs;
-    said_.clear();
-    std::fprintf(stderr, "chtets: speaking through the link with chtets-voice\n");
+    settled_.start();
+    if (said_.insert("").second) {
+      std::fprintf(stderr, "chtets: speaking through the link with chtets-voice\n");
+    }
     if (on_state) on_state(true);
     return;
   }
@@ -150,6 +160,7 @@ void QtVoiceLink::Drop(const std::string& why) {
   const bool was_up = up_;
   up_ = trying_ = false;
   answer_deadline_.stop();
+  settled_.stop();
   socket_.abort();
   Say(why);
   retry_.start(retry_ms_);
@@ -158,8 +169,7 @@ void QtVoiceLink::Drop(const std::string& why) {
 }
 
 void QtVoiceLink::Say(const std::string& why) {
-  if (why == said_) return;
-  said_ = why;
+  if (!said_.insert(why).second) return;
   std::fprintf(stderr, "chtets: no link with chtets-voice (%s); speaking through the clipboard\n",
                why.c_str());
 }

@@ -2,6 +2,7 @@
 
 #include <QLocalSocket>
 #include <QTimer>
+#include <set>
 #include <string>
 
 #include "base/voice_link_client.h"
@@ -14,9 +15,11 @@ namespace chtets {
 // user (and the folder is writable by no one else), the process at the other
 // end runs as this user (SO_PEERCRED), and its first line, within a second, is
 // chtets-voice's hello of this version. A lost or refused link is tried
-// again, after 0.25 s at first and twice as long each time up to 5 s;
-// Connect tries at once. Each new reason for being without the link is said
-// once on standard error.
+// again, after 0.25 s at first and twice as long each time up to 5 s, until a
+// link has stayed up for kSettledMs: a peer that greets and then misbehaves
+// is tried less and less often. Connect tries at once. Each reason for being
+// without the link, and the link coming up, is said once on standard error
+// until a link has settled.
 class QtVoiceLink : public VoiceLinkClient {
  public:
   explicit QtVoiceLink(std::string socket_path);
@@ -43,11 +46,12 @@ class QtVoiceLink : public VoiceLinkClient {
   QLocalSocket socket_;
   QTimer answer_deadline_;
   QTimer retry_;
+  QTimer settled_;
   link::LineReader lines_{link::kMaxReportBytes};
   int retry_ms_;
   bool up_ = false;
   bool trying_ = false;
-  std::string said_;  // the reason said last, so that each is said once
+  std::set<std::string> said_;  // the lines said since a link last settled
 };
 
 }  // namespace chtets

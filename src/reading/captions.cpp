@@ -41,6 +41,7 @@ constexpr std::pair<Said, const char*> kPhrases[] = {
     {Said::kSleepStopped, "время сна, чтение остановлено"},
     {Said::kSpeed, "скорость "},
     {Said::kSpeedNotOurs, "скорость задаёт сама программа речи"},
+    {Said::kVoiceSilent, "голос молчит, чтение остановлено"},
     {Said::kOpenDialog, "открыть книгу. "},
     {Said::kFolder, "папка "},
     {Said::kBooks, "книг: "},

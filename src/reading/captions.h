@@ -57,6 +57,7 @@ enum class Said {
   kSleepStopped,
   kSpeed,  // "скорость "
   kSpeedNotOurs,
+  kVoiceSilent,  // nothing says the page: reading stopped
   kOpenDialog,  // the open dialog
   kFolder,      // "папка "
   kBooks,       // "книг: "

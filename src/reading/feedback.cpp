@@ -34,7 +34,7 @@ void SayOverPage(Reader& r, const std::string& text) {
   const int16_t from = WordStart(st.PageText, mark);
   st.CaretPos = from;
   r.CaretMark = from;
-  const std::string said = text + ". ";
+  const std::string said = text.empty() ? "" : text + ". ";
   SpeechText sent = SpeakPageText(st, said + st.PageText.substr(static_cast<size_t>(from)));
   st.PageStartTime = st.Clock->SecondsSinceMidnight();
   // The voice's words count from the resumed word; those of the feedback
@@ -54,9 +54,11 @@ void Say(Reader& r, const std::string& text) {
   if (reading) {
     SayOverPage(r, text);
   } else {
-    st.Speech->Speak(text);
+    st.Speech->Answer(text);
   }
 }
+
+void ResumePage(Reader& r) { SayOverPage(r, ""); }
 
 void SayOnceVoiceListens(Reader& r, std::string text) {
   r.said_once_voice_listens.clear();
@@ -95,7 +97,8 @@ std::string Status(const ReaderState& st) {
   name.erase(0, name.find_first_not_of(' ') == std::string::npos ? name.size()
                                                                  : name.find_first_not_of(' '));
   if (!name.empty() && name.back() == '.') name.pop_back();
-  return name + ". " + PagePlace(st) + ", " + Phrase(Said::kTimeLeft) + TimeLeftPlain(st);
+  return name + ". " + PagePlace(st) + ", " + Phrase(Said::kTimeLeft) + " " +
+         SpokenHoursAndMinutes(HoursLeft(st));
 }
 
 std::string SwitchName(Check which) {

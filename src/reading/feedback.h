@@ -18,6 +18,10 @@ namespace chtets {
 // word's start.
 void Say(Reader& r, const std::string& text);
 
+// While reading: the page being heard is said again from the start of the
+// word at the reading mark, as after feedback (Say) but with nothing before.
+void ResumePage(Reader& r);
+
 // Says text to a speech program that has just been started and may not yet
 // hear a press of its hot key: at once while the link with chtets-voice is up
 // or where there is no link, otherwise once the link comes up or the wait for

@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kWindowStep = 100;  // twips
 
-void Speak(ReaderState& st, const std::string& text) { st.Speech->Speak(text); }
+void Speak(ReaderState& st, const std::string& text) { st.Speech->Answer(text); }
 
 // A digit key: announces history entry k; with Ctrl, opens it as the open
 // dialog would, leaving the shown text stopped and saved first.
@@ -185,7 +185,7 @@ void OnKeyDown(Reader& r, int key, int modifiers, bool repeated) {
       }
       TakeCaretMark(r);
       if (!ctrl) break;
-      PageBack(r);
+      PageBackWhole(r);
       r.page_turned_by = key;
       SayPlace(r);
       break;

@@ -19,6 +19,12 @@ void PageForward(Reader& r);
 // the caret.
 void PageBack(Reader& r);
 
+// Ctrl+PageUp: shows the page before the shown one as reading forward cut it
+// (the earliest line whose page reaches the shown page's first line), caret
+// on its first word, so that Enter reads it whole; stops reading as PageBack
+// does. On the first page it stays there.
+void PageBackWhole(Reader& r);
+
 // Command4 "В начало": the first page (from line 0); caret at 0.
 void ToStart(Reader& r);
 

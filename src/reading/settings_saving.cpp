@@ -19,7 +19,7 @@ FileStatus SaveAllSettings(ReaderState& st) {
 void SaveSettingsOrTell(Reader& r) {
   if (SaveAllSettings(r.st) || r.SettingsFailureTold) return;
   r.SettingsFailureTold = true;
-  r.st.Speech->Speak(kSettingsNotSaved);
+  r.st.Speech->Answer(kSettingsNotSaved);
 }
 
 namespace {

@@ -6,8 +6,11 @@
 #include "core/main_form.h"
 #include "core/sec_per_line.h"
 #include "base/clock.h"
+#include "reading/captions.h"
+#include "reading/feedback.h"
 #include "reading/reader.h"
 #include "reading/reading_clock.h"
+#include "reading/reading_on_off.h"
 #include "speech/speak_page_text.h"
 #include "speech/speech_link.h"
 
@@ -69,12 +72,24 @@ void FollowWord(Reader& r, int64_t offset) {
   if (r.st.MainForm->CheckValue(Check::Check2) != 1) r.st.MainForm->MoveReadingMark(v.heard);
 }
 
+// Nothing says the page: reading stops on the word last heard, which the
+// position keeps, and the listener hears why wherever that can still be heard.
+void StopSilent(Reader& r, const char* why) {
+  std::fprintf(stderr, "chtets: %s; reading stops at the word last heard\n", why);
+  r.st.Speech->Unfollow();
+  r.st.CaretPos = PlaceHeard(r);
+  StopReading(r);
+  r.st.Speech->SayThroughClipboard(Phrase(Said::kVoiceSilent));
+}
+
 }  // namespace
 
 void FollowPage(Reader& r, const SpeechText& speech, int16_t base) {
   VoiceFollow& v = r.voice;
   v.page_id = speech.sent ? speech.link_id : 0;
-  v.heard = -1;
+  v.interrupted = false;
+  v.resent = false;
+  if (base == 0) v.heard = -1;
   if (v.page_id == 0) return;
   v.base = base;
   v.speech = speech.text;
@@ -87,17 +102,30 @@ void FollowPage(Reader& r, const SpeechText& speech, int16_t base) {
 bool VoiceHoldsPage(Reader& r) {
   VoiceFollow& v = r.voice;
   if (!Following(r)) return false;
+  // Another program speaks as long as it likes; the voice resumes after it.
+  if (v.interrupted) return true;
   const float quiet = Since(r.st, v.last_report);
   if (quiet <= kSilentFactor * v.estimate + kSilentExtra) return true;
-  if (!v.silence_said) {
-    std::fprintf(stderr,
-                 "chtets: chtets-voice has said nothing of this page for %.0f s; the estimate "
-                 "turns the pages until it reports again\n",
-                 quiet);
-    v.silence_said = true;
+  if (v.resent) {
+    StopSilent(r, "chtets-voice said nothing of the page sent again");
+    return true;
   }
-  v.page_id = 0;
-  return false;
+  std::fprintf(stderr,
+               "chtets: chtets-voice has said nothing of this page for %.0f s; the rest is sent "
+               "again from the word last heard\n",
+               quiet);
+  ResumePage(r);
+  v.resent = true;
+  return true;
+}
+
+void OnVoiceLinkLost(Reader& r) {
+  VoiceFollow& v = r.voice;
+  v.timed.clear();
+  r.st.MeasuredPace = 0;
+  const bool saying = v.page_id != 0 && r.st.Speech->LostWhileSaying() == v.page_id;
+  if (!saying || r.st.Stopped != kFalse || r.st.TextEnded != kFalse) return;
+  ResumePage(r);  // through the clipboard: the link is down
 }
 
 bool VoiceAtWord(const Reader& r) { return Following(r) && r.voice.heard >= 0; }
@@ -108,20 +136,29 @@ void OnVoiceReport(Reader& r, const link::Message& m) {
   VoiceFollow& v = r.voice;
   if (v.page_id == 0 || m.id != v.page_id) return;
   v.last_report = Now(r.st);
-  v.silence_said = false;
   switch (m.kind) {
     case link::Kind::kWord:
+      v.interrupted = false;
+      v.resent = false;
       FollowWord(r, m.offset);
       break;
-    case link::Kind::kEnd:
-      MeasurePage(r);
-      v.page_id = 0;
+    case link::Kind::kInterrupted:
+      v.interrupted = true;
+      FollowWord(r, m.offset);
+      break;
+    case link::Kind::kEnd: {
+      const bool too_soon = Since(r.st, v.sent_at) < kQuickEndShare * v.estimate;
+      v.quick_ends = too_soon ? v.quick_ends + 1 : 0;
+      if (v.quick_ends >= kQuickEnds) {
+        v.quick_ends = 0;
+        StopSilent(r, "chtets-voice reports pages said sooner than they can be");
+        break;
+      }
+      if (!too_soon) MeasurePage(r);
       VoiceFinished(r);
       break;
-    case link::Kind::kCut:
-      v.page_id = 0;  // cut by someone else: the estimate goes on from the page's start
-      break;
-    default:
+    }
+    default:  // a cut: by someone else; the estimate goes on from the page's start
       break;
   }
 }

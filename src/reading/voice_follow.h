@@ -13,6 +13,9 @@ struct Reader;
 struct SpeechText;
 
 // What the reader knows of chtets-voice saying the shown page over the link.
+//
+// Whether the voice is still saying that speech is SpeechLink's to know: it
+// is while FollowedId() is page_id.
 struct VoiceFollow {
   int64_t page_id = 0;           // the ID the page's speech went under; 0: not over the link
   int16_t base = 0;              // where in the page that speech begins
@@ -23,7 +26,9 @@ struct VoiceFollow {
   float sent_at = 0;             // the clock when the speech was sent
   float last_report = 0;         // the clock at the voice's last report on it
   int16_t heard = -1;            // the page offset of the word being said; -1: none yet
-  bool silence_said = false;     // the voice's silence has been told on stderr
+  bool interrupted = false;      // another program's speech cut it; the voice resumes it
+  bool resent = false;           // the rest was sent again after the voice fell silent
+  int quick_ends = 0;            // pages running reported ended too soon to be true
 
   // Pages said to their end over the link: seconds they took from being sent
   // to their end, and their counted time.
@@ -42,10 +47,23 @@ inline constexpr size_t kPacePages = 5;
 void FollowPage(Reader& r, const SpeechText& speech, int16_t base);
 
 // True while the voice says the shown page over the link and keeps reporting
-// on it, so that its end, not the estimate, turns the page. Once it has said
-// nothing on the page for twice the page's estimate and 10 s more, the page is
-// left to the estimate, and that is told once on stderr.
+// on it, so that its end, not the estimate, turns the page; also while it
+// waits to resume the page after another program's speech. Once it has said
+// nothing on the page for twice the page's estimate and 10 s more, the rest of
+// the page from the word last heard is sent again, and that is told on stderr;
+// if the voice says nothing of that either, reading stops there (told on
+// stderr and through the clipboard) with the place on that word.
 bool VoiceHoldsPage(Reader& r);
+
+// A page said to its end in under kQuickEndShare of its estimate this many
+// pages running is not believed: reading stops and keeps its place.
+inline constexpr int kQuickEnds = 3;
+inline constexpr float kQuickEndShare = 0.1f;
+
+// The link with the voice was lost: the measured pace is set aside, and a
+// page the voice was saying is said again through the clipboard from the
+// word last heard.
+void OnVoiceLinkLost(Reader& r);
 
 // True while the voice says the shown page and has reported a word of it.
 bool VoiceAtWord(const Reader& r);
@@ -56,8 +74,10 @@ int16_t PlaceHeard(const Reader& r);
 
 // A report of the voice on the text it says for the reader: a word moves the
 // caret there (unless "NoCurs" is ticked; a pause the voice reports as a
-// word, at a sentence's end, moves nothing), the end of the shown page measures
-// its speaking time and turns the page.
+// word, at a sentence's end, moves nothing), as does an interruption, which
+// keeps the page until the voice resumes it; the end of the shown page
+// measures its speaking time and turns the page (unless the ends come too
+// soon to be true, see kQuickEnds).
 void OnVoiceReport(Reader& r, const link::Message& m);
 
 }  // namespace chtets

@@ -5,10 +5,18 @@
 namespace chtets {
 
 int64_t SpeechLink::Speak(const std::string& text, MainForm* focus) {
+  return Send(text, focus, link::Kind::kSpeak);
+}
+
+int64_t SpeechLink::Answer(const std::string& text) {
+  return Send(text, nullptr, link::Kind::kAnswer);
+}
+
+int64_t SpeechLink::Send(const std::string& text, MainForm* focus, link::Kind kind) {
   if (LinkUp()) {
     const bool silence = text == " ";
     link::Message m;
-    m.kind = silence ? link::Kind::kStop : link::Kind::kSpeak;
+    m.kind = silence ? link::Kind::kStop : kind;
     if (!silence) {
       m.id = last_id_ + 1;
       m.text = Cp1251ToUtf8(text);
@@ -26,12 +34,20 @@ int64_t SpeechLink::Speak(const std::string& text, MainForm* focus) {
   return 0;
 }
 
+void SpeechLink::SayThroughClipboard(const std::string& text) {
+  followed_ = 0;
+  clipboard_.SetText(text);
+  keys_.PressScrollLock();
+}
+
 bool SpeechLink::StepRate(int step) {
   if (!LinkUp()) return false;
   link::Message m;
   m.kind = link::Kind::kRate;
   m.number = step;
-  return voice_->Send(m);
+  if (!voice_->Send(m)) return false;
+  ++rates_asked_;
+  return true;
 }
 
 void SpeechLink::ConnectVoice() {

@@ -23,7 +23,9 @@ class SpeechLink {
     if (voice_ == nullptr) return;
     voice_->on_report = [this](const link::Message& m) { TakeReport(m); };
     voice_->on_state = [this](bool up) {
+      if (!up) lost_while_saying_ = followed_;
       followed_ = 0;
+      rates_asked_ = 0;
       if (on_link_state) on_link_state(up);
     };
   }
@@ -38,6 +40,11 @@ class SpeechLink {
   // clipboard took the text). Returns the text's ID over the link, 0 when it
   // went through the clipboard or was the silence request.
   int64_t Speak(const std::string& text, MainForm* focus = nullptr);
+
+  // Says text (CP1251), an answer to the listener rather than the book, as
+  // Speak does; over the link it goes as an answer, which the voice says
+  // beside a screen reader's speech rather than giving way to it.
+  int64_t Answer(const std::string& text);
 
   // Ends the speech in progress: stop over the link, or a text of one space.
   void Silence() { Speak(" "); }
@@ -55,20 +62,39 @@ class SpeechLink {
   bool StepRate(int step);
 
   // The ID of the text the voice is saying for the reader: the last one sent
-  // over the link, until it has been said, silenced, cut or the link lost; 0 when
-  // no such text is being said.
+  // over the link, until it has been said, silenced, cut, given up (Unfollow)
+  // or the link lost; 0 when no such text is being said. The one record of
+  // what the voice says: the rest of the reader asks here.
   int64_t FollowedId() const { return followed_; }
 
-  // The voice's reports on the followed text (started, word, end, cut), and
-  // nothing on any other; its end or cut ends the following. Rate reports
-  // come through too.
+  // The reader no longer waits for the voice's reports on the text it says.
+  void Unfollow() { followed_ = 0; }
+
+  // The ID the voice was saying when the link was last lost; 0 for none.
+  int64_t LostWhileSaying() const { return lost_while_saying_; }
+
+  // text (CP1251) on the clipboard and one press of Scroll Lock, whatever the
+  // link: for a notice that must be heard when the voice on the link is not.
+  void SayThroughClipboard(const std::string& text);
+
+  // The voice's reports on the followed text (started, word, interrupted,
+  // end, cut), and nothing on any other; its end or cut ends the following.
+  // Rate reports come through once for each StepRate, and not otherwise: a
+  // voice that sends more is not followed in them.
   std::function<void(const link::Message&)> on_report;
   // The link came up or was lost; losing it ends the following.
   std::function<void(bool up)> on_link_state;
 
  private:
+  int64_t Send(const std::string& text, MainForm* focus, link::Kind kind);
+
   void TakeReport(const link::Message& m) {
-    if (m.kind != link::Kind::kRate && (followed_ == 0 || m.id != followed_)) return;
+    if (m.kind == link::Kind::kRate) {
+      if (rates_asked_ == 0) return;
+      --rates_asked_;
+    } else if (followed_ == 0 || m.id != followed_) {
+      return;
+    }
     if (m.kind == link::Kind::kEnd || m.kind == link::Kind::kCut) followed_ = 0;
     if (on_report) on_report(m);
   }
@@ -78,6 +104,8 @@ class SpeechLink {
   VoiceLinkClient* voice_;
   int64_t last_id_ = 0;
   int64_t followed_ = 0;
+  int rates_asked_ = 0;  // StepRate requests not yet answered
+  int64_t lost_while_saying_ = 0;
 };
 
 }  // namespace chtets

@@ -68,8 +68,10 @@ TextTime ComputeTextTime(ReaderState& st, TextTimeBoxes& boxes) {
   t.total_seconds = PageTime(st, sums.all);
   t.left_seconds = PageTime(st, sums.all - sums.read);
   // The boxes show the voice's own pace once it has been measured.
-  boxes.SetBox(1, HoursAndMinutes(SpokenSeconds(st, sums.all) / 3600));
-  boxes.SetBox(2, HoursAndMinutes(SpokenSeconds(st, sums.all - sums.read) / 3600));
+  const double all_hours = SpokenSeconds(st, sums.all) / 3600;
+  const double left_hours = SpokenSeconds(st, sums.all - sums.read) / 3600;
+  boxes.SetBox(1, HoursAndMinutes(all_hours));
+  boxes.SetBox(2, HoursAndMinutes(left_hours));
   if (count > 0) st.SecPerLine = static_cast<float>(static_cast<double>(t.total_seconds) / count);
 
   t.read_percent = ReadPercent(t, count, read_end);
@@ -82,7 +84,12 @@ TextTime ComputeTextTime(ReaderState& st, TextTimeBoxes& boxes) {
   if (st.CurLine != st.PageLine && st.MainForm != nullptr) {
     st.MainForm->SetCaption(Caption::Label5, TimeLeftPlain(st));
   }
-  if (st.Stopped != kFalse && st.Speech != nullptr) st.Speech->Speak(read);
+  static const std::string kAll = Utf8ToCp1251(", всего ");
+  static const std::string kLeft = Utf8ToCp1251(", осталось ");
+  if (st.Stopped != kFalse && st.Speech != nullptr) {
+    st.Speech->Answer(kRead + std::to_string(t.read_percent) + " %" + kAll +
+                      SpokenHoursAndMinutes(all_hours) + kLeft + SpokenHoursAndMinutes(left_hours));
+  }
   return t;
 }
 

@@ -116,7 +116,9 @@ int main(int argc, char** argv) {
   chtets::OtherWindowsQt other_windows(window);
   // The speech program fetches the last words (the silence, or the notice
   // that the settings could not be saved) from the clipboard, which only a
-  // running event loop serves: the program ends a moment after its window.
+  // running event loop serves: the program ends a moment after its window,
+  // and not at once, as Qt would when its last window closes.
+  app.setQuitOnLastWindowClosed(false);
   window.on_closed = [] { QTimer::singleShot(kLastWordsMs, &QCoreApplication::quit); };
   window.StartUp();
   voice.Connect();

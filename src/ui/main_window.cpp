@@ -43,7 +43,11 @@ MainWindow::MainWindow(std::string app_dir, const PlatformParts& platform)
   };
   // Said once chtets-voice, just started, listens.
   speech_.on_link_state = [this](bool up) {
-    if (up) SayWhatWaits(reader_);
+    if (up) {
+      SayWhatWaits(reader_);
+    } else {
+      OnVoiceLinkLost(reader_);
+    }
   };
   voice_listens_wait_.setSingleShot(true);
   voice_listens_wait_.setInterval(kVoiceListensWaitMs);

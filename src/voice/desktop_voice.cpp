@@ -32,6 +32,7 @@ void DesktopVoice::ConnectLocked() {
       .word = [this, generation](int inner, size_t offset,
                                  size_t length) { OnWord(generation, inner, offset, length); },
       .lost = [this, generation](const std::string& why) { OnLost(generation, why); },
+      .cut = [this, generation](int inner) { OnCut(generation, inner); },
   });
   engine_->SetSpeed(speed_);
 }
@@ -58,7 +59,7 @@ void DesktopVoice::OnLost(int generation, const std::string& why) {
     return;
   }
   std::fprintf(stderr, "chtets-voice: %s; speaking through espeak-ng\n", why.c_str());
-  if (piece_.id != 0) piece_.inner = engine_->Speak(piece_.text);
+  if (piece_.id != 0) piece_.inner = engine_->Speak(piece_.text, piece_.urgency);
 }
 
 void DesktopVoice::OnDone(int generation, int inner) {
@@ -70,6 +71,21 @@ void DesktopVoice::OnDone(int generation, int inner) {
     piece_ = {};
   }
   done_(id);
+}
+
+void DesktopVoice::OnCut(int generation, int inner) {
+  int id = 0;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (generation != generation_ || inner != piece_.inner || piece_.id == 0) return;
+    id = piece_.id;
+    piece_ = {};
+  }
+  if (cut_) {
+    cut_(id);
+  } else {
+    done_(id);
+  }
 }
 
 void DesktopVoice::OnWord(int generation, int inner, size_t offset, size_t length) {
@@ -88,13 +104,13 @@ std::vector<std::unique_ptr<SpeechEngine>> DesktopVoice::TakeRetired() {
   return retired;
 }
 
-int DesktopVoice::Speak(const std::string& utf8) {
+int DesktopVoice::Speak(const std::string& utf8, Urgency urgency) {
   std::vector<std::unique_ptr<SpeechEngine>> retired;
   std::lock_guard<std::mutex> lock(mu_);
   retired = TakeRetired();  // destroyed after the lock is let go: declared before it
   ConnectLocked();
   if (engine_ == nullptr) return 0;
-  piece_ = {++last_id_, engine_->Speak(utf8), utf8};
+  piece_ = {++last_id_, engine_->Speak(utf8, urgency), utf8, urgency};
   return piece_.id;
 }
 

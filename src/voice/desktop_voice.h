@@ -24,14 +24,15 @@ namespace chtets::voice {
 // engine. Reports come from the engines' threads.
 class DesktopVoice : public SpeechEngine {
  public:
-  explicit DesktopVoice(PieceDone done, WordBegun word = nullptr)
-      : done_(std::move(done)), word_(std::move(word)) {}
+  explicit DesktopVoice(PieceDone done, WordBegun word = nullptr, PieceCut cut = nullptr)
+      : done_(std::move(done)), word_(std::move(word)), cut_(std::move(cut)) {}
   ~DesktopVoice() override;
 
   // Looks for an engine now, so that a missing one is reported at start-up.
   void Connect();
 
-  int Speak(const std::string& utf8) override;
+  using SpeechEngine::Speak;
+  int Speak(const std::string& utf8, Urgency urgency) override;
   void Cancel() override;
   // Passed on to the engine in use and to every engine found later.
   void SetSpeed(const Speed& speed) override;
@@ -42,6 +43,7 @@ class DesktopVoice : public SpeechEngine {
     int id = 0;
     int inner = 0;
     std::string text;
+    Urgency urgency = Urgency::kBook;
   };
 
   void ConnectLocked();
@@ -49,12 +51,14 @@ class DesktopVoice : public SpeechEngine {
   // an engine given up, or of a piece no longer being said, are dropped.
   void OnLost(int generation, const std::string& why);
   void OnDone(int generation, int inner);
+  void OnCut(int generation, int inner);
   void OnWord(int generation, int inner, size_t offset, size_t length);
   // The engines given up, for the caller to destroy outside the lock.
   std::vector<std::unique_ptr<SpeechEngine>> TakeRetired();
 
   const PieceDone done_;
   const WordBegun word_;
+  const PieceCut cut_;
 
   std::mutex mu_;
   std::unique_ptr<SpeechEngine> engine_;                // guarded by mu_

@@ -25,6 +25,10 @@ PieceDone EngineReports::DoneCallback() {
   return [this](int id) { Post({EngineReport::kDone, id, 0, 0}); };
 }
 
+PieceCut EngineReports::CutCallback() {
+  return [this](int id) { Post({EngineReport::kCut, id, 0, 0}); };
+}
+
 WordBegun EngineReports::WordCallback() {
   return [this](int id, size_t offset, size_t length) {
     Post({EngineReport::kWord, id, offset, length});

@@ -12,7 +12,7 @@ namespace chtets::voice {
 // What an engine reports about its pieces, carried from the engine's threads
 // to the poll() loop.
 struct EngineReport {
-  enum Kind { kDone, kWord };
+  enum Kind { kDone, kWord, kCut };
   Kind kind = kDone;
   int piece = 0;
   size_t offset = 0;  // kWord
@@ -38,6 +38,7 @@ class EngineReports {
   // Callbacks for an engine that post here; the queue must outlive them.
   PieceDone DoneCallback();
   WordBegun WordCallback();
+  PieceCut CutCallback();
 
  private:
   WakePipe wake_;

@@ -29,7 +29,7 @@ EspeakEngine::~EspeakEngine() {
   if (worker_.joinable()) worker_.join();
 }
 
-int EspeakEngine::Speak(const std::string& utf8) {
+int EspeakEngine::Speak(const std::string& utf8, Urgency /*urgency*/) {
   std::lock_guard<std::mutex> lock(mu_);
   queue_.push_back({++last_id_, utf8});
   wake_.notify_all();

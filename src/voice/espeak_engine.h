@@ -34,7 +34,8 @@ class EspeakEngine : public SpeechEngine {
 
   ~EspeakEngine() override;
 
-  int Speak(const std::string& utf8) override;
+  using SpeechEngine::Speak;
+  int Speak(const std::string& utf8, Urgency urgency) override;
   void Cancel() override;
   // Fixed: kEspeakWordsPerMinute; otherwise EspeakNormalWordsPerMinute()
   // times the percent.

@@ -95,6 +95,9 @@ void LinkServer::Serve(LinkClient& client, const std::string& line) {
     case link::Kind::kSpeak:
       handler_.OnSpeak(client.number(), message->id, message->text);
       break;
+    case link::Kind::kAnswer:
+      handler_.OnAnswer(client.number(), message->id, message->text);
+      break;
     case link::Kind::kStop:
       handler_.OnStop(client.number());
       break;

@@ -32,6 +32,10 @@ class LinkServer {
     virtual ~Handler() = default;
     virtual void OnLinked(int reader) = 0;  // its hello was answered
     virtual void OnSpeak(int reader, int64_t id, const std::string& text) = 0;
+    // An answer to the listener; by default said as a text of the book.
+    virtual void OnAnswer(int reader, int64_t id, const std::string& text) {
+      OnSpeak(reader, id, text);
+    }
     virtual void OnStop(int reader) = 0;
     virtual void OnRate(int reader, int64_t step) = 0;
     virtual void OnUnlinked(int reader) = 0;  // a reader that was linked went

@@ -29,6 +29,9 @@ class Narrator {
     // Every text started ends in exactly one of these two.
     virtual void TextEnded(int64_t text) = 0;  // said to its end
     virtual void TextCut(int64_t text) = 0;    // ended before that
+    // Another program's speech cut the text, which goes on from offset, the
+    // start of the word last heard, once the narrator can speak again.
+    virtual void TextInterrupted(int64_t /*text*/, size_t /*offset*/) {}
   };
 
   // engine and listener must outlive the narrator.
@@ -37,7 +40,8 @@ class Narrator {
   // Ends whatever is being said or waited for (a cut) and starts utf8 from
   // its start, as the text with the caller's id text. A text with nothing to
   // say in it (empty, one space) ends at once.
-  void Start(int64_t text, std::string_view utf8, TimePoint now);
+  void Start(int64_t text, std::string_view utf8, TimePoint now,
+             Urgency urgency = Urgency::kBook);
 
   // Ends the speech in progress, if any (a cut).
   void Stop();
@@ -45,6 +49,14 @@ class Narrator {
   // The engine has said piece id to its end: the next step begins, unless id
   // is not the piece being waited for (one ended by a newer Start).
   void OnPieceDone(int id, TimePoint now);
+
+  // Another program's speech ended piece id before its end (ignored unless
+  // it is the piece being said). A book's piece is said again from the start
+  // of the word last heard, an answer's whole, but once only (cut again, the
+  // answer is cut); the listener hears of it at once, and the piece is tried
+  // again after kResumeWait, a wait that doubles up to kResumeWaitMost while
+  // the service keeps cutting the piece before it says a word.
+  void OnPieceCut(int id, TimePoint now);
 
   // The engine began the word at offset of piece id; ignored unless id is
   // the piece being said.
@@ -63,6 +75,8 @@ class Narrator {
  private:
   // Begins the steps from next_ on until one has to be waited for.
   void Advance(TimePoint now);
+  // Says the piece of step next_ - 1 from its character from_ on.
+  void SayPiece();
   // Forgets the text; the listener hears that it was cut or ended.
   void Finish(bool said_to_end);
 
@@ -73,6 +87,18 @@ class Narrator {
   size_t next_ = 0;
   int speaking_ = 0;  // id of the piece being said, 0 for none
   std::optional<TimePoint> pause_end_;
+  Urgency urgency_ = Urgency::kBook;
+  // The piece being said or resumed: where in its step's text it was started
+  // from, and where the word last heard begins; both count characters.
+  size_t from_ = 0;
+  size_t last_word_ = 0;
+  bool word_heard_ = false;  // since the piece was last started
+  bool resuming_ = false;    // the pause being waited for ends in saying the piece again
+  bool said_again_ = false;  // an answer said again already
+  std::chrono::milliseconds resume_wait_{0};
 };
+
+inline constexpr std::chrono::milliseconds kResumeWait{200};
+inline constexpr std::chrono::milliseconds kResumeWaitMost{1600};
 
 }  // namespace chtets::voice

@@ -16,6 +16,17 @@ using PieceDone = std::function<void(int id)>;
 // tell its words never calls it.
 using WordBegun = std::function<void(int id, size_t offset, size_t length)>;
 
+// Told that piece id was ended before its end by something other than
+// Cancel: another program's speech, or the speech service itself. Engines may
+// call it from a thread of their own; an engine that no one else speaks
+// through never calls it.
+using PieceCut = std::function<void(int id)>;
+
+// How a piece stands to the speech of other programs on a shared speech
+// service: the book gives way to a screen reader's speech and is resumed
+// after it; an answer to the listener waits its turn beside it.
+enum class Urgency { kBook, kAnswer };
+
 // How fast a voice speaks. While no reader follows the voice's own reports,
 // the reader can only estimate a page's time, and the voice keeps the one
 // rate that estimate expects; once a reader is linked, the voice's normal
@@ -37,7 +48,8 @@ class SpeechEngine {
   // or 0 when it could not be started. When the piece has been said to its
   // end, the engine reports the id through its PieceDone. A piece ended by
   // Cancel may still be reported; callers ignore ids they no longer wait for.
-  virtual int Speak(const std::string& utf8) = 0;
+  virtual int Speak(const std::string& utf8, Urgency urgency) = 0;
+  int Speak(const std::string& utf8) { return Speak(utf8, Urgency::kBook); }
 
   // Ends every piece started so far, at once. Does nothing when none is
   // speaking.

@@ -35,10 +35,22 @@ void PostRouted(SpeechdEvent event) {
   if (g_route != nullptr) g_route->Post(std::move(event));
 }
 
-// A message ended by another client's speech counts as ended too, so that the
-// rest of the text still follows.
 void OnEnded(size_t message, size_t /*client*/, SPDNotificationType /*state*/) {
   PostRouted({SpeechdEvent::kEnded, message, {}});
+}
+
+// Also for a message of ours that the service discarded before it began.
+void OnCanceled(size_t message, size_t /*client*/, SPDNotificationType /*state*/) {
+  PostRouted({SpeechdEvent::kCanceled, message, {}});
+}
+
+// The book gives way to every other program's messages and is resumed after
+// them (text priority: a message, a screen reader's speech, cancels it); an
+// answer is queued beside a screen reader's messages, neither cutting them
+// nor cut by them (message priority). Important, which talks over everything,
+// is never ours.
+SPDPriority PriorityOf(Urgency urgency) {
+  return urgency == Urgency::kAnswer ? SPD_MESSAGE : SPD_TEXT;
 }
 
 void OnMark(size_t message, size_t /*client*/, SPDNotificationType /*state*/, char* mark) {
@@ -106,7 +118,7 @@ bool SpeechdConnection::Connect() {
   std::free(why);
   Route(this);
   connection_->callback_end = OnEnded;
-  connection_->callback_cancel = OnEnded;
+  connection_->callback_cancel = OnCanceled;
   connection_->callback_im = OnMark;
   int failed = 0;
   const bool answered = Watched([&] {
@@ -136,6 +148,12 @@ void SpeechdConnection::Handle(const SpeechdEvent& event) {
     Tell([&] { reports_.done(id); });
     return;
   }
+  if (event.kind == SpeechdEvent::kCanceled) {
+    // Not one of ours: those were forgotten when they were cancelled.
+    pieces_.erase(piece);
+    Tell([&] { reports_.cut ? reports_.cut(id) : reports_.done(id); });
+    return;
+  }
   const std::optional<size_t> index = MarkIndex(event.mark);
   const std::vector<WordSpan>& words = piece->second.second;
   if (!index || *index >= words.size() || !reports_.word) return;
@@ -145,6 +163,8 @@ void SpeechdConnection::Handle(const SpeechdEvent& event) {
 
 bool SpeechdConnection::Do(const SpeechdRequest& request) {
   if (request.kind == SpeechdRequest::kCancel) {
+    // What is cancelled here was asked for: its notices are not cuts.
+    pieces_.clear();
     return Watched([&] { spd_cancel(connection_); });
   }
   if (request.kind == SpeechdRequest::kSpeed) {
@@ -155,7 +175,7 @@ bool SpeechdConnection::Do(const SpeechdRequest& request) {
   }
   MarkedText marked = MarkWords(request.text);
   int message = 0;
-  if (!Watched([&] { message = spd_say(connection_, SPD_TEXT, marked.ssml.c_str()); })) {
+  if (!Watched([&] { message = spd_say(connection_, PriorityOf(request.urgency), marked.ssml.c_str()); })) {
     return false;
   }
   if (message <= 0) {

@@ -25,11 +25,12 @@ struct SpeechdRequest {
   int id = 0;
   std::string text;
   Speed speed = {};
+  Urgency urgency = Urgency::kBook;
 };
 
 // A notification from libspeechd's own thread, handled on the worker.
 struct SpeechdEvent {
-  enum Kind { kEnded, kMark };
+  enum Kind { kEnded, kCanceled, kMark };
   Kind kind;
   size_t message = 0;
   std::string mark;

@@ -40,8 +40,8 @@ SpeechdEngine::~SpeechdEngine() {
   }
 }
 
-int SpeechdEngine::Speak(const std::string& utf8) {
-  return connection_->Queue({SpeechdRequest::kSpeak, 0, utf8});
+int SpeechdEngine::Speak(const std::string& utf8, Urgency urgency) {
+  return connection_->Queue({SpeechdRequest::kSpeak, 0, utf8, {}, urgency});
 }
 
 void SpeechdEngine::SetSpeed(const Speed& speed) {

@@ -44,6 +44,9 @@ using EngineLost = std::function<void(const std::string& why)>;
 // The desktop's speech service, through libspeechd: Russian, at the speed last
 // set (fixed for the estimate until then), in whatever voice and synthesis module the listener has
 // chosen in its settings, with a word report at each word (SSML index marks).
+// A book's piece is spoken at text priority, an answer at message priority;
+// a piece that the service cancels without being asked (another client's
+// message, a CANCEL all) is reported cut.
 //
 // Every call into libspeechd is made on a thread of the engine's, since a
 // service that stops answering holds its caller for good; Speak and Cancel
@@ -58,6 +61,7 @@ class SpeechdEngine : public SpeechEngine {
     PieceDone done;
     WordBegun word;  // may be empty
     EngineLost lost;
+    PieceCut cut;  // may be empty: a piece another client's speech cut is then done
   };
 
   // Starts connecting, starting speech-dispatcher where it is installed but
@@ -74,7 +78,8 @@ class SpeechdEngine : public SpeechEngine {
 
   // Always returns an id, > 0; a piece the engine cannot say is never
   // reported done, but the engine is then lost.
-  int Speak(const std::string& utf8) override;
+  using SpeechEngine::Speak;
+  int Speak(const std::string& utf8, Urgency urgency) override;
   void Cancel() override;
   // Fixed for the estimate: kSpeechdRate. Otherwise the rate the connection
   // was given by the listener's settings, times percent (SpeechdRateFor).

@@ -30,14 +30,15 @@ Switchboard::Switchboard(SpeechEngine& engine, SpeechLog* log, std::string setti
 
 void Switchboard::SpeakPressed(const std::string& utf8, TimePoint now) { Speak({}, utf8, now); }
 
-void Switchboard::Speak(const Owner& owner, const std::string& utf8, TimePoint now) {
+void Switchboard::Speak(const Owner& owner, const std::string& utf8, TimePoint now,
+                        Urgency urgency) {
   if (log_ != nullptr) log_->TextRead(utf8.size());
   // The old text's cut goes out before the new one's start.
   narrator_.Stop();
   const int64_t text = ++last_text_;
   owners_[text] = owner;
   Tell(owner, MessageOf(link::Kind::kStarted, owner.id));
-  narrator_.Start(text, utf8, now);
+  narrator_.Start(text, utf8, now, urgency);
 }
 
 void Switchboard::WordBegun(int64_t text, size_t offset, size_t length) {
@@ -51,6 +52,14 @@ void Switchboard::WordBegun(int64_t text, size_t offset, size_t length) {
 void Switchboard::TextEnded(int64_t text) { Finish(text, link::Kind::kEnd); }
 
 void Switchboard::TextCut(int64_t text) { Finish(text, link::Kind::kCut); }
+
+void Switchboard::TextInterrupted(int64_t text, size_t offset) {
+  const auto it = owners_.find(text);
+  if (it == owners_.end()) return;
+  if (log_ != nullptr) log_->Link(it->second.reader, "interrupted\t" + std::to_string(it->second.id));
+  Tell(it->second,
+       MessageOf(link::Kind::kInterrupted, it->second.id, static_cast<int64_t>(offset)));
+}
 
 void Switchboard::Finish(int64_t text, link::Kind how) {
   const auto it = owners_.find(text);
@@ -78,6 +87,11 @@ void Switchboard::OnUnlinked(int /*reader*/) { ApplySpeed(); }
 void Switchboard::OnSpeak(int reader, int64_t id, const std::string& text) {
   if (log_ != nullptr) log_->Link(reader, "speak\t" + std::to_string(id));
   Speak({reader, id}, ValidUtf8(text), std::chrono::steady_clock::now());
+}
+
+void Switchboard::OnAnswer(int reader, int64_t id, const std::string& text) {
+  if (log_ != nullptr) log_->Link(reader, "answer\t" + std::to_string(id));
+  Speak({reader, id}, ValidUtf8(text), std::chrono::steady_clock::now(), Urgency::kAnswer);
 }
 
 void Switchboard::OnStop(int reader) {

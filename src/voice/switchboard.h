@@ -45,10 +45,12 @@ class Switchboard : public Narrator::Listener, public LinkServer::Handler {
   void WordBegun(int64_t text, size_t offset, size_t length) override;
   void TextEnded(int64_t text) override;
   void TextCut(int64_t text) override;
+  void TextInterrupted(int64_t text, size_t offset) override;
 
   // LinkServer::Handler
   void OnLinked(int reader) override;
   void OnSpeak(int reader, int64_t id, const std::string& text) override;
+  void OnAnswer(int reader, int64_t id, const std::string& text) override;
   void OnStop(int reader) override;
   void OnRate(int reader, int64_t step) override;
   void OnUnlinked(int reader) override;
@@ -59,7 +61,8 @@ class Switchboard : public Narrator::Listener, public LinkServer::Handler {
     int64_t id = 0;  // the reader's id of the text
   };
 
-  void Speak(const Owner& owner, const std::string& utf8, TimePoint now);
+  void Speak(const Owner& owner, const std::string& utf8, TimePoint now,
+             Urgency urgency = Urgency::kBook);
   // Forgets text, which ended as how (kEnd or kCut), and tells its owner.
   void Finish(int64_t text, link::Kind how);
   // Sends message to owner, when a reader owns the text.

@@ -59,6 +59,8 @@ void VoiceLoop::WaitForWork() {
     for (const EngineReport& report : reports_.Drain()) {
       if (report.kind == EngineReport::kWord) {
         narrator.OnWord(report.piece, report.offset, report.length);
+      } else if (report.kind == EngineReport::kCut) {
+        narrator.OnPieceCut(report.piece, Clock::now());
       } else {
         narrator.OnPieceDone(report.piece, Clock::now());
       }

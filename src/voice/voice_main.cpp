@@ -111,7 +111,8 @@ int Fail(const std::string& why) {
 std::unique_ptr<SpeechEngine> OpenEngine(const Options& options, SpeechLog& log,
                                          EngineReports& reports, std::string* error) {
   if (options.log_path.empty()) {
-    auto voice = std::make_unique<DesktopVoice>(reports.DoneCallback(), reports.WordCallback());
+    auto voice = std::make_unique<DesktopVoice>(reports.DoneCallback(), reports.WordCallback(),
+                                                reports.CutCallback());
     voice->Connect();
     return voice;
   }

@@ -35,10 +35,13 @@ class PageAssemblyTest : public ::testing::Test {
     st.LineCount = static_cast<int32_t>(lines.size());
   }
 
-  // The page that begins at line `from`, as the reading clock asks for it.
+  // The page that begins at line `from`, as the reading clock asks for it;
+  // PageEndLine, asked first, must find where it ends.
   std::string PageFrom(int32_t from) {
+    const int32_t end = PageEndLine(st, from);
     st.CurLine = st.PageLine = from;
     AssemblePage(st);
+    EXPECT_EQ(end, st.CurLine) << "PageEndLine from " << from;
     return st.PageText;
   }
 

@@ -133,10 +133,10 @@ class FakeVoiceLink : public VoiceLinkClient {
     m.length = length;
     if (up_ && on_report) on_report(m);
   }
-  // The ID of the last text sent, 0 when none was.
+  // The ID of the last text sent (a page or an answer), 0 when none was.
   int64_t LastSpoken() const {
     for (auto m = sent.rbegin(); m != sent.rend(); ++m) {
-      if (m->kind == link::Kind::kSpeak) return m->id;
+      if (m->kind == link::Kind::kSpeak || m->kind == link::Kind::kAnswer) return m->id;
     }
     return 0;
   }

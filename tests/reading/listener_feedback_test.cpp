@@ -9,6 +9,7 @@
 #include "reading/listener_keys.h"
 #include "reading/reading_clock.h"
 #include "reading_world.h"
+#include "speech/speak_page_text.h"
 #include "storage/position_file.h"
 
 namespace chtets::testing {
@@ -85,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SaidCase{kF10, "скорость задаёт сама программа речи"},
                       SaidCase{kKey0 + 4, "пусто"},
                       // Page 5 from line 12: 11 lines of 100 characters before it.
-                      SaidCase{kKeyI, "book. страница 4 из 8, 53 %, осталось 0 час 0 мин"}));
+                      SaidCase{kKeyI, "book. страница 4 из 8, 53 %, осталось 0 минут"}));
 
 // A voice just started has not yet taken its hot key: what S says waits
 // for the link, or for the end of the wait, and is said once.
@@ -204,6 +205,36 @@ TEST_F(FeedbackTest, CtrlPageDownTurnsOnePageAndItsReleaseNoMore) {
   EXPECT_EQ(Heard().rfind("страница ", 0), 0u) << Heard();
 }
 
+// Pages as reading forward cuts them: Ctrl+PageUp goes to the one before,
+// whole, Enter reads it from its first word, and Ctrl+PageDown after a stop
+// in its middle goes to the next one.
+TEST_F(FeedbackTest, CtrlPageUpGoesToThePageBeforeWholeAndCtrlPageDownBackToTheNext) {
+  std::vector<int32_t> starts = {w.st.PageLine};
+  std::vector<std::string> places = {Cp1251ToUtf8(PagePlace(w.st))};
+  for (int i = 0; i < 2; ++i) {
+    Press(kKeyPageDown, kCtrl);
+    OnKeyUp(w.r, kKeyPageDown);
+    starts.push_back(w.st.PageLine);
+    places.push_back(Heard());
+  }
+  for (int i = 1; i >= 0; --i) {
+    const std::string said = Press(kKeyPageUp, kCtrl);
+    OnKeyUp(w.r, kKeyPageUp);
+    ASSERT_EQ(w.st.PageLine, starts[i]);
+    EXPECT_EQ(said, places[i]);
+  }
+  StartStop(w.r);
+  ASSERT_FALSE(w.keys.heard.empty());
+  EXPECT_EQ(w.keys.heard.back(), MakeSpeechText(w.st, w.st.PageText).text)
+      << "read from the page's first word";
+  w.Tick(w.st.PageSeconds / 2);
+  StartStop(w.r);
+  Press(kKeyPageDown, kCtrl);
+  OnKeyUp(w.r, kKeyPageDown);
+  EXPECT_EQ(w.st.PageLine, starts[1]);
+  EXPECT_EQ(Heard(), places[1]);
+}
+
 TEST_F(FeedbackTest, QuietKeepsOnlyTheKeyMapsOwnAnnouncements) {
   w.st.Quiet = kTrue;
   w.st.History[1] = book;
@@ -291,7 +322,7 @@ TEST_F(FeedbackTest, TheShareReadNeverPassesAHundred) {
   const std::string one = w.WriteBook("one.txt", {"A single short page."});
   w.Load(one);
   EXPECT_EQ(w.form.CaptionOf(Caption::Label7), " 100 %");
-  EXPECT_EQ(Press(kKeyI), "one. страница 1 из 1, 100 %, осталось 0 час 0 мин");
+  EXPECT_EQ(Press(kKeyI), "one. страница 1 из 1, 100 %, осталось 0 минут");
 }
 
 TEST(PhraseTest, EveryPhraseHasItsText) {

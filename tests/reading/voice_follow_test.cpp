@@ -12,6 +12,7 @@
 
 #include "base/cp1251.h"
 #include "core/sec_per_line.h"
+#include "reading/captions.h"
 #include "reading/keyboard_commands.h"
 #include "reading/reading_clock.h"
 #include "reading_world.h"
@@ -30,6 +31,9 @@ class VoiceFollowTest : public ::testing::Test {
   void SetUp() override {
     w.st.PageSize = 300;
     w.speech.on_report = [this](const link::Message& m) { OnVoiceReport(w.r, m); };
+    w.speech.on_link_state = [this](bool up) {
+      if (!up) OnVoiceLinkLost(w.r);
+    };
     book = w.WriteBook("book.txt", Sentences(40));
     w.Load(book);
     w.voice.SetUp(true);
@@ -151,39 +155,87 @@ TEST_F(VoiceFollowTest, AutosaveAndClosingKeepTheWordHeard) {
   EXPECT_EQ(w.st.CaretPos, 0);  // speech still began at the page's start
 }
 
-TEST_F(VoiceFollowTest, LinkLostMidPageFallsBackToTheEstimateFromThePagesStart) {
+TEST_F(VoiceFollowTest, LinkLostMidPageSaysTheRestThroughTheClipboardFromTheWordHeard) {
+  w.st.MeasuredPace = 0.5f;  // measured over the link: no measure for another voice
   StartStop(w.r);
   const int32_t line = w.st.PageLine;
-  const float seconds = w.st.PageSeconds;
-  w.Tick(seconds / 2);
+  w.voice.Report(link::Kind::kWord, Said(), OffsetOf("tells"), 5);
+  const int16_t heard = static_cast<int16_t>(PageOffsetOf("tells"));
+  w.Tick(1);
   w.voice.SetUp(false);
-  w.Tick(seconds / 2 - 0.1f);
+  EXPECT_EQ(w.st.MeasuredPace, 0);
+  ASSERT_EQ(w.keys.presses, 1);
+  EXPECT_EQ(w.keys.heard.back(), MakeSpeechText(w.st, w.st.PageText.substr(heard)).text);
+  EXPECT_EQ(w.st.CaretPos, heard);
+  // The rest's estimate turns the page, and the voice back again takes the
+  // next one.
+  const float rest = w.st.PageSeconds;
+  w.Tick(rest - 0.1f);
   EXPECT_EQ(w.st.PageLine, line);
+  w.voice.SetUp(true);
+  const size_t sent = w.voice.sent.size();
   w.Tick(0.2f);
   EXPECT_GT(w.st.PageLine, line);
   EXPECT_EQ(w.st.Stopped, kFalse);
-  EXPECT_EQ(w.keys.heard.back(), MakeSpeechText(w.st, w.st.PageText).text);
-  // A voice back again takes the next page.
-  w.voice.SetUp(true);
-  const size_t sent = w.voice.sent.size();
-  w.Tick(w.st.PageSeconds + 0.1f);
   EXPECT_EQ(w.voice.sent.size(), sent + 1);
 }
 
-TEST_F(VoiceFollowTest, AVoiceThatStopsReportingIsLeftForTheEstimateAndThatIsSaidOnce) {
+TEST_F(VoiceFollowTest, ASilentVoiceGetsTheRestOnceThenReadingStopsOnTheWordHeard) {
+  StartStop(w.r);
+  const int32_t line = w.st.PageLine;
+  w.voice.Report(link::Kind::kWord, Said(), OffsetOf("tells"), 5);
+  const int16_t heard = static_cast<int16_t>(PageOffsetOf("tells"));
+  const float seconds = w.st.PageSeconds;
+  const size_t sent = w.voice.sent.size();
+  ::testing::internal::CaptureStderr();
+  w.Tick(2 * seconds + 9.5f);
+  EXPECT_EQ(w.voice.sent.size(), sent);
+  w.Tick(1);
+  ASSERT_EQ(w.voice.sent.size(), sent + 1) << "the rest is sent again";
+  EXPECT_EQ(LastText(), MakeSpeechText(w.st, w.st.PageText.substr(heard)).text);
+  w.Tick(2 * w.st.PageSeconds + 11);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("the rest is sent again"), std::string::npos) << said;
+  EXPECT_NE(said.find("reading stops"), std::string::npos) << said;
+  EXPECT_EQ(w.st.Stopped, kTrue);
+  EXPECT_EQ(w.st.PageLine, line) << "no page is lost to a silent voice";
+  EXPECT_EQ(w.StoredAt(book).CurLine, line);
+  EXPECT_EQ(w.StoredAt(book).CaretPos, heard);
+  ASSERT_GE(w.keys.presses, 1);
+  EXPECT_EQ(w.keys.heard.back(), Phrase(Said::kVoiceSilent));
+}
+
+TEST_F(VoiceFollowTest, AnInterruptedPageIsHeldUntilTheVoiceResumesAndEndsIt) {
   StartStop(w.r);
   const int32_t line = w.st.PageLine;
   const float seconds = w.st.PageSeconds;
-  ::testing::internal::CaptureStderr();
-  w.Tick(2 * seconds + 9.5f);
+  w.voice.Report(link::Kind::kInterrupted, Said(), OffsetOf("tells"));
+  EXPECT_EQ(w.form.CaretPosition(), PageOffsetOf("tells"));
+  // Another program may speak for as long as it likes.
+  w.Tick(5 * seconds + 60);
   EXPECT_EQ(w.st.PageLine, line);
-  w.Tick(1);
+  EXPECT_EQ(w.st.Stopped, kFalse);
+  w.voice.Report(link::Kind::kWord, Said(), OffsetOf("about"), 5);
+  w.voice.Report(link::Kind::kEnd, Said());
   EXPECT_GT(w.st.PageLine, line);
-  // The next page goes to the voice again; silent again, it is not said again.
-  w.Tick(2 * w.st.PageSeconds + 11);
-  const std::string said = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(said.find("chtets-voice has said nothing"), std::string::npos);
-  EXPECT_EQ(said.find("chtets-voice", said.find("nothing")), std::string::npos) << said;
+}
+
+TEST_F(VoiceFollowTest, PagesEndedFarSoonerThanTheyCanBeSaidStopReading) {
+  StartStop(w.r);
+  const int32_t first = w.st.PageLine;
+  // A quick end among true ones is believed.
+  w.voice.Report(link::Kind::kEnd, Said());
+  w.Tick(0.5f * w.st.PageSeconds);
+  w.voice.Report(link::Kind::kEnd, Said());
+  int32_t line = w.st.PageLine;
+  for (int page = 0; page < kQuickEnds; ++page) {
+    line = w.st.PageLine;
+    w.voice.Report(link::Kind::kEnd, Said());
+  }
+  EXPECT_GT(line, first);
+  EXPECT_EQ(w.st.Stopped, kTrue);
+  EXPECT_EQ(w.st.PageLine, line);
+  EXPECT_EQ(w.StoredAt(book).CurLine, line);
 }
 
 TEST_F(VoiceFollowTest, APageCutByAnotherReaderGoesOnByTheEstimate) {

@@ -147,5 +147,36 @@ TEST(SpeechLinkTest, OnlyReportsOnTheTextBeingSaidComeThrough) {
   EXPECT_EQ(got.size(), 2u);
 }
 
+// An interruption is no end: the text is still the one followed.
+TEST(SpeechLinkTest, AnInterruptedTextIsStillFollowedAndAnswersGoAsAnswers) {
+  FakeWorld w;
+  std::vector<link::Message> got;
+  w.speech.on_report = [&](const link::Message& m) { got.push_back(m); };
+  w.voice.SetUp(true);
+  const int64_t id = w.speech.Speak("page");
+  w.voice.Report(link::Kind::kInterrupted, id, 2);
+  EXPECT_EQ(w.speech.FollowedId(), id);
+  w.voice.Report(link::Kind::kEnd, id);
+  EXPECT_EQ(got.size(), 2u);
+  const int64_t answer = w.speech.Answer("where");
+  EXPECT_EQ(w.voice.sent.back().kind, link::Kind::kAnswer);
+  EXPECT_EQ(w.speech.FollowedId(), answer);
+}
+
+// Only the answers to the reader's own requests come through, so that a
+// voice sending rate reports without end cannot make the page be sent again
+// each time.
+TEST(SpeechLinkTest, RateReportsComeThroughOncePerRequest) {
+  FakeWorld w;
+  int rates = 0;
+  w.speech.on_report = [&](const link::Message& m) { rates += m.kind == link::Kind::kRate; };
+  w.voice.SetUp(true);
+  w.voice.Report(link::Kind::kRate, 0);
+  EXPECT_EQ(rates, 0);
+  ASSERT_TRUE(w.speech.StepRate(+1));
+  for (int i = 0; i < 100; ++i) w.voice.Report(link::Kind::kRate, 0);
+  EXPECT_EQ(rates, 1);
+}
+
 }  // namespace
 }  // namespace chtets

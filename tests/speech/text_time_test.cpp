@@ -58,7 +58,7 @@ TEST(ComputeTextTimeTest, SmallBookFigures) {
             (std::vector<std::string>{"25 % ...", "50 % ...", "75 % ...", "100 % ..."}));
   EXPECT_EQ(w.st.SecPerLine, 1350);
   EXPECT_EQ(Cp1251ToUtf8(w.form.CaptionOf(Caption::Label5)), " 0 час 45 мин");
-  EXPECT_EQ(w.keys.heard, std::vector<std::string>{Cp("Прочитано: 33 % ")});
+  EXPECT_EQ(w.keys.heard, std::vector<std::string>{Cp("Прочитано: 33 %, всего 1 час 30 минут, осталось 1 час")});
   EXPECT_EQ(w.form.text1_focus_count, 0);
 }
 
@@ -126,7 +126,7 @@ TEST(ComputeTextTimeTest, ZeroTotalGivesTheShareOfLines) {
   EXPECT_EQ(t.read_percent, 75);
   EXPECT_EQ(boxes.box[1], " 0 час 0 мин");
   EXPECT_EQ(w.st.SecPerLine, 0);
-  EXPECT_EQ(w.keys.heard, std::vector<std::string>{Cp("Прочитано: 75 % ")});
+  EXPECT_EQ(w.keys.heard, std::vector<std::string>{Cp("Прочитано: 75 %, всего 0 минут, осталось 0 минут")});
 }
 
 }  // namespace

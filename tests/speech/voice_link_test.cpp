@@ -65,6 +65,16 @@ TEST(VoiceLinkTest, EveryMessageReadsBackAsItWasWritten) {
       Word(7, 31999, 12),
       WithId(Kind::kEnd, 7),
       WithId(Kind::kCut, 7),
+      [] {
+        Message m = Speak(9, "страница 3 из 16");
+        m.kind = Kind::kAnswer;
+        return m;
+      }(),
+      [] {
+        Message m = WithId(Kind::kInterrupted, 7);
+        m.offset = 412;
+        return m;
+      }(),
   };
   for (const Message& m : messages) {
     const std::string line = Encode(m);
@@ -89,6 +99,11 @@ TEST(VoiceLinkTest, MalformedAndUnknownLinesAreNotMessages) {
       "speak\t5\tdangling\\",
       "speak\t5\ttext\tmore",
       "stop\tnow",
+      "answer\t5",
+      "answer\t0\ttext",
+      "interrupted\t7",
+      "interrupted\t7\t-1",
+      "interrupted\t7\t3\t4",
       "rate",
       "rate\tfast",
       "rate\t1\t1",

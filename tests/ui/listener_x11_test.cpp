@@ -167,7 +167,7 @@ TEST_F(ListenerX11Test, OpensABookTwoFoldersAwayReadsItAndHearsEveryStep) {
   // One Ctrl+PageDown, one page.
   EXPECT_EQ(Heard(XK_Next, "страница 2 из 4", {XK_Control_L}), "страница 2 из 4, 58 %");
   EXPECT_EQ(Heard(XK_i, "war. страница 2 из 4"),
-            "war. страница 2 из 4, 58 %, осталось 0 час 0 мин");
+            "war. страница 2 из 4, 58 %, осталось 0 минут");
   EXPECT_EQ(Heard(XK_F2, "не водить курсор"), "не водить курсор: включено");
   // The voice's own speed, a step faster, said at that speed: the voice
   // changed its rate before it said so.

@@ -263,14 +263,14 @@ TEST_F(LinkedX11Test, AVoiceKilledMidPageLeavesTheReadingToTheEstimate) {
   EXPECT_TRUE(clipboard_voice.PumpUntil([&] { return clipboard_voice.heard.size() >= 2; }));
 }
 
-TEST_F(LinkedX11Test, AVoiceThatStopsReportingIsLeftAfterTwiceTheEstimate) {
+TEST_F(LinkedX11Test, AVoiceThatStopsReportingIsSentTheRestAgainAfterTwiceTheEstimate) {
   ASSERT_TRUE(StartVoice(500));
   ASSERT_TRUE(StartReader()) << ReaderLog();
   stand_in_.Press(XK_Return);
   ASSERT_TRUE(Until([&] { return LinesOf(Log(), "word", 1, "1").size() >= 1; }));
   ::kill(voice_.pid(), SIGSTOP);
   const bool told =
-      Until([&] { return ReaderLog().find("has said nothing") != std::string::npos; });
+      Until([&] { return ReaderLog().find("the rest is sent again") != std::string::npos; });
   ::kill(voice_.pid(), SIGCONT);
   EXPECT_TRUE(told) << ReaderLog();
   EXPECT_TRUE(Until([&] { return CountOf(Log(), "text") >= 2; }));  // reading went on

@@ -179,6 +179,24 @@ TEST_F(ReaderX11Test, EndingTheProgramSavesLikeClosingIt) {
   EXPECT_EQ(fs::file_size(folder_ / "Kiv.sp"), 6u * 128u);
 }
 
+// Without the link the last words wait on the clipboard: the program keeps
+// them there for a second after its window closed, so that the speech
+// program, which fetches them only after the Scroll Lock press, finds them.
+TEST_F(ReaderX11Test, ClosingWhileReadingLeavesTheSilenceOnTheClipboardForASecond) {
+  ASSERT_TRUE(StartReader(reader_));
+  const Window window = stand_in_.FindWindow("chtets");
+  ASSERT_NE(window, 0u) << ReaderLog();
+  stand_in_.Focus(window);
+  stand_in_.Press(XK_Return);
+  ASSERT_TRUE(stand_in_.PumpUntil([&] { return !stand_in_.heard.empty(); })) << ReaderLog();
+  const auto closed = std::chrono::steady_clock::now();
+  stand_in_.RequestClose(window);
+  ASSERT_TRUE(stand_in_.PumpUntil([&] { return stand_in_.heard.size() >= 2; })) << ReaderLog();
+  EXPECT_EQ(stand_in_.heard[1], " ");
+  EXPECT_EQ(reader_.WaitForExit(), std::optional<int>(0)) << ReaderLog();
+  EXPECT_GE(std::chrono::steady_clock::now() - closed, std::chrono::milliseconds(900));
+}
+
 TEST_F(ReaderX11Test, TWhileStoppedSpeaksTheShareRead) {
   expected_folder_ = MakeTempDir("expected");
   fs::copy_file(folder_ / "Kiv.def", expected_folder_ / "Kiv.def");

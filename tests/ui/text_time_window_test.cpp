@@ -59,7 +59,7 @@ TEST_F(TextTimeWindowTest, ShowsTheFiguresAndSpeaksTheShareReadWhenStopped) {
   EXPECT_EQ(Box(window, 2), QString::fromUtf8(" 1 час 30 мин"));
   EXPECT_EQ(Box(window, 3), QString::fromUtf8("Прочитано: 40 %  из 10 строк"));
   EXPECT_EQ(window.focusWidget(), window.findChildren<QLineEdit*>().at(0));
-  EXPECT_EQ(Heard("Прочитано: 40 % "), 1);
+  EXPECT_EQ(Heard("Прочитано: 40 %, всего 2 часа 30 минут, осталось 1 час 30 минут"), 1);
   EXPECT_FLOAT_EQ(st().SecPerLine, 900);
   EXPECT_EQ(window_->form().CaptionOf(Caption::Label5), Utf8ToCp1251(" 1 час 30 мин"));
   EXPECT_TRUE(window_->isEnabled());
@@ -72,7 +72,7 @@ TEST_F(TextTimeWindowTest, SilentWhileReading) {
   st().CurLine = 4;
   TextTimeWindow& window = PressT();
   EXPECT_EQ(Box(window, 3), QString::fromUtf8("Прочитано: 40 %  из 10 строк"));
-  EXPECT_EQ(Heard("Прочитано: 40 % "), 0);
+  EXPECT_EQ(Heard("Прочитано: 40 %, всего 2 часа 30 минут, осталось 1 час 30 минут"), 0);
 }
 
 TEST_F(TextTimeWindowTest, CountsOncePerShowingAndClosesOnEnterOrEsc) {
@@ -94,7 +94,7 @@ TEST_F(TextTimeWindowTest, CountsOncePerShowingAndClosesOnEnterOrEsc) {
     EXPECT_EQ(window_->focusWidget(), window_->controls().Text1);
     st().SecPerLetter = 900;
   }
-  EXPECT_EQ(Heard("Прочитано: 40 % "), 2);
+  EXPECT_EQ(Heard("Прочитано: 40 %, всего 2 часа 30 минут, осталось 1 час 30 минут"), 2);
 }
 
 TEST_F(TextTimeWindowTest, ABookOfNoLinesOrNoTimeShowsZerosAndTheLineShare) {

@@ -152,6 +152,23 @@ INSTANTIATE_TEST_SUITE_P(
                       BadPeer{"TooLong", std::string(link::kMaxReportBytes + 10, 'x'), "too long"}),
     [](const ::testing::TestParamInfo<BadPeer>& info) { return std::string(info.param.name); });
 
+// A peer that greets as the voice and then breaks the link at once, each time.
+TEST_F(VoiceLinkQtTest, APeerThatKeepsMisbehavingIsTriedLessOftenAndEachCauseToldOnce) {
+  TestVoice voice(path_, kGoodHello + std::string(link::kMaxReportBytes + 10, 'x'));
+  ::testing::internal::CaptureStderr();
+  link_->Connect();
+  Until([] { return false; }, 4000);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  // Tried after 0.25, 0.5, 1 and 2 s: five links at most, never one every
+  // quarter of a second.
+  EXPECT_GE(voice.connections, 3);
+  EXPECT_LE(voice.connections, 5);
+  size_t lines = 0;
+  for (const char c : said) lines += c == '\n';
+  EXPECT_EQ(lines, 2u) << said;  // the link came up; a line too long
+  EXPECT_NE(said.find("too long"), std::string::npos) << said;
+}
+
 TEST_F(VoiceLinkQtTest, ASocketLeftBehindIsRefusedUntilAVoiceListensThere) {
   // A socket file whose program is gone.
   const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);

@@ -12,13 +12,16 @@ namespace chtets::voice {
 class FakeEngine : public SpeechEngine {
  public:
   std::vector<std::string> said;
+  std::vector<Urgency> urgencies;
   std::vector<Speed> speeds;
   int cancels = 0;
   bool refuse = false;
 
-  int Speak(const std::string& utf8) override {
+  using SpeechEngine::Speak;
+  int Speak(const std::string& utf8, Urgency urgency) override {
     if (refuse) return 0;
     said.push_back(utf8);
+    urgencies.push_back(urgency);
     return static_cast<int>(said.size());
   }
   void Cancel() override { ++cancels; }

@@ -50,17 +50,19 @@ TEST_F(SpeechdDaemonTest, SaysRussianAndReportsItsWordsInOrderThenTheEnd) {
   EXPECT_TRUE(Heard());
 }
 
-TEST_F(SpeechdDaemonTest, ACancelledPieceIsReportedEndedBeforeItsLastWord) {
+// What the engine cancels itself is neither done nor cut: it was asked for.
+TEST_F(SpeechdDaemonTest, ACancelledPieceStopsBeforeItsLastWordAndIsNoCut) {
   SpeechdEngine engine(reports_.Hooks());
   const int id = engine.Speak(
       "Однажды весною, в час небывало жаркого заката, в Москве, на Патриарших прудах, появились "
       "два гражданина.");
   ASSERT_TRUE(reports_.WaitUntil([](auto&, auto& words, auto&) { return words.size() >= 2; }));
   engine.Cancel();
-  ASSERT_TRUE(reports_.WaitDone(id));
-  EXPECT_LT(reports_.words().size(), 15u);
   const int next = engine.Speak("Дальше.");
   EXPECT_TRUE(reports_.WaitDone(next));
+  EXPECT_LT(reports_.words().size(), 15u);
+  EXPECT_EQ(reports_.done(), std::vector<int>{next}) << id << " was cancelled";
+  EXPECT_TRUE(reports_.cut().empty());
 }
 
 TEST_F(SpeechdDaemonTest, TheListenersOwnRateSpeaksToo) {

@@ -23,6 +23,7 @@ class Reports {
         .word = [this](int id, size_t offset,
                        size_t length) { Add([&] { words_.emplace_back(id, offset, length); }); },
         .lost = [this](const std::string& why) { Add([&] { lost_.push_back(why); }); },
+        .cut = [this](int id) { Add([&] { cut_.push_back(id); }); },
     };
   }
 
@@ -44,6 +45,7 @@ class Reports {
   std::vector<int> done() { return Get(done_); }
   std::vector<Word> words() { return Get(words_); }
   std::vector<std::string> lost() { return Get(lost_); }
+  std::vector<int> cut() { return Get(cut_); }
 
  private:
   template <typename F>
@@ -63,6 +65,7 @@ class Reports {
   std::vector<int> done_;
   std::vector<Word> words_;
   std::vector<std::string> lost_;
+  std::vector<int> cut_;
 };
 
 }  // namespace chtets::voice
