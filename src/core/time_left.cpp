@@ -42,17 +42,19 @@ std::string PercentReadCaption(const ReaderState& st) {
   return percent < 0 ? std::string() : " " + std::to_string(percent) + " %";
 }
 
-double HoursLeft(const ReaderState& st) {
+double HoursFrom(const ReaderState& st, int32_t from) {
   if (st.MeasuredPace > 0) {
     CharSeconds cost(CoefficientsOf(st));
     float sum = 0;
     const int32_t last = std::min(st.LineCount, kMaxLineIndex);
-    for (int32_t i = std::max(st.CurLine, 1); i <= last; ++i) sum = cost.Add(sum, st.Lines[i]);
+    for (int32_t i = std::max(from, 1); i <= last; ++i) sum = cost.Add(sum, st.Lines[i]);
     return SpokenSeconds(st, sum) / 3600.0;
   }
-  const double rest = std::max(0.0, static_cast<double>(st.LineCount) - st.CurLine);
+  const double rest = std::max(0.0, static_cast<double>(st.LineCount) - from);
   return static_cast<double>(st.SecPerLine) * rest / 3600.0;
 }
+
+double HoursLeft(const ReaderState& st) { return HoursFrom(st, st.CurLine); }
 
 double SpokenSeconds(const ReaderState& st, float sum) {
   if (st.MeasuredPace > 0) {
