@@ -133,21 +133,20 @@ MprisService::~MprisService() {
   bus_.unregisterService(name_);
 }
 
-void MprisService::Say(const std::string& what) {
-  if (what == said_) return;
-  said_ = what;
-  std::fprintf(stderr, "chtets: %s\n", what.c_str());
+void MprisService::Say(const char* reason, const std::string& why) {
+  if (!told_.insert(reason).second) return;
+  std::fprintf(stderr, "chtets: %s\n", why.c_str());
 }
 
 bool MprisService::Start() {
   if (!bus_.isConnected()) {
     const QString why = bus_.lastError().message();
-    Say("no session bus" + (why.isEmpty() ? std::string() : " (" + why.toStdString() + ")") +
+    Say("no bus", "no session bus" + (why.isEmpty() ? std::string() : " (" + why.toStdString() + ")") +
         ": media keys and the sound menu cannot reach the reader");
     return false;
   }
   if (!bus_.registerVirtualObject(kPath, this, QDBusConnection::SingleNode)) {
-    Say("the media player object cannot be put on the session bus: " +
+    Say("no object", "the media player object cannot be put on the session bus: " +
         bus_.lastError().message().toStdString());
     return false;
   }
@@ -164,7 +163,7 @@ bool MprisService::Start() {
   }
   if (name_.isEmpty()) {
     bus_.unregisterObject(kPath);
-    Say("no media player name could be had on the session bus: " +
+    Say("no name", "no media player name could be had on the session bus: " +
         bus_.lastError().message().toStdString());
     return false;
   }
@@ -203,7 +202,7 @@ void MprisService::ServeWaiting() {
     }
     waiting_.pop_front();
     if (!known->second) {
-      Say("a media player call from another user's process is refused");
+      Say("other user", "a media player call from another user's process is refused");
       bus_.send(call.createErrorReply(QDBusError::AccessDenied,
                                       QStringLiteral("Only this user controls the reader")));
       continue;
@@ -238,7 +237,7 @@ void MprisService::Serve(const QDBusMessage& call) {
     return;
   }
   if (call.signature() != QLatin1String(method->arguments)) {
-    Say("a media player call with wrong arguments is refused: " + call.member().toStdString() +
+    Say("wrong arguments", "a media player call with wrong arguments is refused: " + call.member().toStdString() +
         " (" + call.signature().toStdString() + ")");
     bus_.send(call.createErrorReply(
         QDBusError::InvalidArgs, call.member() + QStringLiteral(" takes (") +
@@ -246,6 +245,7 @@ void MprisService::Serve(const QDBusMessage& call) {
     return;
   }
   if (call.interface() == kProperties) {
+    LookForChanges();  // what is read back is what has been signalled
     bus_.send(Properties(call));
     return;
   }
@@ -338,10 +338,7 @@ QVariantMap MprisService::AllOf(const QString& interface) const {
 
 void MprisService::LookForChanges() {
   if (!bus_.isConnected()) {
-    if (!bus_lost_said_) {
-      bus_lost_said_ = true;
-      Say("the session bus has gone: media keys and the sound menu no longer reach the reader");
-    }
+    Say("bus gone", "the session bus has gone: media keys and the sound menu no longer reach the reader");
     look_.stop();
     return;
   }

@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 #include "reading/media_control.h"
@@ -59,7 +60,8 @@ class MprisService : public QDBusVirtualObject {
   QVariantMap AllOf(const QString& interface) const;
   QVariantMap Metadata() const;
   void LookForChanges();
-  void Say(const std::string& what);
+  // Says on stderr why, the first time the reason comes up.
+  void Say(const char* reason, const std::string& why);
 
   QDBusConnection bus_;
   Player player_;
@@ -69,8 +71,7 @@ class MprisService : public QDBusVirtualObject {
   std::deque<QDBusMessage> waiting_;
   std::map<QString, bool> same_user_;  // by unique sender name
   QString asking_;                     // the sender whose user is being asked
-  bool bus_lost_said_ = false;
-  std::string said_;
+  std::set<std::string> told_;
 };
 
 }  // namespace chtets

@@ -12,8 +12,10 @@ namespace chtets::testing {
 // in a folder of its own, so that tests running side by side never meet.
 class SessionBus {
  public:
-  // False when dbus-daemon is missing or did not come up.
-  bool Start();
+  // False when dbus-daemon is missing or did not come up. With other_users
+  // the bus lets in processes of every user, as a bus set up wrongly (or a
+  // system-wide one) does.
+  bool Start(bool other_users = false);
 
   // Ends the daemon, as when a session closes; its clients lose the bus.
   void Stop() { daemon_.Kill(); }

@@ -11,3 +11,9 @@ chtets_add_test(media_player_test
   LIBS chtets_media_reader)
 target_compile_definitions(media_player_test PRIVATE CHTETS_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
 add_dependencies(media_player_test chtets chtets-voice)
+chtets_add_test(media_faults_test
+  ${CMAKE_CURRENT_LIST_DIR}/media_faults_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/asan_options.cpp
+  LIBS chtets_media_reader)
+target_compile_definitions(media_faults_test PRIVATE CHTETS_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+add_dependencies(media_faults_test chtets chtets-voice)

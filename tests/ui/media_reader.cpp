@@ -30,7 +30,7 @@ MediaReader::~MediaReader() {
 
 std::vector<std::string> MediaReader::ReaderEnvironment() const {
   std::map<std::string, std::string> set = {{"QT_QPA_PLATFORM", platform_},
-                                            {"DBUS_SESSION_BUS_ADDRESS", bus_.address()},
+                                            {"DBUS_SESSION_BUS_ADDRESS", bus_address_},
                                             {"CHTETS_VOICE_SOCKET", socket_},
                                             {"XDG_RUNTIME_DIR", runtime_.path().string()},
                                             {"ASAN_OPTIONS", "detect_leaks=0"}};
@@ -43,9 +43,11 @@ std::vector<std::string> MediaReader::ReaderEnvironment() const {
   return EnvironmentWith(set, unset);
 }
 
-bool MediaReader::Start(const fs::path& book, int rate, int16_t page_size) {
+bool MediaReader::Start(const fs::path& book, int rate, int16_t page_size, bool bus,
+                        bool other_users) {
   TestApp();
-  if (!bus_.Start()) return false;
+  if (bus && !bus_.Start(other_users)) return false;
+  bus_address_ = bus ? bus_.address() : "unix:path=" + (runtime_ / "no-bus").string();
   if (platform_ == "xcb" && !x_.Start()) return false;
   ::chmod(runtime_.path().c_str(), 0700);
   log_ = runtime_ / "voice.log";
@@ -65,19 +67,20 @@ bool MediaReader::Start(const fs::path& book, int rate, int16_t page_size) {
                      ReaderEnvironment(), (folder_ / "reader.err").string())) {
     return false;
   }
-  client_ = QDBusConnection::connectToBus(QString::fromStdString(bus_.address()),
-                                          QStringLiteral("media-test"));
-  if (!client_.isConnected()) return false;
-  client_.connect(kMprisName, kMprisPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-                  QStringLiteral("PropertiesChanged"), &catcher_,
-                  SLOT(Take(QString, QVariantMap, QStringList)));
   const bool linked = Eventually([&] {
     for (const LogLine& l : Log()) {
       if (l[0] == "link" && l.size() > 3 && l[3] == "up") return true;
     }
     return false;
   });
-  return linked && PumpUntil([&] { return !OwnerOf(kMprisName).isEmpty(); });
+  if (!linked || !bus) return linked;
+  client_ = QDBusConnection::connectToBus(QString::fromStdString(bus_.address()),
+                                          QStringLiteral("media-test"));
+  if (!client_.isConnected()) return false;
+  client_.connect(kMprisName, kMprisPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                  QStringLiteral("PropertiesChanged"), &catcher_,
+                  SLOT(Take(QString, QVariantMap, QStringList)));
+  return PumpUntil([&] { return !OwnerOf(kMprisName).isEmpty(); });
 }
 
 bool MediaReader::StartSecondReader(Child* reader, const fs::path& err) {

@@ -47,8 +47,12 @@ class MediaReader {
 
   // Starts the bus, the voice at rate words a minute and the reader over
   // book (CP1251) with pages of page_size; waits for the link and the
-  // reader's name on the bus. False when any did not come up.
-  bool Start(const std::filesystem::path& book, int rate, int16_t page_size);
+  // reader's name on the bus. Without bus the reader is given the address of
+  // a bus that is not there, and only the link is waited for; with
+  // other_users the bus lets every user in (SessionBus). False when any
+  // did not come up.
+  bool Start(const std::filesystem::path& book, int rate, int16_t page_size, bool bus = true,
+             bool other_users = false);
 
   // Another reader, over a program folder of its own, on the same bus and
   // voice. False when it did not start.
@@ -90,6 +94,7 @@ class MediaReader {
   TempDir folder2_{"media-app2"};
   std::filesystem::path log_;
   std::string socket_;
+  std::string bus_address_;
   Child voice_;
   Child reader_;
   QDBusConnection client_{QString()};
