@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 
 namespace chtets::bench {
 namespace {

@@ -1,6 +1,6 @@
 add_library(chtets_bench_support STATIC book.cpp ratio_reporter.cpp)
 target_include_directories(chtets_bench_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(chtets_bench_support PUBLIC chtets_encoding benchmark::benchmark)
+target_link_libraries(chtets_bench_support PUBLIC chtets_base benchmark::benchmark)
 
 chtets_add_bench(core_bench core_bench.cpp
   LIBS chtets_bench_support chtets_core chtets_speech chtets_storage)

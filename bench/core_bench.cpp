@@ -11,7 +11,7 @@
 #include <string>
 
 #include "book.h"
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 #include "core/memory_form.h"
 #include "core/page_assembly.h"
 #include "core/text_loader.h"

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/clipboard.h"
-#include "platform/clock.h"
-#include "platform/key_presser.h"
+#include "base/clipboard.h"
+#include "base/clock.h"
+#include "base/key_presser.h"
 
 namespace chtets::bench {
 

@@ -15,8 +15,8 @@
 
 #include "book.h"
 #include "core/main_form.h"
-#include "platform/files.h"
-#include "platform/program_starter.h"
+#include "base/files.h"
+#include "core/program_starter.h"
 #include "quiet_platform.h"
 #include "ui/main_window.h"
 #include "ui/text_box.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 #include "core/time_left.h"
 #include "reading/reading_clock.h"
 #include "speech/speak_page_text.h"

@@ -3,7 +3,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include "platform/files.h"
+#include "base/files.h"
 
 namespace chtets::fuzz {
 

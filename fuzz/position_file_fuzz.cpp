@@ -7,7 +7,7 @@
 
 #include "core/reader_state.h"
 #include "fuzz_support.h"
-#include "platform/files.h"
+#include "base/files.h"
 #include "storage/position_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

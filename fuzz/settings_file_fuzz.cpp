@@ -7,7 +7,7 @@
 
 #include "core/reader_state.h"
 #include "fuzz_support.h"
-#include "platform/files.h"
+#include "base/files.h"
 #include "storage/settings_file.h"
 
 namespace {

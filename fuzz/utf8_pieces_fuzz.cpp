@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/cp1251.h"
-#include "core/line_ends.h"
+#include "base/cp1251.h"
+#include "base/line_ends.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

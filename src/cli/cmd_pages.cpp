@@ -6,7 +6,7 @@
 #include "core/code_page.h"
 #include "core/page_assembly.h"
 #include "core/text_loader.h"
-#include "platform/files.h"
+#include "base/files.h"
 #include "speech/speak_page_text.h"
 
 namespace chtets::cli {

@@ -6,7 +6,7 @@
 #include "cli/headless_reader.h"
 #include "cli/json.h"
 #include "core/text_loader.h"
-#include "platform/files.h"
+#include "base/files.h"
 #include "speech/text_time.h"
 
 namespace chtets::cli {

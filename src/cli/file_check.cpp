@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "cli/commands.h"
-#include "platform/files.h"
+#include "base/files.h"
 #include "speech/replacement_table.h"
 
 namespace chtets::cli {

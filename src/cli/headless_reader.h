@@ -4,8 +4,8 @@
 
 #include "core/memory_form.h"
 #include "core/reader_state.h"
-#include "platform/clipboard.h"
-#include "platform/key_presser.h"
+#include "base/clipboard.h"
+#include "base/key_presser.h"
 #include "speech/speech_link.h"
 
 namespace chtets::cli {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 
 namespace chtets::cli {
 

@@ -5,9 +5,9 @@
 #include <cctype>
 #include <utility>
 
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 #include "core/line_splitter.h"
-#include "platform/files.h"
+#include "base/files.h"
 
 namespace chtets {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/line_ends.h"
+#include "base/line_ends.h"
 
 namespace chtets {
 

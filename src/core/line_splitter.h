@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/line_ends.h"
+#include "base/line_ends.h"
 #include "core/line_store.h"
 
 namespace chtets {

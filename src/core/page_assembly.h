@@ -36,17 +36,4 @@ inline constexpr size_t kMaxPageLength = 32767;
 // The caller first makes PageLine and CurLine equal. Requires st.MainForm.
 void AssemblePage(ReaderState& st);
 
-// Puts the caret of Text1 back at CaretPos, scrolled into view, with focus.
-void RefreshCaret(ReaderState& st);
-
-// Click handlers of the main window's switches that rebuild the shown page.
-void OnEnToRusClick(ReaderState& st);   // Check6 "En->Rus"
-void OnPoetryClick(ReaderState& st);    // Check7 "Стихи "
-void OnNoHyphenClick(ReaderState& st);  // Check4 "NoPeren"
-
-// The main window became active: caret refresh, the speech program started
-// on the first activation when AutoStart is set, and Check6 brought in line
-// with EnToRus.
-void OnMainWindowActivate(ReaderState& st);
-
 }  // namespace chtets

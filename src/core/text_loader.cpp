@@ -9,7 +9,7 @@
 #include "core/main_form.h"
 #include "core/page_assembly.h"
 #include "core/sec_per_line.h"
-#include "platform/files.h"
+#include "base/files.h"
 
 namespace chtets {
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 #include "core/sec_per_line.h"
 
 namespace chtets {

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/files.h"
+#include "base/files.h"
 #include "platform/user_folder.h"
 
 namespace chtets {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/clipboard.h"
+#include "base/clipboard.h"
 
 namespace chtets {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/program_starter.h"
+#include "core/program_starter.h"
 
 namespace chtets {
 

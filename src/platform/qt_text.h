@@ -3,8 +3,8 @@
 #include <QString>
 #include <string>
 
-#include "core/cp1251.h"
-#include "platform/file_names.h"
+#include "base/cp1251.h"
+#include "base/file_names.h"
 
 namespace chtets {
 

@@ -4,7 +4,7 @@
 #include <QTimer>
 #include <string>
 
-#include "platform/voice_link_client.h"
+#include "base/voice_link_client.h"
 
 namespace chtets {
 

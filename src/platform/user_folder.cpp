@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/files.h"
+#include "base/files.h"
 #include "platform/program_folder.h"
 
 namespace chtets {

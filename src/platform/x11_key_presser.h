@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/key_presser.h"
+#include "base/key_presser.h"
 
 namespace chtets {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 
 namespace chtets {
 namespace {

@@ -1,7 +1,7 @@
 #include "reading/check_clicks.h"
 
-#include "core/page_assembly.h"
 #include "reading/main_commands.h"
+#include "reading/page_switches.h"
 
 namespace chtets {
 

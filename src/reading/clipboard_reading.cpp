@@ -7,7 +7,7 @@
 #include "core/page_assembly.h"
 #include "core/sec_per_line.h"
 #include "core/text_loader.h"
-#include "platform/files.h"
+#include "base/files.h"
 #include "reading/captions.h"
 #include "reading/reading_on_off.h"
 #include "reading/shared_steps.h"

@@ -5,8 +5,8 @@
 
 #include "core/text_loader.h"
 #include "core/time_left.h"
-#include "platform/clock.h"
-#include "platform/files.h"
+#include "base/clock.h"
+#include "base/files.h"
 #include "reading/captions.h"
 #include "reading/shared_steps.h"
 #include "reading/voice_follow.h"

@@ -1,8 +1,8 @@
 #include "reading/main_commands.h"
 
-#include "core/speech_program.h"
-#include "platform/files.h"
-#include "platform/program_starter.h"
+#include "reading/speech_program.h"
+#include "base/files.h"
+#include "core/program_starter.h"
 #include "reading/reading_on_off.h"
 #include "reading/settings_saving.h"
 #include "reading/shared_steps.h"

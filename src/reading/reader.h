@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "core/reader_state.h"
-#include "platform/clipboard.h"
+#include "base/clipboard.h"
 #include "reading/other_windows.h"
 #include "reading/voice_follow.h"
 #include "reading/voice_rate.h"

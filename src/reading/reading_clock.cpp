@@ -7,8 +7,8 @@
 
 #include "core/main_form.h"
 #include "core/page_assembly.h"
-#include "platform/clock.h"
-#include "platform/files.h"
+#include "base/clock.h"
+#include "base/files.h"
 #include "reading/captions.h"
 #include "reading/reading_on_off.h"
 #include "reading/sleep_timer.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/text_loader.h"
-#include "platform/clock.h"
+#include "base/clock.h"
 #include "reading/captions.h"
 #include "reading/page_navigation.h"
 #include "reading/shared_steps.h"

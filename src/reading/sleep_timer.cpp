@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/clock.h"
+#include "base/clock.h"
 #include "reading/captions.h"
 #include "reading/feedback.h"
 #include "reading/reading_clock.h"

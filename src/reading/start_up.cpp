@@ -5,6 +5,7 @@
 #include "reading/reading_on_off.h"
 #include "reading/settings_saving.h"
 #include "reading/shared_steps.h"
+#include "speech/replacement_table.h"
 #include "speech/speech_link.h"
 #include "storage/position_file.h"
 #include "storage/settings_file.h"
@@ -36,6 +37,7 @@ void StartUp(Reader& r, const std::string& program_folder) {
   st.AppDir = program_folder;
   if (st.AppDir.empty() || st.AppDir.back() != '/') st.AppDir += '/';
   st.NoSave = form.CheckValue(Check::Check1) == 1 ? kTrue : kFalse;
+  LoadReplacementTable(st);
   LoadSettings(st);
   LoadPosition(st);
   LoadText(st, st.TextPath);

@@ -5,7 +5,7 @@
 
 #include "core/main_form.h"
 #include "core/sec_per_line.h"
-#include "platform/clock.h"
+#include "base/clock.h"
 #include "reading/reader.h"
 #include "reading/reading_clock.h"
 #include "speech/speak_page_text.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "speech/voice_link.h"
+#include "base/voice_link.h"
 
 namespace chtets {
 

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/cp1251.h"
-#include "platform/files.h"
+#include "base/cp1251.h"
+#include "base/files.h"
 #include "speech/piece_index.h"
 
 namespace chtets {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 #include "core/main_form.h"
 #include "speech/replacement_table.h"
 #include "speech/speech_link.h"

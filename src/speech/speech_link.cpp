@@ -1,6 +1,6 @@
 #include "speech/speech_link.h"
 
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 
 namespace chtets {
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "core/main_form.h"
-#include "platform/clipboard.h"
-#include "platform/key_presser.h"
-#include "platform/voice_link_client.h"
+#include "base/clipboard.h"
+#include "base/key_presser.h"
+#include "base/voice_link_client.h"
 
 namespace chtets {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 #include "core/main_form.h"
 #include "core/sec_per_line.h"
 #include "core/time_left.h"

@@ -2,7 +2,7 @@
 
 #include "core/code_page.h"
 #include "core/main_form.h"
-#include "platform/files.h"
+#include "base/files.h"
 #include "storage/record_coding.h"
 
 namespace chtets {

@@ -2,8 +2,7 @@
 
 #include <string>
 
-#include "platform/files.h"
-#include "speech/replacement_table.h"
+#include "base/files.h"
 #include "storage/position_file.h"
 #include "storage/record_coding.h"
 
@@ -56,7 +55,6 @@ std::string SavePathOf(const ReaderState& st) {
 }  // namespace
 
 void LoadSettings(ReaderState& st) {
-  LoadReplacementTable(st);
   // A file that cannot be read is taken as an empty one: a first start.
   std::string file;
   ReadFileAt(st.AppDir + kSettingsFileName, 0, kSettingsRecordCount * kRecordSize, file);

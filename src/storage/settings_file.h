@@ -15,9 +15,9 @@ inline constexpr const char* kSettingsSaveName = "kiv.ini";
 // The font size of a settings file that holds none.
 inline constexpr uint8_t kDefaultFontSize = 10;
 
-// Reads the replacement table, then AppDir + "Kiv.ini" into TextPath,
-// PageSize, the coefficients, the history and the options; the built-in
-// timings when the file holds no text path; FontSize 10 when it holds 0.
+// Reads AppDir + "Kiv.ini" into TextPath, PageSize, the coefficients, the
+// history and the options; the built-in timings when the file holds no text
+// path; FontSize 10 when it holds 0.
 // A missing file is created empty. A file that cannot be read at all (a
 // folder where it should be, a folder without rights) reads as an empty one:
 // the values of a first start.

@@ -6,8 +6,8 @@
 #include <QWindow>
 #include <utility>
 
-#include "core/page_assembly.h"
 #include "reading/feedback.h"
+#include "reading/page_switches.h"
 #include "reading/reading_clock.h"
 #include "reading/start_up.h"
 #include "reading/voice_follow.h"

@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "core/cp1251.h"
-#include "platform/files.h"
+#include "base/cp1251.h"
+#include "base/files.h"
 #include "storage/position_file.h"
 
 namespace chtets {

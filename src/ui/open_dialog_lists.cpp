@@ -7,8 +7,8 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 
-#include "core/cp1251.h"
-#include "platform/files.h"
+#include "base/cp1251.h"
+#include "base/files.h"
 #include "platform/qt_text.h"
 
 namespace chtets {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "speech/voice_link.h"
+#include "base/voice_link.h"
 
 namespace chtets::voice {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "speech/voice_link.h"
+#include "base/voice_link.h"
 #include "voice/link_client.h"
 #include "voice/link_socket.h"
 #include "voice/speech_log.h"

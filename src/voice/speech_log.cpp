@@ -4,7 +4,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "speech/voice_link.h"
+#include "base/voice_link.h"
 
 namespace chtets::voice {
 namespace {

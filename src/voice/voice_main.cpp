@@ -22,7 +22,7 @@
 #include <string>
 
 #include "chtets_version.h"
-#include "speech/voice_link.h"
+#include "base/voice_link.h"
 #include "voice/desktop_voice.h"
 #include "voice/engine_reports.h"
 #include "voice/espeak_engine.h"

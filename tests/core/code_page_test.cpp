@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 #include "core/win_text.h"
 
 namespace chtets {

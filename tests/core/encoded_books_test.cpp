@@ -9,11 +9,11 @@
 #include <string>
 
 #include "core/code_page.h"
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 #include "core/page_assembly.h"
 #include "core/text_loader.h"
 #include "fakes/fakes.h"
-#include "platform/files.h"
+#include "base/files.h"
 #include "speech/speak_page_text.h"
 #include "support/temp_dir.h"
 

@@ -8,6 +8,7 @@
 #include "core/main_form.h"
 #include "core/win_text.h"
 #include "fakes/fakes.h"
+#include "reading/page_switches.h"
 
 namespace chtets {
 namespace {

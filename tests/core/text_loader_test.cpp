@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "core/code_page.h"
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 #include "core/line_splitter.h"
 #include "core/main_form.h"
 #include "core/page_assembly.h"
 #include "core/win_text.h"
 #include "fakes/fakes.h"
-#include "platform/files.h"
+#include "base/files.h"
 
 namespace chtets {
 namespace {

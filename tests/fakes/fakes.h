@@ -7,11 +7,11 @@
 
 #include "core/memory_form.h"
 #include "core/reader_state.h"
-#include "platform/clipboard.h"
-#include "platform/clock.h"
-#include "platform/key_presser.h"
-#include "platform/program_starter.h"
-#include "platform/voice_link_client.h"
+#include "base/clipboard.h"
+#include "base/clock.h"
+#include "base/key_presser.h"
+#include "core/program_starter.h"
+#include "base/voice_link_client.h"
 #include "speech/speech_link.h"
 
 namespace chtets::testing {

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 #include "install/installed_copy.h"
 #include "platform/program_folder.h"
 #include "support/child_process.h"

@@ -13,7 +13,7 @@
 #include <functional>
 #include <string>
 
-#include "core/speech_program.h"
+#include "reading/speech_program.h"
 #include "fakes/fakes.h"
 #include "support/temp_dir.h"
 #include "support/voice_log.h"

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 #include "reading/reading_clock.h"
 #include "reading_world.h"
 #include "speech/speak_page_text.h"

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 #include "reading/reading_clock.h"
 #include "reading_world.h"
 

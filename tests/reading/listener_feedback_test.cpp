@@ -2,7 +2,7 @@
 
 #include <regex>
 
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 #include "reading/captions.h"
 #include "reading/feedback.h"
 #include "reading/keyboard_commands.h"

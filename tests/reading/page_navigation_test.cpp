@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 #include "reading/keyboard_commands.h"
 #include "reading/reading_clock.h"
 #include "reading_world.h"

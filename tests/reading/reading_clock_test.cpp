@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 #include "core/page_assembly.h"
 #include "reading_world.h"
 #include "speech/speak_page_text.h"

@@ -11,7 +11,7 @@
 
 #include "core/text_loader.h"
 #include "fakes/fakes.h"
-#include "platform/files.h"
+#include "base/files.h"
 #include "reading/check_clicks.h"
 #include "reading/other_windows.h"
 #include "reading/reader.h"

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 #include "reading/captions.h"
 #include "reading/main_commands.h"
 #include "reading/open_text.h"

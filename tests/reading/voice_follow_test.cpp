@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 #include "core/sec_per_line.h"
 #include "reading/reading_clock.h"
 #include "reading_world.h"

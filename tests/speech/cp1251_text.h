@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 
 namespace chtets::testing {
 

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/cp1251.h"
-#include "platform/files.h"
+#include "base/cp1251.h"
+#include "base/files.h"
 #include "speech/cp1251_text.h"
 
 namespace chtets {

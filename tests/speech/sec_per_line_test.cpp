@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 #include "fakes/fakes.h"
 #include "speech/cp1251_text.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 #include "fakes/fakes.h"
 #include "speech/cp1251_text.h"
 

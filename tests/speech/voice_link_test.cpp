@@ -1,4 +1,4 @@
-#include "speech/voice_link.h"
+#include "base/voice_link.h"
 
 #include <gtest/gtest.h>
 

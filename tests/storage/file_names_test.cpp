@@ -1,7 +1,7 @@
 // Names the settings file's CP1251 cannot hold: each book is found by its own
 // name, keeps its own position file, and survives the settings file.
 
-#include "platform/file_names.h"
+#include "base/file_names.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "core/text_loader.h"
 #include "fakes/fakes.h"
-#include "platform/files.h"
+#include "base/files.h"
 #include "storage/position_file.h"
 #include "storage/settings_file.h"
 #include "storage/storage_test_util.h"

@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "platform/files.h"
+#include "base/files.h"
 #include "storage/position_file.h"
 #include "storage/settings_file.h"
 #include "storage/storage_test_util.h"

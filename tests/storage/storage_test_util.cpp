@@ -10,7 +10,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 
 namespace chtets::testing {
 

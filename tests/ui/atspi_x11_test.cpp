@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 #include "reading/reader.h"
 #include "storage/settings_file.h"
 #include "support/child_process.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "fakes/fakes.h"
-#include "platform/files.h"
+#include "base/files.h"
 #include "ui/main_window.h"
 #include "ui/other_windows_qt.h"
 #include "ui/qt_test_app.h"

@@ -6,7 +6,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 #include "core/reader_state.h"
 #include "storage/settings_file.h"
 #include "ui/qt_test_app.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 #include "core/reader_state.h"
 #include "storage/settings_file.h"
 #include "support/child_process.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "fakes/fakes.h"
-#include "platform/files.h"
+#include "base/files.h"
 #include "storage/settings_file.h"
 #include "ui/main_window_layout.h"
 #include "ui/qt_test_app.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 #include "core/text_loader.h"
 #include "storage/position_file.h"
 #include "storage/settings_file.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 #include "storage/settings_file.h"
 #include "ui/dialogs_world.h"
 #include "ui/open_dialog.h"

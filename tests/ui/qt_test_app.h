@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <string>
 
-#include "platform/files.h"
+#include "base/files.h"
 
 namespace chtets::testing {
 

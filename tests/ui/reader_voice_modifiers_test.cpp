@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 #include "storage/settings_file.h"
 #include "support/child_process.h"
 #include "support/speech_stand_in.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 #include "fakes/fakes.h"
 #include "reading/reader.h"
 #include "reading/reading_clock.h"

@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <algorithm>
 
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 #include "ui/dialogs_world.h"
 
 namespace chtets {

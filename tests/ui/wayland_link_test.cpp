@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 #include "reading/reading_clock.h"
 #include "support/temp_dir.h"
 #include "support/voice_log.h"

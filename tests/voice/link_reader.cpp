@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "speech/voice_link.h"
+#include "base/voice_link.h"
 
 namespace chtets::voice {
 

@@ -9,7 +9,7 @@
 
 #include "code_points.h"
 #include "link_reader.h"
-#include "speech/voice_link.h"
+#include "base/voice_link.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 #include "support/voice_log.h"

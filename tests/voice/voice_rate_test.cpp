@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 #include "core/memory_form.h"
 #include "core/page_assembly.h"
 #include "core/text_loader.h"

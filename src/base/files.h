@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_names.h"
+#include "base/file_names.h"
 
 namespace chtets {
 

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "core/line_ends.h"
+#include "base/line_ends.h"
 
 namespace chtets {
 

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "speech/voice_link.h"
+#include "base/voice_link.h"
 
 namespace chtets {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/cp1251.h"
-#include "core/nearest_form.h"
+#include "base/cp1251.h"
+#include "base/nearest_form.h"
 
 // The two single-byte Russian code pages besides CP1251.
 

@@ -1,4 +1,4 @@
-#include "core/nearest_form.h"
+#include "base/nearest_form.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,4 +1,4 @@
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 
 #include <algorithm>
 #include <array>
@@ -7,8 +7,8 @@
 #include <optional>
 #include <utility>
 
-#include "core/nearest_form.h"
-#include "core/russian_utf8_blocks.h"
+#include "base/nearest_form.h"
+#include "base/russian_utf8_blocks.h"
 
 namespace chtets {
 namespace {

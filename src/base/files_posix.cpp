@@ -10,8 +10,8 @@
 #include <functional>
 #include <memory>
 
-#include "core/cp1251.h"
-#include "platform/files.h"
+#include "base/cp1251.h"
+#include "base/files.h"
 
 namespace chtets {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/russian_utf8_blocks.h"
+#include "base/russian_utf8_blocks.h"
 
 #include <algorithm>
 #include <array>

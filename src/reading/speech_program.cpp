@@ -1,8 +1,8 @@
-#include "core/speech_program.h"
+#include "reading/speech_program.h"
 
-#include "core/cp1251.h"
-#include "platform/files.h"
-#include "platform/program_starter.h"
+#include "base/cp1251.h"
+#include "base/files.h"
+#include "core/program_starter.h"
 
 namespace chtets {
 

@@ -1,9 +1,9 @@
-#include "platform/file_names.h"
+#include "base/file_names.h"
 
 #include <algorithm>
 #include <map>
 
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 
 namespace chtets {
 namespace {

@@ -1,0 +1,60 @@
+# cmake -DSRC=<src folder> -DRULE=<docs/architecture.md> -P check_layers.cmake
+#
+# Fails when a file under SRC includes ("folder/name.h") a folder of SRC that
+# is not on a lower line of the `layers` block of RULE, or when a folder of
+# SRC has no line there. Includes of folders outside SRC are not looked at.
+
+cmake_minimum_required(VERSION 3.22)
+
+file(READ "${RULE}" rule_text)
+if(NOT rule_text MATCHES "```layers\n([^`]*)```")
+  message(FATAL_ERROR "${RULE} holds no layers block")
+endif()
+string(STRIP "${CMAKE_MATCH_1}" rule_block)
+string(REPLACE "\n" ";" rule_lines "${rule_block}")
+list(LENGTH rule_lines line_count)
+# The top line has the highest rank.
+set(rank ${line_count})
+foreach(line IN LISTS rule_lines)
+  separate_arguments(folders UNIX_COMMAND "${line}")
+  foreach(folder IN LISTS folders)
+    set(rank_${folder} ${rank})
+  endforeach()
+  math(EXPR rank "${rank} - 1")
+endforeach()
+
+set(problems "")
+file(GLOB folders RELATIVE "${SRC}" "${SRC}/*")
+list(SORT folders)
+foreach(folder IN LISTS folders)
+  if(IS_DIRECTORY "${SRC}/${folder}" AND NOT DEFINED rank_${folder})
+    string(APPEND problems "  ${folder} has no layer in ${RULE}\n")
+  endif()
+endforeach()
+
+file(GLOB_RECURSE sources RELATIVE "${SRC}" "${SRC}/*.h" "${SRC}/*.cpp")
+list(SORT sources)
+list(LENGTH sources source_count)
+foreach(source IN LISTS sources)
+  string(REGEX MATCH "^[^/]+" own "${source}")
+  if(NOT DEFINED rank_${own})
+    continue()
+  endif()
+  file(STRINGS "${SRC}/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^/\"]+/")
+  foreach(include IN LISTS includes)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^/\"]+)/.*" "\\1" used "${include}")
+    if(used STREQUAL own OR NOT IS_DIRECTORY "${SRC}/${used}")
+      continue()
+    endif()
+    if(NOT DEFINED rank_${used})
+      string(APPEND problems "  ${source} includes ${used}/, which has no layer\n")
+    elseif(NOT rank_${used} LESS rank_${own})
+      string(APPEND problems "  ${source} includes ${used}/, which is not below ${own}/\n")
+    endif()
+  endforeach()
+endforeach()
+
+if(problems)
+  message(FATAL_ERROR "Includes against the layers of ${RULE}:\n${problems}")
+endif()
+message(STATUS "${source_count} files under ${SRC}: every include goes down a layer")

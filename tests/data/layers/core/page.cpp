@@ -1,0 +1,4 @@
+#include "core/page.h"
+
+#include "base/files.h"
+#include "reading/clock.h"
