@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 #include "core/time_left.h"
 #include "reading/keyboard_commands.h"
 #include "reading/reading_clock.h"
