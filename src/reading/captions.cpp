@@ -40,6 +40,7 @@ constexpr std::pair<Said, const char*> kPhrases[] = {
     {Said::kSleepStopped, "время сна, чтение остановлено"},
     {Said::kSpeed, "скорость "},
     {Said::kSpeedNotOurs, "скорость задаёт сама программа речи"},
+    {Said::kVoiceNotOurs, "голос выбирается в настройках программы речи"},
     {Said::kOpenDialog, "открыть книгу. "},
     {Said::kFolder, "папка "},
     {Said::kBooks, "книг: "},

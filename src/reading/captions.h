@@ -56,6 +56,7 @@ enum class Said {
   kSleepStopped,
   kSpeed,  // "скорость "
   kSpeedNotOurs,
+  kVoiceNotOurs,  // V: the voice is the speech program's to choose
   kOpenDialog,  // the open dialog
   kFolder,      // "папка "
   kBooks,       // "книг: "

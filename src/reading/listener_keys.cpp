@@ -3,6 +3,7 @@
 #include "core/text_loader.h"
 #include "reading/captions.h"
 #include "reading/feedback.h"
+#include "reading/keyboard_commands.h"
 #include "reading/main_commands.h"
 #include "reading/sleep_timer.h"
 
@@ -34,6 +35,7 @@ bool IsListenerKey(int key) {
     case kKeyP:
     case kKeyR:
     case kKeyZ:
+    case kKeyV:
       return true;
     default:
       return key > kKeyF1 && key <= kKeyFaster;
@@ -66,6 +68,9 @@ bool OnListenerKey(Reader& r, int key, int modifiers, bool repeated) {
     case kKeyD:
       SwitchCodePage(st);
       Say(r, Phrase(Said::kEncoding) + st.MainForm->CaptionOf(Caption::Label6));
+      break;
+    case kKeyV:
+      Say(r, Phrase(Said::kVoiceNotOurs));
       break;
     case kKeySleep:
       StepSleepTimer(r);
