@@ -1,7 +1,7 @@
 // The reader as a media player on a session bus of the test's own: called
 // from outside as a desktop's media keys and sound menu call it, with what is
-// said read from the voice's log, under no X server at all and under Xvfb
-// with the window never focused.
+// said read from the voice's log: with no window system at all, under Xvfb
+// and on a headless weston, the window never focused.
 
 #include <gtest/gtest.h>
 
@@ -50,6 +50,8 @@ class MediaPlayerTest : public ::testing::TestWithParam<std::string> {
   void SetUp() override {
     if (!SessionBus::Installed()) GTEST_SKIP() << "dbus-daemon is not installed";
     if (GetParam() == "xcb" && !XServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    if (GetParam() == "wayland" && !WaylandServer::Installed())
+      GTEST_SKIP() << "weston is not installed";
     ASSERT_TRUE(m_.Start(kBook, 500, 200)) << m_.ReaderErrors();
   }
 
@@ -130,7 +132,7 @@ TEST_P(MediaPlayerTest, CallsFromOutsideReadStopAndMoveAsTheKeysDo) {
   EXPECT_EQ(CountOf(std::vector<LogLine>(log.begin() + from, log.end()), "text"), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Platforms, MediaPlayerTest, ::testing::Values("offscreen", "xcb"));
+INSTANTIATE_TEST_SUITE_P(Platforms, MediaPlayerTest, ::testing::Values("offscreen", "xcb", "wayland"));
 
 }  // namespace
 }  // namespace chtets::testing

@@ -26,6 +26,7 @@ MediaReader::~MediaReader() {
   voice_.Kill();
   bus_.Stop();
   x_.Stop();
+  wayland_.Stop();
 }
 
 std::vector<std::string> MediaReader::ReaderEnvironment() const {
@@ -38,6 +39,7 @@ std::vector<std::string> MediaReader::ReaderEnvironment() const {
   if (platform_ == "xcb") {
     set["DISPLAY"] = x_.display();
   } else {
+    if (platform_ == "wayland") set["WAYLAND_DISPLAY"] = wayland_.display();
     unset.push_back("DISPLAY");
   }
   return EnvironmentWith(set, unset);
@@ -49,6 +51,7 @@ bool MediaReader::Start(const fs::path& book, int rate, int16_t page_size, bool 
   if (bus && !bus_.Start(other_users)) return false;
   bus_address_ = bus ? bus_.address() : "unix:path=" + (runtime_ / "no-bus").string();
   if (platform_ == "xcb" && !x_.Start()) return false;
+  if (platform_ == "wayland" && !wayland_.Start()) return false;
   ::chmod(runtime_.path().c_str(), 0700);
   log_ = runtime_ / "voice.log";
   socket_ = (runtime_ / "voice.sock").string();

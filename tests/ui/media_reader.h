@@ -20,6 +20,7 @@
 #include "support/session_bus.h"
 #include "support/temp_dir.h"
 #include "support/voice_log.h"
+#include "support/wayland_server.h"
 #include "support/x_server.h"
 
 namespace chtets::testing {
@@ -39,7 +40,8 @@ class ChangeCatcher : public QObject {
 
 class MediaReader {
  public:
-  // platform: "offscreen" (no X server at all) or "xcb" (an Xvfb of its own).
+  // platform: "offscreen" (no window system at all), "xcb" (an Xvfb of its
+  // own) or "wayland" (a headless weston of its own, no X server).
   explicit MediaReader(std::string platform = "offscreen") : platform_(std::move(platform)) {}
   ~MediaReader();
   MediaReader(const MediaReader&) = delete;
@@ -89,6 +91,7 @@ class MediaReader {
   std::string platform_;
   SessionBus bus_;
   XServer x_;
+  WaylandServer wayland_;
   TempDir runtime_{"media"};
   TempDir folder_{"media-app"};
   TempDir folder2_{"media-app2"};
