@@ -22,6 +22,13 @@
 //                                 from a Scroll Lock press, goes on)
 //   rate STEP                     STEP +1 faster, -1 slower (about 10 % a
 //                                 step), 0 only asks; the voice answers rate
+//   voices                        asks for the voices the voice can speak in;
+//                                 it answers voice lines, then voices-end
+//   sample ID NAME TEXT           as speak, said in voice NAME; the voice
+//                                 chosen is used again from the next text on
+//   choose NAME                   NAME (one of its voice lines; empty: the
+//                                 default) is kept and used for all speech
+//                                 from now on; the voice answers chosen
 // voice -> reader
 //   hello VERSION NAME            NAME is "chtets-voice"
 //   started ID                    text ID has begun
@@ -30,6 +37,11 @@
 //   cut ID                        text ID was ended before its end (by a
 //                                 newer text, stop, or another reader)
 //   rate PERCENT                  the voice's speed, 100 its normal one
+//   voice NAME LANGUAGE           one voice, Russian ones first; LANGUAGE as
+//                                 "ru", empty when not known
+//   voices-end                    the last voice line has been sent
+//   chosen NAME                   the voice used from now on (empty: the
+//                                 default, also for a NAME it does not have)
 //
 // A reader ignores reports for any ID but its latest: an answer may be on its
 // way while a newer text is sent. Either side drops a link whose first line
@@ -58,7 +70,8 @@ inline constexpr size_t kMaxLineBytes = 64u * 1024 * 1024;
 // them, and the reader need not take in megabytes to find that out.
 inline constexpr size_t kMaxReportBytes = 4096;
 
-enum class Kind { kHello, kSpeak, kStop, kRate, kStarted, kWord, kEnd, kCut };
+enum class Kind { kHello, kSpeak, kStop, kRate, kStarted, kWord, kEnd, kCut,
+  kVoices, kVoice, kVoicesEnd, kSample, kChoose, kChosen };
 
 struct Message {
   Kind kind = Kind::kHello;
@@ -66,7 +79,9 @@ struct Message {
   int64_t offset = 0;  // word
   int64_t length = 0;  // word
   int64_t number = 0;  // hello: the version; rate: the step or the percent
-  std::string text;    // speak: the text; hello from the voice: its name
+  std::string text;    // speak, sample: the text; hello from the voice: its
+                       // name; voice: the language
+  std::string name;    // voice, sample, choose, chosen: the voice's name
 
   bool operator==(const Message&) const = default;
 };
@@ -168,6 +183,18 @@ inline std::string Encode(const Message& m) {
       return "end\t" + n(m.id) + "\n";
     case Kind::kCut:
       return "cut\t" + n(m.id) + "\n";
+    case Kind::kVoices:
+      return "voices\n";
+    case Kind::kVoice:
+      return "voice\t" + EscapeField(m.name) + "\t" + EscapeField(m.text) + "\n";
+    case Kind::kVoicesEnd:
+      return "voices-end\n";
+    case Kind::kSample:
+      return "sample\t" + n(m.id) + "\t" + EscapeField(m.name) + "\t" + EscapeField(m.text) + "\n";
+    case Kind::kChoose:
+      return "choose\t" + EscapeField(m.name) + "\n";
+    case Kind::kChosen:
+      return "chosen\t" + EscapeField(m.name) + "\n";
   }
   return {};
 }
@@ -196,6 +223,39 @@ inline std::optional<int64_t> Number(std::string_view field) {
   auto [p, ec] = std::from_chars(begin, end, v);
   if (ec != std::errc() || p != end) return std::nullopt;
   return v;
+}
+
+// The messages of the voice menu (fields f, f[0] naming it); nullopt when
+// name is not one of them or the line is malformed.
+inline std::optional<Message> ParseVoiceChoice(const std::vector<std::string_view>& f) {
+  Message m;
+  auto text_at = [&](size_t i, std::string* out) {
+    auto text = UnescapeField(f[i]);
+    if (!text) return false;
+    *out = std::move(*text);
+    return true;
+  };
+  const std::string_view name = f[0];
+  if ((name == "voices" || name == "voices-end") && f.size() == 1) {
+    m.kind = name == "voices" ? Kind::kVoices : Kind::kVoicesEnd;
+    return m;
+  }
+  if (name == "voice" && f.size() == 3 && text_at(1, &m.name) && text_at(2, &m.text)) {
+    m.kind = Kind::kVoice;
+    return m;
+  }
+  if ((name == "choose" || name == "chosen") && f.size() == 2 && text_at(1, &m.name)) {
+    m.kind = name == "choose" ? Kind::kChoose : Kind::kChosen;
+    return m;
+  }
+  if (name == "sample" && f.size() == 4 && text_at(2, &m.name) && text_at(3, &m.text)) {
+    const auto v = Number(f[1]);
+    if (!v || *v <= 0) return std::nullopt;
+    m.kind = Kind::kSample;
+    m.id = *v;
+    return m;
+  }
+  return std::nullopt;
 }
 
 }  // namespace detail
@@ -259,6 +319,7 @@ inline std::optional<Message> Parse(std::string_view line) {
     m.length = *length;
     return m;
   }
+  if (auto choice = detail::ParseVoiceChoice(f)) return choice;
   const Kind kind = name == "started" ? Kind::kStarted
                     : name == "end"   ? Kind::kEnd
                     : name == "cut"   ? Kind::kCut

@@ -34,6 +34,7 @@ void DesktopVoice::ConnectLocked() {
       .lost = [this, generation](const std::string& why) { OnLost(generation, why); },
   });
   engine_->SetSpeed(speed_);
+  engine_->SetVoice(voice_);
 }
 
 void DesktopVoice::OnLost(int generation, const std::string& why) {
@@ -50,7 +51,10 @@ void DesktopVoice::OnLost(int generation, const std::string& why) {
         },
         &espeak_error_);
   }
-  if (engine_ != nullptr) engine_->SetSpeed(speed_);
+  if (engine_ != nullptr) {
+    engine_->SetSpeed(speed_);
+    engine_->SetVoice(voice_);
+  }
   if (engine_ == nullptr) {
     std::fprintf(stderr, "chtets-voice: nothing can speak: %s; espeak-ng: %s\n", why.c_str(),
                  espeak_error_.c_str());
@@ -102,6 +106,18 @@ void DesktopVoice::SetSpeed(const Speed& speed) {
   std::lock_guard<std::mutex> lock(mu_);
   speed_ = speed;
   if (engine_ != nullptr) engine_->SetSpeed(speed);
+}
+
+std::vector<VoiceName> DesktopVoice::Voices() {
+  std::lock_guard<std::mutex> lock(mu_);
+  return engine_ != nullptr ? engine_->Voices() : std::vector<VoiceName>{};
+}
+
+bool DesktopVoice::SetVoice(const std::string& name) {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (engine_ != nullptr && !engine_->SetVoice(name)) return false;
+  voice_ = name;
+  return true;
 }
 
 void DesktopVoice::Cancel() {
