@@ -41,6 +41,8 @@ constexpr std::pair<Said, const char*> kPhrases[] = {
     {Said::kSpeed, "скорость "},
     {Said::kSpeedNotOurs, "скорость задаёт сама программа речи"},
     {Said::kVoiceNotOurs, "голос выбирается в настройках программы речи"},
+    {Said::kVoiceChosen, "голос "},
+    {Said::kVoiceDefault, "по умолчанию"},
     {Said::kOpenDialog, "открыть книгу. "},
     {Said::kFolder, "папка "},
     {Said::kBooks, "книг: "},

@@ -57,6 +57,8 @@ enum class Said {
   kSpeed,  // "скорость "
   kSpeedNotOurs,
   kVoiceNotOurs,  // V: the voice is the speech program's to choose
+  kVoiceChosen,   // "голос "
+  kVoiceDefault,  // the default voice, by name
   kOpenDialog,  // the open dialog
   kFolder,      // "папка "
   kBooks,       // "книг: "

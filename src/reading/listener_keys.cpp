@@ -6,6 +6,7 @@
 #include "reading/keyboard_commands.h"
 #include "reading/main_commands.h"
 #include "reading/sleep_timer.h"
+#include "reading/voice_menu.h"
 
 namespace chtets {
 namespace {
@@ -70,7 +71,7 @@ bool OnListenerKey(Reader& r, int key, int modifiers, bool repeated) {
       Say(r, Phrase(Said::kEncoding) + st.MainForm->CaptionOf(Caption::Label6));
       break;
     case kKeyV:
-      Say(r, Phrase(Said::kVoiceNotOurs));
+      OpenVoiceMenu(r);
       break;
     case kKeySleep:
       StepSleepTimer(r);

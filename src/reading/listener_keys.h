@@ -15,7 +15,7 @@ namespace chtets {
 //   D        the code page of the text (as a click on Label6)
 //   F8       the sleep timer: 15, 30, 60 minutes, off
 //   F9, F10  the voice slower, faster
-//   V        the voice: the speech program's own to choose
+//   V        the voice menu (OpenVoiceMenu)
 inline constexpr int kKeyD = 68;
 inline constexpr int kKeyE = 69;
 inline constexpr int kKeyI = 73;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/reader_state.h"
 #include "base/clipboard.h"
@@ -50,6 +51,9 @@ struct Reader {
   std::string said_once_voice_listens;
   // The voice saying the shown page over the link.
   VoiceFollow voice;
+  // The voices the voice menu is being given (V), as they come over the link.
+  std::vector<std::string> voice_names;
+  bool voices_asked = false;
 };
 
 }  // namespace chtets

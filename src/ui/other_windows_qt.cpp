@@ -4,6 +4,7 @@
 #include "ui/open_dialog.h"
 #include "ui/settings_dialog.h"
 #include "ui/text_time_window.h"
+#include "ui/voice_menu.h"
 
 namespace chtets {
 
@@ -56,6 +57,11 @@ BlackScreenWindow& OtherWindowsQt::Cover() {
 }
 
 void OtherWindowsQt::SwitchBlackScreen() { chtets::SwitchBlackScreen(main_.reader(), Cover()); }
+
+void OtherWindowsQt::ShowVoiceMenu(const std::vector<std::string>& voices) {
+  if (!voice_menu_) voice_menu_ = std::make_unique<VoiceMenu>(main_.reader());
+  voice_menu_->ShowVoices(voices);
+}
 
 void OtherWindowsQt::LeaveBlackScreen() {
   if (black_screen_) chtets::LeaveBlackScreen(main_.reader(), *black_screen_);

@@ -12,6 +12,7 @@ class MainWindow;
 class OpenDialog;
 class SettingsDialog;
 class TextTimeWindow;
+class VoiceMenu;
 
 // The open dialog, the settings dialog, the time-of-text window and the
 // black screen of a main window, each made on its first showing. Runs the
@@ -33,12 +34,14 @@ class OtherWindowsQt : public OtherWindows {
   void ShowTextTime() override;
   void SwitchBlackScreen() override;
   void LeaveBlackScreen() override;
+  void ShowVoiceMenu(const std::vector<std::string>& voices) override;
 
   // The windows made so far; null before their first showing (and for the
   // settings dialog, once it has closed).
   OpenDialog* open_dialog() const { return open_dialog_.get(); }
   SettingsDialog* settings_dialog() const;
   TextTimeWindow* text_time_window() const { return text_time_window_.get(); }
+  VoiceMenu* voice_menu() const { return voice_menu_.get(); }
   BlackScreenWindow* black_screen() const { return black_screen_.get(); }
 
  private:
@@ -50,6 +53,7 @@ class OtherWindowsQt : public OtherWindows {
   QPointer<SettingsDialog> settings_dialog_;
   std::unique_ptr<TextTimeWindow> text_time_window_;
   std::unique_ptr<BlackScreenWindow> black_screen_;
+  std::unique_ptr<VoiceMenu> voice_menu_;
 };
 
 }  // namespace chtets

@@ -17,3 +17,12 @@ chtets_add_test(media_faults_test
   LIBS chtets_media_reader)
 target_compile_definitions(media_faults_test PRIVATE CHTETS_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
 add_dependencies(media_faults_test chtets chtets-voice)
+
+# The voice menu of the real reader, linked to the real voice, by keys only.
+chtets_add_test(voice_menu_test
+  ${CMAKE_CURRENT_LIST_DIR}/voice_menu_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/asan_options.cpp
+  LIBS chtets_linked_reader chtets_dialogs Qt6::Test)
+target_compile_definitions(voice_menu_test PRIVATE
+  CHTETS_BIN_DIR="${CMAKE_BINARY_DIR}/bin" CHTETS_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+add_dependencies(voice_menu_test chtets chtets-voice)
