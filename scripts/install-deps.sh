@@ -9,6 +9,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
   libx11-dev libxtst-dev
   libspeechd-dev libespeak-ng-dev libpcaudio-dev espeak-ng-data
+  # zip archives (FB2 in a zip, EPUB), read in memory
+  libzip-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xclip fonts-dejavu-core
@@ -16,6 +18,8 @@ packages=(
   weston qt6-wayland
   # a speech service of the tests' own, speaking into a sound server's null sink
   speech-dispatcher speech-dispatcher-espeak-ng pulseaudio pulseaudio-utils
+  # the espeak-ng program, which tells what a voice makes of the speech text
+  espeak-ng
   # the Debian package (dpkg-shlibdeps needs file) and the check of its desktop entries
   dpkg-dev file desktop-file-utils
   # the accessibility bus and its client library, for the screen-reader tests

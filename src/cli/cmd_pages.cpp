@@ -5,6 +5,7 @@
 #include "cli/json.h"
 #include "core/code_page.h"
 #include "core/page_assembly.h"
+#include "books/book_reader.h"
 #include "core/text_loader.h"
 #include "base/files.h"
 #include "speech/speak_page_text.h"
@@ -50,13 +51,14 @@ int RunPages(const Args& args) {
   st.PageSize = static_cast<int16_t>(page_size);
   st.NoHyphen = args.Has("--no-hyphen") ? 1 : 0;
   st.EnToRus = args.Has("--en-to-rus") ? kTrue : kFalse;
+  st.AsWritten = args.Has("--as-written") ? kTrue : kFalse;
   r.form.SetCheckValue(Check::Check7, args.Has("--poetry") ? 1 : 0);
   if (!ApplyReplacementsOption(args, st)) return 1;
   if (!CheckReadable(args.file)) return 1;
 
   st.CurLine = st.PageLine = static_cast<int32_t>(from);
   st.TextPath = ReaderPath(args.file);
-  if (!LoadText(st, st.TextPath)) return FileError(args.file, "cannot be loaded");
+  if (!LoadBook(st, st.TextPath)) return FileError(args.file, "cannot be loaded");
 
   JsonWriter json;
   json.BeginObject()

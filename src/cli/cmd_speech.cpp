@@ -18,6 +18,7 @@ int RunSpeech(const Args& args) {
   // Only the distance to the end of the text matters to the timing.
   st.LineCount = lines_left >= 0 ? static_cast<int32_t>(lines_left) : 0;
   st.CurLine = lines_left >= 0 ? 0 : static_cast<int32_t>(-lines_left);
+  st.AsWritten = args.Has("--as-written") ? kTrue : kFalse;
   if (!ApplyReplacementsOption(args, st)) return 1;
   std::string text;
   if (!ReadArgumentFile(args.file, text)) return 1;

@@ -5,6 +5,7 @@
 #include "cli/commands.h"
 #include "cli/headless_reader.h"
 #include "cli/json.h"
+#include "books/book_reader.h"
 #include "core/text_loader.h"
 #include "base/files.h"
 #include "speech/text_time.h"
@@ -38,7 +39,7 @@ int RunTime(const Args& args) {
   if (!CheckReadable(args.file)) return 1;
   st.TextEncoding = kEncodingDetect;
   st.TextPath = ReaderPath(args.file);
-  if (!LoadText(st, st.TextPath)) return FileError(args.file, "cannot be loaded");
+  if (!LoadBook(st, st.TextPath)) return FileError(args.file, "cannot be loaded");
   const float estimate = st.SecPerLine;
 
   st.CurLine = static_cast<int32_t>(cur_line);

@@ -16,6 +16,7 @@ inline constexpr int kBadArguments = 2;
 int RunPages(const Args& args);
 int RunSpeech(const Args& args);
 int RunTime(const Args& args);
+int RunChapters(const Args& args);
 int RunSettings(const Args& args);
 int RunPosition(const Args& args);
 

@@ -27,19 +27,21 @@ const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
       {"pages",
        "pages FILE [--page-size N] [--from LINE] [--no-hyphen] [--en-to-rus] [--poetry] "
-       "[--encoding detect|dos|win|utf-8|utf-16|koi8-r] [--replacements ZAMENA] "
+       "[--as-written] [--encoding detect|dos|win|utf-8|utf-16|koi8-r] [--replacements ZAMENA] "
        "[coefficient options]",
        RunPages,
        {WithCoefficients({"--page-size", "--from", "--encoding", "--replacements"}),
-        {"--no-hyphen", "--en-to-rus", "--poetry"}}},
+        {"--no-hyphen", "--en-to-rus", "--poetry", "--as-written"}}},
       {"speech",
-       "speech FILE [--lines-left N] [--replacements ZAMENA] [coefficient options]",
+       "speech FILE [--lines-left N] [--as-written] [--replacements ZAMENA] "
+       "[coefficient options]",
        RunSpeech,
-       {WithCoefficients({"--lines-left", "--replacements"}), {}}},
+       {WithCoefficients({"--lines-left", "--replacements"}), {"--as-written"}}},
       {"time",
        "time FILE [--cur-line N] [coefficient options]",
        RunTime,
        {WithCoefficients({"--cur-line"}), {}}},
+      {"chapters", "chapters FILE", RunChapters, {}},
       {"settings", "settings FILE", RunSettings, {}},
       {"position", "position FILE", RunPosition, {}},
   };

@@ -30,4 +30,23 @@ struct BookInfo {
   ChapterList chapters;
 };
 
+// The kinds of book the reader opens, as ReaderState::BookKind holds them.
+inline constexpr int16_t kBookText = 0;     // a text file
+inline constexpr int16_t kBookFb2 = 1;      // FictionBook, also inside a zip
+inline constexpr int16_t kBookEpub = 2;     // EPUB
+inline constexpr int16_t kBookZipText = 3;  // a text file inside a zip
+
+// What can be wrong with a book the reader opens. A damaged book or one
+// with a part missing still shows what could be read; the others do not
+// open.
+enum class BookProblem : int16_t {
+  kNone,
+  kDamaged,          // its XML breaks off or is not well formed
+  kMissingPart,      // a part its EPUB package names is not in the archive
+  kProtected,        // encrypted
+  kTooLarge,         // inflates to more than the reader takes
+  kUnknownEncoding,  // its XML prolog names an encoding the reader lacks
+  kNoBook,           // an archive with no book the reader knows in it
+};
+
 }  // namespace chtets

@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "core/main_form.h"
+#include "core/reading_switch.h"
+#include "core/sentence_ends.h"
 #include "core/time_left.h"
 
 namespace chtets {
@@ -40,14 +42,6 @@ constexpr std::array<unsigned char, 256> MakeLookAlikes() {
 constexpr std::array<unsigned char, 256> kLookAlikes = MakeLookAlikes();
 
 bool IsBlank(std::string_view line) { return line.find_first_not_of(' ') == std::string::npos; }
-
-// The last character of line that is not a space, CR or LF ends a sentence.
-bool EndsSentence(std::string_view line) {
-  size_t k = line.find_last_not_of(" \r\n");
-  if (k == std::string::npos) return false;
-  char c = line[k];
-  return c == '.' || c == '?' || c == '!';
-}
 
 // Position in line of a hyphen that only spaces follow, or npos.
 size_t TrailingHyphen(std::string_view line) {
@@ -134,8 +128,7 @@ void BuildPage(ReaderState& st) {
 
 void ReportEnd(ReaderState& st) {
   MainForm& form = *st.MainForm;
-  st.Stopped = kTrue;
-  form.SetTimerEnabled(Timer::Timer1, false);
+  SetReading(st, false);
   form.SetCaption(Caption::Command2, kStartCaption);
   st.PageLine = st.CurLine;
   form.SetCaption(Caption::Label1, "");

@@ -43,6 +43,11 @@ struct ReaderState {
   int16_t TextEncoding = 0;  // kEncodingDetect, kEncodingDos, ... (code_page.h)
   // The loaded book's author, title and chapters, set by whatever loaded it.
   BookInfo Book;
+  int16_t BookKind = kBookText;  // kBookText, kBookFb2, ... (chapters.h)
+  // What the last load found wrong with the book, and the line of its file
+  // where (0: none known), for the listener to be told.
+  BookProblem Problem = BookProblem::kNone;
+  int32_t ProblemLine = 0;
 
   // The reading position.
   int32_t CurLine = 0;   // where the next page begins
@@ -84,6 +89,9 @@ struct ReaderState {
   Flag EnToRus = kFalse;
   Flag AutoStart = kFalse;
   Flag Quiet = kFalse;
+  // "Как написано": numbers, Roman numerals and abbreviations go to the
+  // voice as written instead of in words.
+  Flag AsWritten = kFalse;
   uint8_t FontSize = 0;
   int16_t WinTop = 0;
   int16_t WinLeft = 0;

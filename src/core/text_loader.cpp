@@ -4,10 +4,13 @@
 #include <string>
 #include <utility>
 
+#include "core/chapter_finder.h"
+#include "core/book_names.h"
 #include "core/code_page.h"
 #include "core/line_splitter.h"
 #include "core/main_form.h"
 #include "core/page_assembly.h"
+#include "core/reading_switch.h"
 #include "core/sec_per_line.h"
 #include "base/files.h"
 
@@ -17,9 +20,14 @@ namespace {
 // Reads the text file at path into lines 1 to n of the store, converted to
 // CP1251 from TextEncoding (detected first when it is not yet known), and
 // returns n; -1 when the file cannot be read.
-int32_t ReadLines(ReaderState& st, const std::string& path) {
+// A text given already converted is stored as it is, in its encoding.
+int32_t ReadLines(ReaderState& st, const std::string& path, DecodedText* given) {
   DecodedText decoded;
-  if (!ReadDecodedText(path, st.TextEncoding, decoded)) return -1;
+  if (given != nullptr) {
+    decoded = std::move(*given);
+  } else if (!ReadDecodedText(path, st.TextEncoding, decoded)) {
+    return -1;
+  }
   st.TextEncoding = decoded.encoding;
   return StoreLines(std::move(decoded.text), st.Lines, kFileLines, &decoded.ends);
 }
@@ -27,6 +35,8 @@ int32_t ReadLines(ReaderState& st, const std::string& path) {
 void ShowEncoding(ReaderState& st) {
   st.MainForm->SetCaption(Caption::Label6, EncodingCaption(st.TextEncoding));
 }
+
+bool LoadTextFrom(ReaderState& st, const std::string& path, DecodedText* given);
 
 }  // namespace
 
@@ -38,20 +48,36 @@ PathParts SplitPath(const std::string& path) {
 }
 
 bool LoadText(ReaderState& st, const std::string& path) {
+  st.BookKind = kBookText;
+  st.Book = {};
+  return LoadTextFrom(st, path, nullptr);
+}
+
+bool LoadConvertedText(ReaderState& st, const std::string& path, DecodedText text) {
+  return LoadTextFrom(st, path, &text);
+}
+
+namespace {
+
+// LoadText of the file at path, or of the text given already converted.
+bool LoadTextFrom(ReaderState& st, const std::string& path, DecodedText* given) {
   MainForm& form = *st.MainForm;
   const std::string name = SplitPath(path).name;
   if (name.size() < 3) return false;
-  form.SetCaption(Caption::Label2, " " + ShownName(WithoutLastCharacters(name, 3)));
+  form.SetCaption(Caption::Label2, " " + ShownName(BookStem(name)));
 
-  const int32_t n = ReadLines(st, path);
+  const int32_t n = ReadLines(st, path, given);
   if (n < 0) return false;
   ShowEncoding(st);
 
   st.LineCount = n;
+  // A plain text's chapters are its lines that look like headings.
+  st.Book = BookInfo{};
+  st.Book.chapters = FindChapters(st.Lines, n);
   st.PageText.clear();
   st.PageSeconds = 0;
   st.PageStartTime = 0;
-  st.Stopped = kTrue;
+  SetReading(st, false);
   if (st.SecPerLine == 0 && st.LineCount > 0) EstimateSecPerLine(st);
 
   const int16_t caret = st.CaretPos;
@@ -61,14 +87,21 @@ bool LoadText(ReaderState& st, const std::string& path) {
   return true;
 }
 
+}  // namespace
+
 // Errors are ignored statement by statement: a file that cannot be read
 // leaves the lines converted while the label says Windows.
-void SwitchCodePage(ReaderState& st) {
+void SwitchCodePage(ReaderState& st, BytesReader read_bytes) {
   MainForm& form = *st.MainForm;
+  // A structured book's encoding is its own to say.
+  if (st.BookKind == kBookFb2 || st.BookKind == kBookEpub) {
+    ShowEncoding(st);
+    return;
+  }
   // The file's own bytes, read again in the next encoding; LineCount stays,
   // no detection.
   std::string bytes;
-  const bool read = ReadWholeFile(st.TextPath, bytes);
+  const bool read = read_bytes(st.TextPath, bytes);
   st.TextEncoding = NextEncoding(st.TextEncoding, bytes);
   if (read) {
     DecodedText decoded = DecodeText(std::move(bytes), st.TextEncoding);
@@ -84,13 +117,13 @@ void SwitchCodePage(ReaderState& st) {
   form.SetCaretPosition(caret);
 }
 
-bool ReLoad(ReaderState& st) {
+bool ReLoad(ReaderState& st, TextLoader load) {
   MainForm& form = *st.MainForm;
   const int32_t caret = form.CaretPosition();
   // A caret past 16 bits cannot become CaretPos, which then keeps its value.
   if (FitsInt16(caret)) st.CaretPos = static_cast<int16_t>(caret);
   st.CurLine = st.PageLine;
-  if (!LoadText(st, st.TextPath)) return false;
+  if (!load(st, st.TextPath)) return false;
   st.TextStale = kFalse;
   form.FocusText1();
   form.SetCaretPosition(caret);

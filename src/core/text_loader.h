@@ -4,6 +4,7 @@
 
 #include "core/line_splitter.h"
 #include "core/reader_state.h"
+#include "base/files.h"
 
 namespace chtets {
 
@@ -30,9 +31,10 @@ PathParts SplitPath(const std::string& path);
 //
 // The file is converted to CP1251 from TextEncoding first (DecodeText),
 // which is detected when it is kEncodingDetect and kept otherwise; line ends
-// are found in the converted text. Then LineCount, the page fields and
-// Stopped are reset, SecPerLine is estimated when it is 0, and the page from
-// CurLine is assembled and shown in Text1, CaretPos keeping its value. Sets
+// are found in the converted text. Then LineCount and the page fields are
+// reset, reading is off (SetReading), SecPerLine is estimated when it is 0,
+// and the page from CurLine is assembled and shown in Text1, CaretPos keeping
+// its value. Sets
 // Label2 and Label6 (EncodingCaption). Lines above the new LineCount keep
 // what they held.
 //
@@ -42,17 +44,31 @@ PathParts SplitPath(const std::string& path);
 // Requires st.MainForm.
 bool LoadText(ReaderState& st, const std::string& path);
 
+// As LoadText, for a book whose reader has made its text already: text holds
+// its lines in CP1251, each ended by CR LF, and the encoding the book was in.
+// Book and BookKind are the caller's to set. Does not touch the file.
+bool LoadConvertedText(ReaderState& st, const std::string& path, DecodedText text);
+
+// What opens a book: LoadText, or a reader of more kinds of book that acts
+// as LoadText does.
+using TextLoader = bool (*)(ReaderState& st, const std::string& path);
+// What gives a text file's bytes: ReadWholeFile, or a reader that finds them
+// inside an archive.
+using BytesReader = bool (*)(const std::string& path, std::string& bytes);
+
 // A click on Label6: moves the text to the next encoding (NextEncoding),
 // reads TextPath again in it and rebuilds the shown page from PageLine, the
 // caret of Text1 staying where it was while CaretPos is left at 0. LineCount
 // stays. A file that cannot be read leaves the lines as they were, while the
-// label names the new encoding. Failures are skipped step by step.
-void SwitchCodePage(ReaderState& st);
+// label names the new encoding. Failures are skipped step by step. The bytes
+// come from read_bytes. A FictionBook or EPUB keeps its encoding: only the
+// label is set again.
+void SwitchCodePage(ReaderState& st, BytesReader read_bytes = ReadWholeFile);
 
-// "ReLoad" (Command17): reads TextPath again, in the encoding already
-// known, and rebuilds the shown page from PageLine, the caret of Text1
+// Reads TextPath again (the "ReLoad" command, once reading is off), in the
+// encoding already known, and rebuilds the shown page from PageLine, the caret of Text1
 // becoming CaretPos and staying where it was. Clears TextStale. Returns false
-// when the load failed; then TextStale stays set.
-bool ReLoad(ReaderState& st);
+// when the load failed; then TextStale stays set. The book is read by load.
+bool ReLoad(ReaderState& st, TextLoader load = LoadText);
 
 }  // namespace chtets

@@ -65,6 +65,38 @@ enum class Said {
   kHistory,     // "прошлые"
   kNewName,     // the name box
   kDrive,       // "диск "
+  kNoChapters,    // the moves through a book
+  kLastChapter,
+  kBookStart,
+  kBookEnd,
+  kBookmark,  // "закладка "
+  kBookmarkRemoved,
+  kNoBookmarks,
+  kBookmarkPastEnd,
+  kBookmarksNotSaved,
+  kBookmarksList,
+  kChaptersList,
+  kChapterWord,  // "глава "
+  kHelpMain,     // what F1 says in each window
+  kHelpBookmarks,
+  kHelpChapters,
+  kSearch,       // "поиск", the search box
+  kNotFound,
+  kNothingToFind,
+  kFromStart,
+  kGoToBox,      // the box of G
+  kNotAPlace,
+  kPastTheEnd,
+  kHelpBox,
+  kSleepToChapterEnd,
+  kHelpOpenDialog,
+  kBookDamaged,      // what was wrong with a book (BookProblem)
+  kAtLine,           // ", строка "
+  kBookPartMissing,
+  kBookProtected,
+  kBookTooLarge,
+  kBookEncoding,
+  kNoBookInside,
 };
 
 const std::string& Phrase(Said which);

@@ -5,6 +5,7 @@
 
 #include "core/line_splitter.h"
 #include "core/page_assembly.h"
+#include "core/reading_switch.h"
 #include "core/sec_per_line.h"
 #include "core/text_loader.h"
 #include "base/files.h"
@@ -44,7 +45,7 @@ bool FromClip(Reader& r) {
   st.PageText.clear();
   st.PageSeconds = 0;
   st.PageStartTime = 0;
-  st.Stopped = kTrue;
+  SetReading(st, false);
   if (st.LineCount > 0) EstimateSecPerLine(st);
   AssemblePage(st);
   form.ShowText(st.PageText);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/book_names.h"
 #include "core/text_loader.h"
 #include "core/time_left.h"
 #include "base/clock.h"
@@ -110,7 +111,7 @@ std::string SwitchState(const ReaderState& st, Check which) {
 
 std::string AnnouncedName(const std::string& path) {
   // A character CP1251 lacks is said as "?", as the name is shown.
-  return ShownName(WithoutLastCharacters(SplitPath(path).name, 3));
+  return ShownName(BookStem(SplitPath(path).name));
 }
 
 std::string OpenedPhrase(const std::string& path) {
@@ -124,6 +125,45 @@ std::string OpenFailure(const std::string& path) {
                    : !IsOrdinaryFile(path)         ? Said::kNoSuchFile
                                                    : Said::kUnreadable;
   return AnnouncedName(path) + Phrase(Said::kNotOpened) + Phrase(why);
+}
+
+std::string BookProblemPhrase(const ReaderState& st) {
+  Said what;
+  switch (st.Problem) {
+    case BookProblem::kNone:
+      return {};
+    case BookProblem::kDamaged:
+      what = Said::kBookDamaged;
+      break;
+    case BookProblem::kMissingPart:
+      what = Said::kBookPartMissing;
+      break;
+    case BookProblem::kProtected:
+      what = Said::kBookProtected;
+      break;
+    case BookProblem::kTooLarge:
+      what = Said::kBookTooLarge;
+      break;
+    case BookProblem::kUnknownEncoding:
+      what = Said::kBookEncoding;
+      break;
+    default:
+      what = Said::kNoBookInside;
+      break;
+  }
+  std::string phrase = Phrase(what);
+  if (st.ProblemLine > 0) phrase += Phrase(Said::kAtLine) + std::to_string(st.ProblemLine);
+  return phrase;
+}
+
+std::string OpenFailure(const ReaderState& st, const std::string& path) {
+  if (st.Problem == BookProblem::kNone) return OpenFailure(path);
+  return AnnouncedName(path) + Phrase(Said::kNotOpened) + BookProblemPhrase(st);
+}
+
+std::string OpenedPhrase(const ReaderState& st, const std::string& path) {
+  if (st.Problem == BookProblem::kNone) return OpenedPhrase(path);
+  return OpenedPhrase(path) + " " + BookProblemPhrase(st);
 }
 
 void OnVoiceRate(Reader& r, int percent) {

@@ -59,6 +59,16 @@ std::string OpenedPhrase(const std::string& path);
 // name, no such file, or a file that cannot be read.
 std::string OpenFailure(const std::string& path);
 
+// What was wrong with the book loaded last (Problem), as the listener hears
+// it: "книга повреждена, строка 12"; empty when nothing was.
+std::string BookProblemPhrase(const ReaderState& st);
+
+// OpenFailure, the book's problem as the reason when it has one.
+std::string OpenFailure(const ReaderState& st, const std::string& path);
+
+// OpenedPhrase, then the book's problem when it has one.
+std::string OpenedPhrase(const ReaderState& st, const std::string& path);
+
 // The voice answered a speed request: "скорость N %", said at the new speed.
 void OnVoiceRate(Reader& r, int percent);
 

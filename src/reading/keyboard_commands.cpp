@@ -4,6 +4,7 @@
 
 #include "core/text_loader.h"
 #include "reading/captions.h"
+#include "reading/chapter_moves.h"
 #include "reading/clipboard_reading.h"
 #include "reading/feedback.h"
 #include "reading/listener_keys.h"
@@ -11,6 +12,7 @@
 #include "reading/open_text.h"
 #include "reading/page_navigation.h"
 #include "reading/reading_clock.h"
+#include "reading/sentence_moves.h"
 #include "reading/shared_steps.h"
 #include "speech/speech_link.h"
 
@@ -39,7 +41,11 @@ void HistoryKey(Reader& r, int k, int modifiers) {
   }
   LeaveText(r);
   Speak(st, AnnouncedName(entry) + kLoadedSuffix);
-  if (!OpenText(r, entry)) Say(r, OpenFailure(entry));
+  if (!OpenText(r, entry)) {
+    Say(r, OpenFailure(st, entry));
+  } else if (st.Problem != BookProblem::kNone) {
+    Say(r, BookProblemPhrase(st));
+  }
 }
 
 // The page moved by a key: the listener hears where it is now.
@@ -60,6 +66,18 @@ void MoveWindowBy(MainForm& form, int key) {
   if (key == kKeyRight) left += kWindowStep;
   if (key == kKeyDown) top += kWindowStep;
   form.MoveWindow(top, left);
+}
+
+// Alt+PageDown, Alt+PageUp: by chapter, once per press.
+void ChapterKey(Reader& r, int key, bool repeated) {
+  // The release must not turn a page as well.
+  r.page_turned_by = key;
+  if (repeated) return;
+  if (key == kKeyPageDown) {
+    NextChapter(r);
+  } else {
+    ChapterStart(r);
+  }
 }
 
 void TrimSpaces(std::string& s) {
@@ -102,8 +120,18 @@ void OnKeyDown(Reader& r, int key, int modifiers, bool repeated) {
       if (r.windows != nullptr) r.windows->ShowTextTime();
       break;
     case kKeyLeft:
-    case kKeyUp:
     case kKeyRight:
+      if (ctrl) {
+        if (repeated) break;
+        if (key == kKeyLeft) {
+          PreviousSentence(r);
+        } else {
+          NextSentence(r);
+        }
+        break;
+      }
+      [[fallthrough]];
+    case kKeyUp:
     case kKeyDown:
       if (modifiers == kAlt) MoveWindowBy(*st.MainForm, key);
       break;
@@ -146,6 +174,10 @@ void OnKeyDown(Reader& r, int key, int modifiers, bool repeated) {
       SayPlace(r);
       break;
     case kKeyPageUp:
+      if (modifiers == kAlt) {
+        ChapterKey(r, key, repeated);
+        break;
+      }
       TakeCaretMark(r);
       if (!ctrl) break;
       PageBack(r);
@@ -153,6 +185,10 @@ void OnKeyDown(Reader& r, int key, int modifiers, bool repeated) {
       SayPlace(r);
       break;
     case kKeyPageDown:
+      if (modifiers == kAlt) {
+        ChapterKey(r, key, repeated);
+        break;
+      }
       TakeCaretMark(r);
       if (!ctrl) break;
       PageForward(r);

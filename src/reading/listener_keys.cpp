@@ -1,6 +1,8 @@
 #include "reading/listener_keys.h"
 
+#include "books/book_reader.h"
 #include "core/text_loader.h"
+#include "reading/bookmark_commands.h"
 #include "reading/captions.h"
 #include "reading/feedback.h"
 #include "reading/keyboard_commands.h"
@@ -30,16 +32,21 @@ void StepVoiceRate(Reader& r, int step) {
 
 bool IsListenerKey(int key) {
   switch (key) {
+    case kKeyB:
     case kKeyD:
     case kKeyE:
+    case kKeyF:
+    case kKeyG:
+    case kKeyH:
     case kKeyI:
+    case kKeyK:
     case kKeyP:
     case kKeyR:
     case kKeyZ:
     case kKeyV:
       return true;
     default:
-      return key > kKeyF1 && key <= kKeyFaster;
+      return key >= kKeyF1 && key <= kKeyFaster;
   }
 }
 
@@ -53,12 +60,44 @@ bool OnListenerKey(Reader& r, int key, int modifiers, bool repeated) {
     case kKeyI:
       Say(r, Status(st));
       break;
+    case kKeyF1:
+      Say(r, Phrase(Said::kHelpMain));
+      break;
+    case kKeyB:
+      PutBookmark(r);
+      break;
+    case kKeyK:
+      if (BookBookmarks(r).empty()) {
+        Say(r, Phrase(Said::kNoBookmarks));
+      } else if (r.windows != nullptr) {
+        r.windows->ShowBookmarks();
+      }
+      break;
+    case kKeyF:
+      if (r.windows != nullptr) r.windows->ShowSearch();
+      break;
+    case kKeyG:
+      if (r.windows != nullptr) r.windows->ShowGoTo();
+      break;
+    case kKeyH:
+      if (st.Book.chapters.empty()) {
+        Say(r, Phrase(Said::kNoChapters));
+      } else if (r.windows != nullptr) {
+        r.windows->ShowChapters();
+      }
+      break;
     case kKeyP:
       SavePos(r);
       Say(r, Phrase(Said::kPositionSaved));
       break;
     case kKeyR:
-      Say(r, Phrase(ReLoad(st) ? Said::kReloaded : Said::kNotReloaded));
+      if (ReloadText(r)) {
+        const std::string problem = BookProblemPhrase(st);
+        Say(r, Phrase(Said::kReloaded) + (problem.empty() ? "" : ". " + problem));
+      } else {
+        Say(r, st.Problem != BookProblem::kNone ? BookProblemPhrase(st)
+                                                 : Phrase(Said::kNotReloaded));
+      }
       break;
     case kKeyE:
       Say(r, Phrase(EditText(r) ? Said::kTextInEditor : Said::kNoEditor));
@@ -67,7 +106,7 @@ bool OnListenerKey(Reader& r, int key, int modifiers, bool repeated) {
       Say(r, Phrase(Zamena(r) ? Said::kTableInEditor : Said::kNoEditor));
       break;
     case kKeyD:
-      SwitchCodePage(st);
+      SwitchCodePage(st, ReadTextBytes);
       Say(r, Phrase(Said::kEncoding) + st.MainForm->CaptionOf(Caption::Label6));
       break;
     case kKeyV:

@@ -16,9 +16,18 @@ namespace chtets {
 //   F8       the sleep timer: 15, 30, 60 minutes, off
 //   F9, F10  the voice slower, faster
 //   V        the voice menu (OpenVoiceMenu)
+//   B        a bookmark here   K  the list of bookmarks
+//   H        the list of chapters
+//   F        the search box       G  the box of a share or time to go to
+//   F1       the keys of the main window, said
+inline constexpr int kKeyB = 66;
 inline constexpr int kKeyD = 68;
 inline constexpr int kKeyE = 69;
+inline constexpr int kKeyF = 70;
+inline constexpr int kKeyG = 71;
+inline constexpr int kKeyH = 72;
 inline constexpr int kKeyI = 73;
+inline constexpr int kKeyK = 75;
 inline constexpr int kKeyP = 80;
 inline constexpr int kKeyR = 82;
 inline constexpr int kKeyZ = 90;

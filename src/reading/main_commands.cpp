@@ -2,7 +2,10 @@
 
 #include "reading/speech_program.h"
 #include "base/files.h"
+#include "books/book_reader.h"
 #include "core/program_starter.h"
+#include "core/reading_switch.h"
+#include "core/text_loader.h"
 #include "reading/reading_on_off.h"
 #include "reading/settings_saving.h"
 #include "reading/shared_steps.h"
@@ -92,6 +95,13 @@ void Servis(Reader& r) {
   if (r.windows == nullptr) return;
   st.MainForm->SetWindowEnabled(false);
   r.windows->ShowSettingsDialog();
+}
+
+bool ReloadText(Reader& r) {
+  // Loading resets the page's clock: a reading clock left running would turn
+  // the page at once.
+  if (ReadingOn(r.st)) StopReading(r);
+  return ReLoad(r.st, LoadBook);
 }
 
 bool EditText(Reader& r) {

@@ -38,6 +38,11 @@ void NewText(Reader& r);
 // and the reading settings dialog shown (r.windows).
 void Servis(Reader& r);
 
+// "ReLoad" (Command17, and the R key): while reading, reading stops first as
+// the start/stop command stops it (at the word heard, the position saved);
+// then the text is read again (ReLoad). False when it could not be read.
+bool ReloadText(Reader& r);
+
 // "EditText" (Command6): TextStale := true and the text file opened in the
 // desktop's editor, the starter given its native (UTF-8) path as one
 // argument whatever the name holds, so the next start reads it again. The

@@ -7,7 +7,7 @@
 
 #include "base/cp1251.h"
 #include "core/time_left.h"
-#include "reading/keyboard_commands.h"
+#include "reading/sentence_moves.h"
 #include "reading/reading_clock.h"
 
 namespace chtets {
@@ -53,9 +53,11 @@ int64_t LengthUs(const ReaderState& st, MediaLengthCache* cache) {
 }  // namespace
 
 void MediaStep(Reader& r, int direction) {
-  const int key = direction > 0 ? kKeyPageDown : kKeyPageUp;
-  OnKeyDown(r, key, kCtrl);
-  OnKeyUp(r, key);
+  if (direction > 0) {
+    NextSentence(r);
+  } else {
+    PreviousSentence(r);
+  }
 }
 
 void RunMediaCommand(Reader& r, MediaCommand command) {

@@ -33,8 +33,8 @@ struct MediaStatus {
 // Next and Previous, only while reading, a step forward or back (MediaStep).
 void RunMediaCommand(Reader& r, MediaCommand command);
 
-// Next and Previous: a page forward or back, as Ctrl+PageDown and
-// Ctrl+PageUp (reading stops there and the place is said).
+// Next and Previous: a sentence forward or back, as Ctrl+Right and Ctrl+Left
+// (reading goes on from there).
 void MediaStep(Reader& r, int direction);
 
 // The status now. length_us is counted again only when the text or the

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/main_form.h"
+#include "books/book_reader.h"
 #include "core/text_loader.h"
 #include "reading/settings_saving.h"
 #include "storage/position_file.h"
@@ -32,7 +33,7 @@ bool OpenText(Reader& r, const std::string& path) {
   SaveSettingsOrTell(r);
   LoadPosition(st);
   st.PageLine = st.CurLine;
-  if (LoadText(st, st.TextPath)) return true;
+  if (LoadBook(st, st.TextPath)) return true;
   // The lines still held are the text left before; taken for this one's
   // they would become its place on disk. None of this text is held.
   st.LineCount = 0;

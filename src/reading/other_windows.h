@@ -24,6 +24,13 @@ class OtherWindows {
   // V: the voice menu over voices (UTF-8 names, as the voice gave them),
   // shown without blocking; the main window is already disabled.
   virtual void ShowVoiceMenu(const std::vector<std::string>& /*voices*/) {}
+  // K, H: the self-voicing list of the book's bookmarks, of its chapters;
+  // the main window stays usable.
+  virtual void ShowBookmarks() = 0;
+  virtual void ShowChapters() = 0;
+  // F, G: the self-voicing box of a search, of a share or time to go to.
+  virtual void ShowSearch() = 0;
+  virtual void ShowGoTo() = 0;
 };
 
 }  // namespace chtets

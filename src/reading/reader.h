@@ -8,6 +8,7 @@
 #include "core/reader_state.h"
 #include "base/clipboard.h"
 #include "reading/other_windows.h"
+#include "storage/bookmark_file.h"
 #include "reading/voice_follow.h"
 #include "reading/voice_rate.h"
 
@@ -44,6 +45,9 @@ struct Reader {
   // since midnight.
   int sleep_minutes = 0;
   float sleep_set_at = 0;
+  // Set to the end of a chapter: the line the next chapter begins on (one
+  // past the book's end for the last one); 0: not so set.
+  int32_t sleep_until_line = 0;
   // The listener has heard this run that the settings could not be saved.
   bool SettingsFailureTold = false;
   // What waits to be said until a speech program just started listens
@@ -54,6 +58,20 @@ struct Reader {
   // The voices the voice menu is being given (V), as they come over the link.
   std::vector<std::string> voice_names;
   bool voices_asked = false;
+  // The last move back by sentence or chapter (place_move.h), so that its
+  // key pressed again soon goes one further back: the key (0: none), when
+  // (the clock), the page and offset it led to, the chapter's index.
+  int back_key = 0;
+  float back_at = 0;
+  int32_t back_line = 0;
+  int16_t back_offset = 0;
+  int back_index = 0;
+  // The bookmarks of the book at bookmarks_of, read when first asked for.
+  Bookmarks bookmarks;
+  std::string bookmarks_of;
+  bool bookmarks_read = false;
+  // What the listener searched for last (CP1251), for F and Enter again.
+  std::string last_search;
 };
 
 }  // namespace chtets

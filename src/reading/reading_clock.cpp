@@ -7,6 +7,7 @@
 
 #include "core/main_form.h"
 #include "core/page_assembly.h"
+#include "core/reading_switch.h"
 #include "base/clock.h"
 #include "base/files.h"
 #include "reading/captions.h"
@@ -24,8 +25,6 @@ constexpr float kMidnightThreshold = 1000;
 constexpr int16_t kAutosaveEvery = 29;
 
 float Now(const ReaderState& st) { return st.Clock->SecondsSinceMidnight(); }
-
-bool ReadingOn(const ReaderState& st) { return st.Stopped == kFalse; }
 
 bool Ticked(const ReaderState& st, Check which) { return st.MainForm->CheckValue(which) == 1; }
 
@@ -118,12 +117,12 @@ void ReadingTick(Reader& r) {
 }
 
 void VoiceFinished(Reader& r) {
-  if (ReadingOn(r.st) && r.st.MainForm->TimerEnabled(Timer::Timer1)) TurnPage(r);
+  if (ReadingOn(r.st)) TurnPage(r);
 }
 
 void AutosaveTick(Reader& r) {
   ReaderState& st = r.st;
-  if (!st.MainForm->TimerEnabled(Timer::Timer1)) return;
+  if (!ReadingOn(st)) return;
   if (st.AutosaveTicks == kAutosaveEvery) {
     SavePosition(st, st.TextPath, st.PageLine, PlaceHeard(r));
     st.AutosaveTicks = 0;

@@ -30,7 +30,7 @@ void ReadingTick(Reader& r);
 // is shown, saved and spoken at once, as a tick past the estimate would.
 void VoiceFinished(Reader& r);
 
-// One tick of Timer2 (every 60 s). While Timer1 runs, every 30th tick saves
+// One tick of Timer2 (every 60 s). While reading, every 30th tick saves
 // the position (TextPath, PageLine, and CaretPos or the word being said).
 void AutosaveTick(Reader& r);
 

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/reading_switch.h"
+#include "books/book_reader.h"
 #include "core/text_loader.h"
 #include "base/clock.h"
 #include "reading/captions.h"
@@ -21,7 +23,7 @@ void ReadStaleFiles(ReaderState& st) {
     LoadReplacementTable(st);
     st.ReplacementsStale = kFalse;
   }
-  if (st.TextStale != kFalse) ReLoad(st);  // a text gone unreadable keeps the page shown
+  if (st.TextStale != kFalse) ReLoad(st, LoadBook);  // a text gone unreadable keeps the page shown
 }
 
 }  // namespace
@@ -53,7 +55,7 @@ void SwitchReadingOn(Reader& r) {
   ReaderState& st = r.st;
   st.MainForm->SetTimerEnabled(Timer::Timer2, true);
   st.AutosaveTicks = 0;
-  st.Stopped = kFalse;
+  SetReading(st, true);
   r.Label1Text.clear();
   SpeechText speech;
   if (!st.PageText.empty()) {
@@ -62,7 +64,6 @@ void SwitchReadingOn(Reader& r) {
     st.PageStartTime = st.Clock->SecondsSinceMidnight();
   }
   FollowPage(r, speech, st.CaretPos);
-  st.MainForm->SetTimerEnabled(Timer::Timer1, true);
   st.MainForm->SetCaption(Caption::Command2, kStopCaption);
 }
 
@@ -83,8 +84,7 @@ void StopReading(Reader& r) {
 }
 
 void HaltReading(ReaderState& st) {
-  st.Stopped = kTrue;
-  st.MainForm->SetTimerEnabled(Timer::Timer1, false);
+  SetReading(st, false);
   st.MainForm->SetTimerEnabled(Timer::Timer2, false);
   st.MainForm->SetCaption(Caption::Command2, kStartCaption);
 }

@@ -16,9 +16,9 @@ namespace chtets {
 void StartReading(Reader& r);
 
 // Reading on from CaretPos of the shown page: Timer2 on with a fresh autosave
-// count, Stopped false, the rest of PageText from CaretPos sent through
-// SpeakPageText and PageStartTime noted (nothing sent for an empty page),
-// Timer1 on, Command2 "Стоп".
+// count, reading on (SetReading: Stopped false, Timer1 on), the rest of
+// PageText from CaretPos sent through SpeakPageText and PageStartTime noted
+// (nothing sent for an empty page), Command2 "Стоп".
 void SwitchReadingOn(Reader& r);
 
 // What follows a start on the screen: the caret's line to the top of Text1,
@@ -30,7 +30,8 @@ void ShowReadingStart(Reader& r, bool absolute);
 // Text1 (and the caret put there again), the position saved, Text1 focused.
 void StopReading(Reader& r);
 
-// Reading off: Stopped true, Timer1 and Timer2 disabled, Command2 "Пуск".
+// Reading off (SetReading: Stopped true, Timer1 off), Timer2 disabled,
+// Command2 "Пуск".
 void HaltReading(ReaderState& st);
 
 // HaltReading, then the silence request straight to the speech program

@@ -1,6 +1,7 @@
 #include "reading/start_up.h"
 
 #include "core/code_page.h"
+#include "books/book_reader.h"
 #include "core/text_loader.h"
 #include "reading/reading_on_off.h"
 #include "reading/settings_saving.h"
@@ -40,7 +41,7 @@ void StartUp(Reader& r, const std::string& program_folder) {
   LoadReplacementTable(st);
   LoadSettings(st);
   LoadPosition(st);
-  LoadText(st, st.TextPath);
+  LoadBook(st, st.TextPath);
   form.ShowText(st.PageText);
   SetSwitch(form, Check::Check2, st.NoCursor);
   SetSwitch(form, Check::Check4, st.NoHyphen);

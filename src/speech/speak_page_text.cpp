@@ -7,6 +7,7 @@
 
 #include "base/cp1251.h"
 #include "core/main_form.h"
+#include "speech/reading_rules.h"
 #include "speech/replacement_table.h"
 #include "speech/speech_link.h"
 
@@ -79,6 +80,15 @@ void WriteLineBreak(Traced& t, Marks& m, int32_t at) {
   }
 }
 
+// The length of the mark of a note at text[i] ("[1]", "[12]", "[*]"), 0
+// when there is none.
+size_t NoteMarkLength(const std::string& text, size_t i) {
+  if (text[i] != '[') return 0;
+  size_t k = i + 1;
+  while (k < text.size() && k - i <= 4 && (IsDigit(static_cast<unsigned char>(text[k])) || text[k] == '*')) ++k;
+  return k > i + 1 && k < text.size() && text[k] == ']' ? k - i + 1 : 0;
+}
+
 // The given text lower-cased, with punctuation spaced out and line breaks as
 // spaces or sentence ends; characters of no class are dropped.
 Traced SpokenCharacters(const std::string& text, Marks& m) {
@@ -90,6 +100,11 @@ Traced SpokenCharacters(const std::string& text, Marks& m) {
     const char lower = LowerCp1251(text[i]);
     const auto c = static_cast<unsigned char>(lower);
     const auto at = static_cast<int32_t>(i);
+    if (const size_t mark = NoteMarkLength(text, i); mark > 0) {
+      // A note's mark ("[1]") is not said in the middle of a sentence.
+      i += mark - 1;
+      continue;
+    }
     if (c == '\n' && prev == '\r') {
       WriteLineBreak(t, m, at);
     } else if (IsLetter(c) || IsDigit(c)) {
@@ -221,6 +236,8 @@ SpeechText MakeSpeechText(const ReaderState& st, const std::string& text) {
   if (!t.s.empty()) {
     JoinSpacedLetters(t);
     ApplyReplacementTable(st, t.s, &t.from);
+    // After the table, so the listener's own readings win.
+    if (st.AsWritten == kFalse) ApplyReadingRules(text, t.s, t.from);
     CloseUpMarks(t);
     seconds = CountSeconds(st, t.s, marks);
   }

@@ -1,5 +1,6 @@
 #include "storage/position_file.h"
 
+#include "core/book_names.h"
 #include "core/code_page.h"
 #include "core/main_form.h"
 #include "base/files.h"
@@ -9,6 +10,8 @@ namespace chtets {
 namespace {
 
 constexpr const char* kPositionPattern = "*.sp";
+constexpr const char* kOwnPositionPattern = "*.spx";
+constexpr std::string_view kOwnPositionEnding = ".spx";
 
 std::string EncodePosition(const ReaderState& st, int32_t line, int16_t caret) {
   std::string file;
@@ -30,6 +33,8 @@ std::string InFolder(const std::string& folder, const std::string& name) {
 
 std::string PositionPathOf(const std::string& text_path) {
   if (CharacterCount(text_path) < 3) return {};
+  // No name of the older rule ends in ".spx": these never meet a text's.
+  if (StructuredEnding(text_path) > 0) return text_path + std::string(kOwnPositionEnding);
   return WithoutLastCharacters(text_path, 3) + "sp";
 }
 
@@ -85,6 +90,14 @@ void PurgePositionFiles(const std::string& folder) {
   for (const std::string& name : ListFiles(folder, kPositionPattern)) {
     const std::string text_name = name.substr(0, name.size() - 2) + "txt";
     if (IsOrdinaryFile(InFolder(folder, text_name))) continue;
+    const std::string path = InFolder(folder, name);
+    SetHiddenAttribute(path, false);
+    RemoveFile(path);
+  }
+  // A structured book's own position file is its whole name + ".spx".
+  for (const std::string& name : ListFiles(folder, kOwnPositionPattern)) {
+    const std::string book = name.substr(0, name.size() - kOwnPositionEnding.size());
+    if (StructuredEnding(book) == 0 || IsOrdinaryFile(InFolder(folder, book))) continue;
     const std::string path = InFolder(folder, name);
     SetHiddenAttribute(path, false);
     RemoveFile(path);

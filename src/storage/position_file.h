@@ -15,7 +15,10 @@ inline constexpr const char* kDefaultTextName = "Kiv.def";
 // followed by "sp" ("/books/war.txt" gives "/books/war.sp", "notes.text"
 // gives "notes.tsp"). Empty for a path of fewer than three characters, which
 // has no position file. A character CP1251 lacks counts as one character
-// (file_names.h), so "a😀.txt" and "a😁.txt" keep their places apart.
+// (file_names.h), so "a😀.txt" and "a😁.txt" keep their places apart. A
+// structured book (StructuredEnding: ".fb2", ".fb2.zip", ".fbz", ".zip",
+// ".epub") keeps its place in its whole path + ".spx" ("/books/war.fb2"
+// gives "/books/war.fb2.spx"), a name no other book's can be.
 std::string PositionPathOf(const std::string& text_path);
 
 // What a position file holds, as LoadPosition takes it.
@@ -55,7 +58,8 @@ void SavePosition(ReaderState& st, const std::string& path, int32_t line, int16_
 
 // Deletes every position file in folder ("*.sp", hidden ones included) that
 // has no ordinary, visible text file beside it, the name less its last two
-// characters followed by "txt" ("x.sp" for "x.txt", in any case). A file
+// characters followed by "txt" ("x.sp" for "x.txt", in any case), and every
+// "*.spx" of a structured book that is not there ("x.fb2.spx" for "x.fb2"). A file
 // that cannot be deleted is left.
 void PurgePositionFiles(const std::string& folder);
 

@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <utility>
 
+#include "books/book_reader.h"
 #include "core/text_loader.h"
 #include "reading/check_clicks.h"
 #include "reading/clipboard_reading.h"
@@ -43,7 +44,7 @@ constexpr ButtonCommand kButtonCommands[] = {
     {"Command13", [](Reader& r) { Zamena(r); }},
     {"Command14", Jump},
     {"Command16", FontUp},
-    {"Command17", [](Reader& r) { ReLoad(r.st); }},
+    {"Command17", [](Reader& r) { ReloadText(r); }},
     {"Command20", FontDown},
     // The black-screen button acts as the Space key does.
     {"Command21", [](Reader& r) { OnKeyDown(r, kKeySpace, 0); }},
@@ -66,7 +67,7 @@ void MainWindow::ConnectControls() {
             [this, which] { OnCheckClick(reader_, which); });
   }
   controls_.labels[static_cast<size_t>(Caption::Label6)]->on_click = [this] {
-    SwitchCodePage(st_);
+    SwitchCodePage(st_, ReadTextBytes);
   };
   controls_.labels[static_cast<size_t>(Caption::Label5)]->on_click = [this] {
     ShowTextTime(reader_);

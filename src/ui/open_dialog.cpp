@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "core/main_form.h"
+#include "core/book_names.h"
 #include "core/text_loader.h"
 #include "platform/qt_text.h"
 #include "reading/captions.h"
@@ -22,6 +23,19 @@
 #include "ui/open_dialog_voice.h"
 
 namespace chtets {
+namespace {
+
+// The books File1 lists: every name ending as a book the reader opens does.
+const std::string& BookPatterns() {
+  static const std::string patterns = [] {
+    std::string p;
+    for (std::string_view ending : kBookEndings) p += (p.empty() ? "*" : ";*") + std::string(ending);
+    return p;
+  }();
+  return patterns;
+}
+
+}  // namespace
 namespace {
 
 // Where the dialog starts when the text's own folder cannot be shown.
@@ -84,7 +98,8 @@ OpenDialog::OpenDialog(Reader& r)
 void OpenDialog::BuildControls() {
   auto* Frame2 =
       AddControl(new QGroupBox(QString::fromUtf8("Новые"), this), "Frame2", 0, 0, 6015, 6855);
-  File1_ = AddControl(new FileList(Frame2, "*.txt", false), "File1", 120, 240, 5775, 5940);
+  File1_ = AddControl(new FileList(Frame2, BookPatterns().c_str(), false), "File1", 120, 240,
+                      5775, 5940);
   Text1_ = AddControl(new QLineEdit(Frame2), "Text1", 120, 6360, 4335, 405);
   auto* Command2 = AddButton(this, "Command2", "Save ClipBoard",
                              "Записать это файл с текстом из КлипБорда", 4560, 6360, 1335, 375);
@@ -188,7 +203,7 @@ void OpenDialog::Open2() {
   const std::string path = File1_->Folder() + name;
   hide();
   ReturnToMainWindow(st);
-  Say(r_, OpenText(r_, path) ? OpenedPhrase(path) : OpenFailure(path));
+  Say(r_, OpenText(r_, path) ? OpenedPhrase(st, path) : OpenFailure(st, path));
 }
 
 void OpenDialog::OnFolderChanged() {

@@ -150,7 +150,18 @@ bool FileList::SetFolder(const std::string& folder) {
 }
 
 void FileList::Refresh() {
-  std::vector<std::string> names = ListFiles(folder_, pattern_);
+  std::vector<std::string> names;
+  // Patterns apart by ';', each name listed once.
+  for (size_t start = 0; start <= pattern_.size();) {
+    size_t end = pattern_.find(';', start);
+    if (end == std::string::npos) end = pattern_.size();
+    for (std::string& name : ListFiles(folder_, pattern_.substr(start, end - start))) {
+      names.push_back(std::move(name));
+    }
+    start = end + 1;
+  }
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
   if (!with_hidden_) {
     names.erase(std::remove_if(names.begin(), names.end(), IsHiddenName), names.end());
   }

@@ -61,7 +61,8 @@ class FolderList : public QListWidget {
 };
 
 // File1 and File2: the ordinary files of a folder that match a pattern
-// without regard to case, sorted the same way. Hidden files are listed
+// without regard to case (patterns apart by ';': any of them), sorted the
+// same way. Hidden files are listed
 // only when asked for.
 class FileList : public QListWidget {
  public:

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "reading/feedback.h"
 #include "ui/accessible_names.h"
 #include "ui/open_dialog_lists.h"
+#include "ui/spoken_list.h"
 
 namespace chtets {
 namespace {
@@ -68,18 +70,16 @@ OpenDialogVoice::OpenDialogVoice(QWidget* dialog, std::function<void(const std::
     w->installEventFilter(this);
     auto* list = qobject_cast<QListWidget*>(w);
     if (list == nullptr) continue;
-    connect(list, &QListWidget::currentItemChanged, this,
-            [this, list](QListWidgetItem* now, QListWidgetItem* before) {
-              // A list taking the focus picks its first row itself: said with the focus.
-              if (now != nullptr && before != nullptr && list->hasFocus()) {
-                say_(FocusPhrase(list, false));
-              }
-            });
+    SayRowMoves(list, this, [this](QListWidget* l) { say_(FocusPhrase(l, false)); });
   }
 }
 
 bool OpenDialogVoice::eventFilter(QObject* watched, QEvent* event) {
   if (SaidFocus(event)) say_(FocusPhrase(static_cast<QWidget*>(watched), true));
+  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+    say_(Phrase(Said::kHelpOpenDialog));
+    return true;
+  }
   return false;
 }
 

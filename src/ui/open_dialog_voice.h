@@ -14,7 +14,8 @@ namespace chtets {
 // reaches: the control and the row under the focus when Tab, Shift+Tab or
 // the mouse moves the focus, and the new row whenever the current row of a
 // focused list moves (arrows, typed letters). Focus given by the program or
-// by the window's activation is not said: the dialog says its own place.
+// by the window's activation is not said: the dialog says its own place. F1
+// on any of its controls says the dialog's keys.
 class OpenDialogVoice : public QObject {
  public:
   OpenDialogVoice(QWidget* dialog, std::function<void(const std::string&)> say);

@@ -11,6 +11,8 @@ namespace chtets {
 class MainWindow;
 class OpenDialog;
 class SettingsDialog;
+class SpokenLine;
+class SpokenList;
 class TextTimeWindow;
 class VoiceMenu;
 
@@ -35,6 +37,10 @@ class OtherWindowsQt : public OtherWindows {
   void SwitchBlackScreen() override;
   void LeaveBlackScreen() override;
   void ShowVoiceMenu(const std::vector<std::string>& voices) override;
+  void ShowBookmarks() override;
+  void ShowChapters() override;
+  void ShowSearch() override;
+  void ShowGoTo() override;
 
   // The windows made so far; null before their first showing (and for the
   // settings dialog, once it has closed).
@@ -43,6 +49,9 @@ class OtherWindowsQt : public OtherWindows {
   TextTimeWindow* text_time_window() const { return text_time_window_.get(); }
   VoiceMenu* voice_menu() const { return voice_menu_.get(); }
   BlackScreenWindow* black_screen() const { return black_screen_.get(); }
+  SpokenList* bookmarks_list() const { return bookmarks_.get(); }
+  SpokenList* chapters_list() const { return chapters_.get(); }
+  SpokenLine* search_box() const { return search_.get(); }
 
  private:
   BlackScreenWindow& Cover();
@@ -54,6 +63,10 @@ class OtherWindowsQt : public OtherWindows {
   std::unique_ptr<TextTimeWindow> text_time_window_;
   std::unique_ptr<BlackScreenWindow> black_screen_;
   std::unique_ptr<VoiceMenu> voice_menu_;
+  std::unique_ptr<SpokenList> bookmarks_;
+  std::unique_ptr<SpokenList> chapters_;
+  std::unique_ptr<SpokenLine> search_;
+  std::unique_ptr<SpokenLine> go_to_;
 };
 
 }  // namespace chtets

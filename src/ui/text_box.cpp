@@ -37,6 +37,16 @@ void TextBox::ShowPage(QString page) {
 }
 
 void TextBox::keyPressEvent(QKeyEvent* event) {
+  // The reader's moves by sentence and chapter: the main window has acted
+  // on them already, the caret must not move a word or a page as well.
+  const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+  const int key = event->key();
+  if ((mods == Qt::ControlModifier && (key == Qt::Key_Left || key == Qt::Key_Right)) ||
+      (mods == Qt::AltModifier && (key == Qt::Key_PageUp || key == Qt::Key_PageDown))) {
+    event->accept();
+    if (on_key_down) on_key_down(*event);
+    return;
+  }
   QPlainTextEdit::keyPressEvent(event);
   if (on_key_down) on_key_down(*event);
 }

@@ -32,11 +32,13 @@ std::vector<std::string> WithDataPaths(std::vector<std::string> args) {
 // (then read the diff before committing it).
 TEST(CliGolden, OutputsMatchTheirGoldenFiles) {
   const std::vector<GoldenCase> cases = {
-      {{"pages", "small_win.txt", "--page-size", "150"}, "small_win.pages.json"},
-      {{"pages", "small_dos.txt", "--page-size", "150", "--poetry"}, "small_dos.poetry.json"},
-      {{"pages", "small_win.txt", "--from", "3", "--no-hyphen", "--en-to-rus"},
+      {{"pages", "small_win.txt", "--page-size", "150", "--as-written"}, "small_win.pages.json"},
+      {{"pages", "small_dos.txt", "--page-size", "150", "--poetry", "--as-written"},
+       "small_dos.poetry.json"},
+      {{"pages", "small_win.txt", "--from", "3", "--no-hyphen", "--en-to-rus", "--as-written"},
        "small_win.from3.json"},
-      {{"speech", "worked.txt", "--lines-left", "10", "--replacements", "zamena.txt"},
+      {{"speech", "worked.txt", "--lines-left", "10", "--replacements", "zamena.txt",
+        "--as-written"},
        "worked.speech.json"},
       {{"time", "small_win.txt", "--cur-line", "4"}, "small_win.time.json"},
   };
@@ -70,13 +72,18 @@ TEST(CliPages, ReportsTheDetectedEncodingAndTakesEveryName) {
   EXPECT_EQ(RunProgram(kCli, {"pages", kData + "small_win.txt", "--encoding", "latin1"}).status, 2);
 }
 
+// The reading rules are on unless --as-written turns them off.
 TEST(CliSpeech, WorkedExampleGivesItsSpeechText) {
-  RunResult r = RunProgram(kCli, {"speech", kData + "worked.txt"});
+  RunResult r = RunProgram(kCli, {"speech", kData + "worked.txt", "--as-written"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("\"sent\":true"), std::string::npos);
   EXPECT_NE(r.out.find("\"speech\":\" глава 1. он сказал: да это я. и ушёл. было 50 процентов \""),
             std::string::npos)
       << r.out;
+  r = RunProgram(kCli, {"speech", kData + "worked.txt"});
+  EXPECT_NE(r.out.find("было пятьдесят процентов \""), std::string::npos) << r.out;
+  r = RunProgram(kCli, {"pages", kData + "worked.txt"});
+  EXPECT_NE(r.out.find("было пятьдесят процентов"), std::string::npos) << r.out;
 }
 
 TEST(CliSpeech, EmptyTextIsNotSent) {

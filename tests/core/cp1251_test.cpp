@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <iconv.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <clocale>
@@ -30,6 +32,37 @@ bool Iconv(const char* from, const char* to, const std::string& in, std::string&
 }
 
 std::string Byte(int b) { return std::string(1, static_cast<char>(b)); }
+
+// Bytes laid out so that the page after them cannot be read: a conversion
+// that reads one byte past its input ends the test in any build, where the
+// sanitizer would not see a read that stays inside an allocation.
+class FencedBytes {
+ public:
+  explicit FencedBytes(const std::string& bytes) : page_(static_cast<size_t>(::getpagesize())) {
+    void* map = ::mmap(nullptr, 2 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    EXPECT_NE(map, MAP_FAILED);
+    base_ = static_cast<char*>(map);
+    ::mprotect(base_ + page_, page_, PROT_NONE);
+    data_ = base_ + page_ - bytes.size();
+    std::copy(bytes.begin(), bytes.end(), data_);
+    size_ = bytes.size();
+  }
+  ~FencedBytes() { ::munmap(base_, 2 * page_); }
+  FencedBytes(const FencedBytes&) = delete;
+  FencedBytes& operator=(const FencedBytes&) = delete;
+
+  std::string_view bytes() const { return {data_, size_}; }
+  // The bytes as UTF-16 units of this machine's byte order.
+  std::u16string_view units() const {
+    return {reinterpret_cast<const char16_t*>(data_), size_ / 2};
+  }
+
+ private:
+  size_t page_;
+  char* base_ = nullptr;
+  char* data_ = nullptr;
+  size_t size_ = 0;
+};
 
 TEST(OemToAnsiTest, MatchesIconvForEveryByteItConverts) {
   std::string probe;
@@ -305,6 +338,26 @@ TEST(Utf16ToCp1251Test, SurrogatePairIsOneCharacterAndBothByteOrdersRead) {
   EXPECT_EQ(Utf16ToCp1251(text), "a \xE6 b");
   EXPECT_EQ(Utf16BytesToCp1251(std::string("\x36\x04\r\0\n\0x", 7), false), "\xE6\r\n");
   EXPECT_EQ(Utf16BytesToCp1251(std::string("\x04\x36\0\r\0\n", 6), true), "\xE6\r\n");
+}
+
+// A high surrogate at the very end has no partner: nothing after the input
+// is read to find one.
+TEST(Utf16ToCp1251Test, AHighSurrogateAtTheEndIsAloneAndNothingPastTheEndIsRead) {
+  const char16_t units[] = {u'a', 0xD83D};
+  const FencedBytes native(std::string(reinterpret_cast<const char*>(units), sizeof units));
+  EXPECT_EQ(Utf16ToCp1251(native.units()), "a ");
+  const struct {
+    std::string bytes;
+    bool big_endian;
+  } kCases[] = {
+      {std::string("\0a\xD8\x3D", 4), true},
+      {std::string("a\0\x3D\xD8", 4), false},
+      {std::string("a\0\x3D\xD8x", 5), false},  // and an odd byte left over
+  };
+  for (const auto& c : kCases) {
+    const FencedBytes fenced(c.bytes);
+    EXPECT_EQ(Utf16BytesToCp1251(fenced.bytes(), c.big_endian), "a ") << c.bytes.size();
+  }
 }
 
 TEST(Koi8rToAnsiTest, MatchesIconvForEveryLetterAndGivesOneCharacterForTheRest) {

@@ -141,6 +141,30 @@ TEST_F(FeedbackTest, FailuresAreSaidWithTheirReason) {
   EXPECT_EQ(Press(kKeyR), "текст не перечитан: файл не читается");
 }
 
+// R while reading stops as Enter would, then reads the text again: the
+// clock turns no page of its own, the position is on disk and the next Enter
+// starts reading from the word heard.
+TEST_F(FeedbackTest, ReloadWhileReadingStopsFirstAndTheNextEnterStarts) {
+  StartStop(w.r);
+  for (int i = 0; i < 40; ++i) w.Tick(0.05f);  // two seconds into the page
+  const int32_t page = w.st.PageLine;
+  ASSERT_EQ(w.st.Stopped, kFalse);
+
+  EXPECT_EQ(Press(kKeyR), "текст перечитан");
+  EXPECT_EQ(w.st.Stopped, kTrue);
+  EXPECT_FALSE(w.form.TimerEnabled(Timer::Timer1));
+  EXPECT_EQ(w.form.CaptionOf(Caption::Command2), kStartCaption);
+  EXPECT_EQ(w.StoredAt(book).CurLine, page);
+  EXPECT_GT(w.st.CaretPos, 0) << "the place heard is kept";
+  for (int i = 0; i < 200; ++i) w.Tick(0.05f);
+  EXPECT_EQ(w.st.PageLine, page) << "no page turns while stopped";
+
+  StartStop(w.r);
+  EXPECT_EQ(w.st.Stopped, kFalse);
+  EXPECT_TRUE(w.form.TimerEnabled(Timer::Timer1));
+  EXPECT_EQ(w.st.PageLine, page);
+}
+
 TEST_F(FeedbackTest, PageMovesWhileStoppedSayThePlace) {
   EXPECT_EQ(Press(kKeyPageDown, kCtrl), "страница 5 из 8, 66 %");
   EXPECT_EQ(Press(kKeyHome, kCtrl), "страница 1 из 8, 16 %");
@@ -253,7 +277,7 @@ TEST_F(FeedbackTest, TheShareReadNeverPassesAHundred) {
 }
 
 TEST(PhraseTest, EveryPhraseHasItsText) {
-  for (int i = 0; i <= static_cast<int>(Said::kDrive); ++i) {
+  for (int i = 0; i <= static_cast<int>(Said::kHelpOpenDialog); ++i) {
     EXPECT_FALSE(Phrase(static_cast<Said>(i)).empty()) << i;
   }
 }

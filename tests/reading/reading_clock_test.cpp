@@ -153,7 +153,11 @@ TEST_F(ReadingClockTest, AutosaveComesOnTheThirtiethTickAfterEachStart) {
 TEST_F(ReadingClockTest, AutosaveCountsNothingWhileTheClockIsOff) {
   w.Load(book, 6);
   StartStop(w.r);
-  w.form.SetTimerEnabled(Timer::Timer1, false);  // as at the end of a text
+  // At the end of the text the clock stops and Timer2 goes on.
+  for (int page = 0; page < 100 && w.st.TextEnded == kFalse; ++page) w.Tick(w.st.PageSeconds + 1);
+  ASSERT_NE(w.st.TextEnded, kFalse);
+  ASSERT_TRUE(w.form.TimerEnabled(Timer::Timer2));
+  RemoveFile(PositionPathOf(book));
   for (int tick = 1; tick <= 40; ++tick) AutosaveTick(w.r);
   EXPECT_EQ(w.st.AutosaveTicks, 0);
   EXPECT_FALSE(w.Exists(PositionPathOf(book)));

@@ -28,12 +28,20 @@ class RecordingWindows : public OtherWindows {
   int text_times = 0;
   int black_switches = 0;
   int black_leaves = 0;
+  int bookmark_lists = 0;
+  int chapter_lists = 0;
+  int search_boxes = 0;
+  int go_to_boxes = 0;
 
   void ShowOpenDialog() override { ++open_dialogs; }
   void ShowSettingsDialog() override { ++settings_dialogs; }
   void ShowTextTime() override { ++text_times; }
   void SwitchBlackScreen() override { ++black_switches; }
   void LeaveBlackScreen() override { ++black_leaves; }
+  void ShowBookmarks() override { ++bookmark_lists; }
+  void ShowChapters() override { ++chapter_lists; }
+  void ShowSearch() override { ++search_boxes; }
+  void ShowGoTo() override { ++go_to_boxes; }
 };
 
 // A folder of its own for each test, removed with it.

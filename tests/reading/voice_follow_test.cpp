@@ -12,6 +12,7 @@
 
 #include "base/cp1251.h"
 #include "core/sec_per_line.h"
+#include "reading/keyboard_commands.h"
 #include "reading/reading_clock.h"
 #include "reading_world.h"
 #include "speech/speak_page_text.h"
@@ -172,6 +173,42 @@ TEST_F(VoiceFollowTest, APageCutByAnotherReaderGoesOnByTheEstimate) {
   w.voice.Report(link::Kind::kCut, Said());
   w.Tick(w.st.PageSeconds + 0.1f);
   EXPECT_GT(w.st.PageLine, line);
+}
+
+// A history key names its text straight away, over the page being read:
+// that announcement's end is not the page's.
+TEST_F(VoiceFollowTest, TheEndOfAnAnnouncementWhileReadingTurnsNoPage) {
+  w.st.History[1] = book;
+  StartStop(w.r);
+  const int32_t line = w.st.PageLine;
+  const int64_t page = Said();
+  OnKeyDown(w.r, kKey0 + 1, 0);
+  ASSERT_NE(Said(), page);
+  w.voice.Report(link::Kind::kEnd, Said());
+  EXPECT_EQ(w.st.PageLine, line);
+}
+
+// The pace is that of the last five pages said whole: a slow first page
+// counts until a sixth page pushes it out.
+TEST_F(VoiceFollowTest, ThePaceIsMeasuredOverTheLastFivePagesSaidWhole) {
+  book = w.WriteBook("long.txt", Sentences(200));
+  w.Load(book);
+  StartStop(w.r);
+  std::vector<double> spoken, counted;
+  for (int page = 0; page < 6; ++page) {
+    counted.push_back(w.r.voice.counted);
+    spoken.push_back(page == 0 ? 60 : 10);
+    w.clock.now += static_cast<float>(spoken.back());
+    w.voice.Report(link::Kind::kEnd, Said());
+    ASSERT_GT(counted.back(), 0);
+    if (page < 4) continue;
+    double spoken_sum = 0, counted_sum = 0;
+    for (int i = page - 4; i <= page; ++i) {
+      spoken_sum += spoken[i];
+      counted_sum += counted[i];
+    }
+    EXPECT_FLOAT_EQ(w.st.MeasuredPace, static_cast<float>(spoken_sum / counted_sum)) << page;
+  }
 }
 
 // Minutes in " H час M мин".

@@ -21,7 +21,10 @@ using testing::W;
 const char* const kExample = "Глава 1.\r\nОн сказал: «Да, это я»\r\n\r\nи ушёл… Было 50%";
 const char* const kExampleSpeech = " глава 1. он сказал: да это я. и ушёл. было 50 процентов ";
 
+// These tests hold the speech text as written; the reading rules have tests
+// of their own.
 void UseDefaultTimings(ReaderState& st) {
+  st.AsWritten = kTrue;
   st.SecPerLetter = 0.0328f;
   st.SecPerDigit = 0.25f;
   st.SecPerPunct = 0.1595f;
@@ -98,6 +101,7 @@ class SpeechTextCases : public ::testing::TestWithParam<SpeechCase> {};
 TEST_P(SpeechTextCases, SpeechTextAndCount) {
   const SpeechCase& c = GetParam();
   ReaderState st;
+  st.AsWritten = kTrue;
   st.SecPerLetter = 1;
   st.SecPerDigit = 10;
   st.SecPerPunct = 100;
@@ -134,6 +138,9 @@ const SpeechCase kSpeechCases[] = {
     SpeechCase{"один\r\n  ()\r\nдва", " один. два", 7 + 100 + 1000},
     SpeechCase{"50%", " 50 процентов ", 9 + 20 + 3000},
     SpeechCase{"а…б", " а. б", 2 + 100 + 1000},
+    // A note's mark is not said; other numbers in brackets are.
+    SpeechCase{"сказал[1] ему[*].", " сказал ему. ", 9 + 100 + 1000},
+    SpeechCase{"[12345] [a1]", " 12345 a1", 1 + 60 + 2000},
     // Nothing to speak: the text of one space, silence.
     SpeechCase{" ", " ", 0},
     SpeechCase{"()[]—\t«»", " ", 0},

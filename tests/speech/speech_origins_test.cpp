@@ -71,6 +71,33 @@ TEST(SpeechOriginsTest, EveryOriginLiesInTheGivenText) {
   }
 }
 
+// Words the reading rules wrote out lead back to the number, numeral or
+// abbreviation they stand for, so the highlight and the place heard stay on it.
+TEST(SpeechOriginsTest, WrittenOutWordsLeadBackToWhatTheyStandFor) {
+  const struct {
+    const char* given;
+    const char* word;
+    int32_t from;
+  } kCases[] = {
+      {"В 1995 году пели", "тысяча", 2},  {"В 1995 году пели", "пятом", 2},
+      {"В 1995 году пели", "году", 7},    {"В 1995 году пели", "пели", 12},
+      {"Глава XIX. Бал", "девятнадцатая", 6}, {"Глава XIX. Бал", "бал", 11},
+      {"Он, т. е. я", "есть", 4},          {"Он, т. е. я", "я", 10},
+      {"Шли 5 км пути", "километров", 6},  {"Шли 5 км пути", "пути", 9},
+      {"В 1812 г. был", "году", 7},        {"В 1812 г. был", "был", 10},
+  };
+  for (const auto& c : kCases) {
+    FakeWorld w;
+    const SpeechText speech = MakeSpeechText(w.st, W(c.given));
+    ASSERT_EQ(speech.origins.size(), speech.text.size());
+    const size_t at = (" " + speech.text).find(" " + W(c.word));
+    ASSERT_NE(at, std::string::npos) << Cp1251ToUtf8(speech.text);
+    EXPECT_EQ(speech.origins[at], c.from) << c.given << ": " << c.word;
+    for (size_t i = 1; i < speech.origins.size(); ++i)
+      ASSERT_GE(speech.origins[i], speech.origins[i - 1]) << c.given << " at " << i;
+  }
+}
+
 TEST(SpeechLinkTest, WithTheLinkUpTextsGoOverItAndTheClipboardKeepsItsText) {
   FakeWorld w;
   w.clipboard.text = "mine";

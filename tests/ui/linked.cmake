@@ -19,3 +19,10 @@ chtets_add_test(wayland_link_test
 target_compile_definitions(wayland_link_test PRIVATE
   CHTETS_BIN_DIR="${CMAKE_BINARY_DIR}/bin" CHTETS_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
 add_dependencies(wayland_link_test chtets chtets-voice)
+# The keys that move by sentence and chapter, heard from the real voice.
+chtets_add_test(book_moves_x11_test
+  ${CMAKE_CURRENT_LIST_DIR}/book_moves_x11_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/asan_options.cpp
+  LIBS chtets_linked_reader)
+target_compile_definitions(book_moves_x11_test PRIVATE CHTETS_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+add_dependencies(book_moves_x11_test chtets chtets-voice)

@@ -233,15 +233,18 @@ TEST_F(MainWindowTest, ActivationBringsEnToRusToTheBoxAndThePage) {
   EXPECT_TRUE(Text1(*window).toPlainText().contains("BEK"));
 }
 
-TEST_F(MainWindowTest, NewTextAndServisWithoutDialogsStopAndSilenceOnly) {
+// NewText and Servis without their dialogs, and ReLoad, which reads the
+// text again once stopped.
+TEST_F(MainWindowTest, NewTextServisAndReloadStopReadingAndSilence) {
   WriteBook(LongBook());
   auto window = StartWindow();
   ShowActive(*window);
-  for (const char* command : {"Command9", "Command10"}) {
+  for (const char* command : {"Command9", "Command10", "Command17"}) {
     QTest::keyClick(window->windowHandle(), Qt::Key_Return);
     ASSERT_EQ(window->state().Stopped, kFalse);
     ButtonNamed(window.get(), command)->click();
     EXPECT_EQ(window->state().Stopped, kTrue) << command;
+    EXPECT_FALSE(window->form().TimerEnabled(Timer::Timer1)) << command;
     EXPECT_EQ(keys_.heard.back(), " ") << command;
     EXPECT_TRUE(window->isEnabled()) << command;
   }

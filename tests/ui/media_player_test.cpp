@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/x_server.h"
+#include "ui/linked_reader.h"
 #include "ui/media_reader.h"
 
 namespace chtets::testing {
@@ -63,17 +64,22 @@ class MediaPlayerTest : public ::testing::TestWithParam<std::string> {
         << m_.ReaderErrors();
   }
 
-  // The page number the voice says after log line from ("страница N из").
-  int PageSaidSince(size_t from) {
-    int page = 0;
+  // The first piece said of the text sent after the first texts ones.
+  std::string SaidSentence(size_t texts) {
+    std::string said;
     m_.PumpUntil([&] {
-      const std::string said = m_.SaidSince(from);
-      const size_t at = said.find("страница ");
-      if (at == std::string::npos) return false;
-      page = std::atoi(said.c_str() + at + std::string("страница ").size());
-      return true;
+      const std::vector<LogLine> log = m_.Log();
+      size_t seen = 0;
+      for (const LogLine& l : log) {
+        seen += l[0] == "link" && l.size() > 3 && l[3] == "speak";
+        if (seen > texts && l[0] == "say" && l.size() > 4) {
+          said = l[4];
+          return true;
+        }
+      }
+      return false;
     });
-    return page;
+    return said;
   }
 
   MediaReader m_{GetParam()};
@@ -102,28 +108,25 @@ TEST_P(MediaPlayerTest, CallsFromOutsideReadStopAndMoveAsTheKeysDo) {
   EXPECT_TRUE(m_.PumpUntil([&] { return SawStatus(m_, "Playing"); }));
   EXPECT_TRUE(m_.Get(QStringLiteral("CanGoNext")).toBool());
 
-  // Next turns the page and says where the listener is, as Ctrl+PageDown.
-  size_t from = m_.Log().size();
+  // Next and Previous go a sentence on and back, reading on from there.
+  size_t texts = TextsOverLink(m_.Log());
   m_.Call(QStringLiteral("Next"));
-  const int next = PageSaidSince(from);
-  EXPECT_GE(next, 2) << m_.SaidSince(from);
-  EXPECT_EQ(Status(m_), QStringLiteral("Paused"));
-  EXPECT_TRUE(m_.PumpUntil([&] { return SawStatus(m_, "Paused"); }));
-
-  StartByPlayPause();
-  from = m_.Log().size();
+  ASSERT_TRUE(m_.PumpUntil([&] { return TextsOverLink(m_.Log()) > texts; }));
+  EXPECT_EQ(Status(m_), QStringLiteral("Playing"));
+  const std::string next = SaidSentence(texts);
+  texts = TextsOverLink(m_.Log());
   m_.Call(QStringLiteral("Previous"));
-  const int previous = PageSaidSince(from);
-  EXPECT_GT(previous, 0) << m_.SaidSince(from);
-  EXPECT_LT(previous, next);
+  ASSERT_TRUE(m_.PumpUntil([&] { return TextsOverLink(m_.Log()) > texts; }));
+  EXPECT_EQ(Status(m_), QStringLiteral("Playing"));
+  EXPECT_FALSE(next.empty());
 
-  // Stop ends the speech at once and leaves the place at the word heard.
-  StartByPlayPause();
+  // Stop, while reading, ends the speech at once and leaves the place at the
+  // word heard.
   m_.Call(QStringLiteral("Stop"));
   EXPECT_TRUE(m_.PumpUntil([&] { return CountOf(m_.Log(), "cutoff") > 0; }));
   EXPECT_EQ(Status(m_), QStringLiteral("Paused"));
   // Stopped, Next and Stop do nothing and say nothing.
-  from = m_.Log().size();
+  const size_t from = m_.Log().size();
   m_.Call(QStringLiteral("Next"));
   m_.Call(QStringLiteral("Stop"));
   m_.Call(QStringLiteral("Pause"));

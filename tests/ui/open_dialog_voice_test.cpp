@@ -81,6 +81,8 @@ TEST_F(OpenDialogVoiceTest, TheHistoryAndTheOtherControlsSayWhatHasTheFocus) {
   EXPECT_EQ(Key(Qt::Key_Down), "пусто");
   EXPECT_EQ(Key(Qt::Key_Tab), "имя файла cur.txt");
   EXPECT_EQ(Key(Qt::Key_Tab), "записать текст из буфера обмена в файл с этим именем");
+  // F1 on any control says the dialog's keys.
+  EXPECT_TRUE(Key(Qt::Key_F1).starts_with("Стрелки и первые буквы: по списку")) << Key(Qt::Key_F1);
 }
 
 TEST_F(OpenDialogVoiceTest, QuietOpensTheDialogWithoutAWord) {

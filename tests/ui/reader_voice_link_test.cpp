@@ -127,7 +127,8 @@ TEST_P(RateTest, PagesFollowTheVoicesEndWithNoPageCut) {
   EXPECT_TRUE(Until([&] { return CountOf(Log(), "cutoff") == 1; }));
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, RateTest, ::testing::Values(175, 500));
+INSTANTIATE_TEST_SUITE_P(Rates, RateTest, ::testing::Values(175, 500),
+                         ::testing::PrintToStringParamName());
 
 TEST_F(LinkedX11Test, EnterMidPageCloseAndStartAgainResumeAtTheWordHeard) {
   ASSERT_TRUE(StartVoice(380));
@@ -218,7 +219,8 @@ TEST_P(NoXServerTest, ReadsPageAfterPageOverTheLinkAlone) {
   for (double gap : GapsAfterEnds(log)) EXPECT_LT(gap, kLongestGap);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, NoXServerTest, ::testing::Values(500));
+INSTANTIATE_TEST_SUITE_P(Rates, NoXServerTest, ::testing::Values(500),
+                         ::testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace chtets::testing

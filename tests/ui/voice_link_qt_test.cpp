@@ -2,9 +2,12 @@
 // server in the test that plays chtets-voice, or plays it badly.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -121,6 +124,7 @@ TEST_F(VoiceLinkQtTest, AVoiceRestartedWhileReadingIsLinkedAgain) {
 }
 
 struct BadPeer {
+  const char* name;
   std::string answer;
   const char* reason;  // part of what is said on stderr
 };
@@ -141,11 +145,12 @@ TEST_P(BadPeerTest, APeerThatIsNotTheVoiceLeavesTheLinkDownAndIsToldOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Peers, BadPeerTest,
-    ::testing::Values(BadPeer{"", "within a second"},
-                      BadPeer{"HTTP/1.1 400 Bad Request\r\n\r\n", "did not greet"},
-                      BadPeer{"hello\t2\tchtets-voice\n", "did not greet"},
-                      BadPeer{"hello\t1\tsomething-else\n", "did not greet"},
-                      BadPeer{std::string(link::kMaxReportBytes + 10, 'x'), "too long"}));
+    ::testing::Values(BadPeer{"Silent", "", "within a second"},
+                      BadPeer{"Http", "HTTP/1.1 400 Bad Request\r\n\r\n", "did not greet"},
+                      BadPeer{"OtherVersion", "hello\t2\tchtets-voice\n", "did not greet"},
+                      BadPeer{"OtherProgram", "hello\t1\tsomething-else\n", "did not greet"},
+                      BadPeer{"TooLong", std::string(link::kMaxReportBytes + 10, 'x'), "too long"}),
+    [](const ::testing::TestParamInfo<BadPeer>& info) { return std::string(info.param.name); });
 
 TEST_F(VoiceLinkQtTest, ASocketLeftBehindIsRefusedUntilAVoiceListensThere) {
   // A socket file whose program is gone.
@@ -176,6 +181,59 @@ TEST_F(VoiceLinkQtTest, ASocketInAFolderOthersMayWriteToIsNotTrusted) {
   EXPECT_FALSE(link_->Up());
   EXPECT_EQ(voice.connections, 0);
   EXPECT_NE(said.find("not the user's alone"), std::string::npos) << said;
+}
+
+// The uid the tests act as when they play another user.
+constexpr uid_t kOtherUser = 65534;
+
+// A socket file of another user, or a voice of another user listening on a
+// socket file of this one's: neither is the user's own voice, however well
+// it greets. Needs root, to act as another user.
+TEST_F(VoiceLinkQtTest, ASocketOrAVoiceOfAnotherUserIsNotTrusted) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to play another user";
+  {
+    TestVoice voice(path_, kGoodHello);
+    ASSERT_EQ(::chown(path_.c_str(), kOtherUser, kOtherUser), 0);
+    ::testing::internal::CaptureStderr();
+    link_->Connect();
+    Until([] { return false; }, 500);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(link_->Up());
+    EXPECT_EQ(voice.connections, 0);
+    EXPECT_NE(said.find("is not the user's socket"), std::string::npos) << said;
+  }
+  link_.reset();
+  ::unlink(path_.c_str());
+
+  // The file is this user's (bound here); the voice listening on it is not.
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path_.c_str());
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  const pid_t other = ::fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0 || ::listen(fd, 4) != 0) _exit(1);
+    for (;;) {
+      const int peer = ::accept(fd, nullptr, nullptr);
+      char c = 0;
+      while (peer >= 0 && ::read(peer, &c, 1) == 1 && c != '\n') {
+      }
+      if (peer >= 0 && ::write(peer, kGoodHello.data(), kGoodHello.size()) < 0) _exit(1);
+    }
+  }
+  ::close(fd);
+  QtVoiceLink link(path_);
+  ::testing::internal::CaptureStderr();
+  link.Connect();
+  Until([] { return false; }, 500);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  ::kill(other, SIGKILL);
+  ::waitpid(other, nullptr, 0);
+  EXPECT_FALSE(link.Up());
+  EXPECT_NE(said.find("the process at " + path_ + " is not the user's"), std::string::npos) << said;
 }
 
 }  // namespace

@@ -78,6 +78,15 @@ class LinkServerTest : public ::testing::Test {
 
     bool Hello() { return Write("hello\t1\n") && Next() == Tabs("hello 1 chtets-voice"); }
 
+    // Sends bytes (a few, so that they fit the socket) and closes at once,
+    // before the voice is served: it finds the lines and the end together.
+    void WriteAndClose(const std::string& bytes) {
+      EXPECT_EQ(send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL),
+                static_cast<ssize_t>(bytes.size()));
+      close(fd_);
+      fd_ = -1;
+    }
+
     // The next line the voice sends; empty once the link is closed or when
     // nothing comes in time.
     std::string Next() {

@@ -146,6 +146,28 @@ TEST_F(LinkServerTest, OverlongLinesFloodsAndReadersThatNeverReadAreDropped) {
   EXPECT_EQ(calm.Next(), Tabs("started 1"));
 }
 
+TEST_F(LinkServerTest, TheLinesOfAReaderThatClosesAtOnceAreServed) {
+  Reader reader(*this);
+  ASSERT_TRUE(reader.Connect() && reader.Hello());
+  reader.WriteAndClose(SpeakLine(1, "прощай"));
+  Serve();
+  EXPECT_EQ(engine_.said, Strings{"прощай"});
+  EXPECT_EQ(server_->Linked(), 0u);
+}
+
+TEST_F(LinkServerTest, ReadersPastTheLimitAreRefused) {
+  LinkServer::Limits limits;
+  limits.max_readers = 2;
+  StartServer(limits);
+  Reader first(*this), second(*this), third(*this);
+  ASSERT_TRUE(first.Connect() && first.Hello());
+  ASSERT_TRUE(second.Connect() && second.Hello());
+  ASSERT_TRUE(third.Connect());
+  third.Write("hello\t1\n");
+  EXPECT_TRUE(third.Dropped());
+  EXPECT_EQ(server_->Linked(), 2u);
+}
+
 // The peer check holds even where the socket's file lets anyone connect.
 TEST_F(LinkServerTest, AReaderOfAnotherUserIsDropped) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to connect as another user";

@@ -1,0 +1,69 @@
+#include "speech/reading_rules.h"
+
+#include <cstddef>
+
+#include "speech/rule_text.h"
+
+namespace chtets {
+namespace {
+
+using rules::Rewrite;
+using rules::RuleText;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool MayBeNumeral(char ch) {
+  switch (static_cast<unsigned char>(ch)) {
+    case 'i': case 'v': case 'x': case 'l': case 'c': case 'd': case 'm':
+    case 0xF5: case 0xF1: case 0xEC:  // х с м
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsCyrillic(char ch) {
+  const auto c = static_cast<unsigned char>(ch);
+  return c >= 0xE0 || c == 0xB8;
+}
+
+bool TryRules(const RuleText& t, size_t i, Rewrite& r) {
+  const std::string_view w = t.Word(i);
+  if (IsDigit(w[0])) return rules::NumberRule(t, i, r);
+  // A numeral, or one glued to the end of a word.
+  if ((MayBeNumeral(w[0]) || MayBeNumeral(w.back())) && rules::RomanRule(t, i, r)) return true;
+  return IsCyrillic(w[0]) && rules::AbbreviationRule(t, i, r);
+}
+
+}  // namespace
+
+void ApplyReadingRules(std::string_view page, std::string& speech, std::vector<int32_t>& origins) {
+  if (speech.empty() || origins.size() != speech.size()) return;
+  const RuleText t(page, speech, origins);
+  std::string out;
+  std::vector<int32_t> from;
+  size_t copied = 0;  // speech before this is in out
+  for (size_t i = 0; i < t.size(); ++i) {
+    Rewrite r;
+    if (!TryRules(t, i, r) || r.end <= i) continue;
+    if (out.empty()) {
+      out.reserve(speech.size() + speech.size() / 4);
+      from.reserve(speech.size() + speech.size() / 4);
+    }
+    const uint32_t begin = t.At(i).begin;
+    out.append(speech, copied, begin - copied);
+    from.insert(from.end(), origins.begin() + static_cast<std::ptrdiff_t>(copied),
+                origins.begin() + begin);
+    out += r.text;
+    from.insert(from.end(), r.from.begin(), r.from.end());
+    copied = t.At(r.end - 1).end;
+    i = r.end - 1;
+  }
+  if (copied == 0) return;
+  out.append(speech, copied);
+  from.insert(from.end(), origins.begin() + static_cast<std::ptrdiff_t>(copied), origins.end());
+  speech = std::move(out);
+  origins = std::move(from);
+}
+
+}  // namespace chtets

@@ -1,0 +1,207 @@
+#include "speech/rule_text.h"
+
+#include "base/cp1251.h"
+
+namespace chtets::rules {
+namespace {
+
+bool IsAsciiLetter(unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
+bool IsCyrillicSmall(unsigned char c) { return c >= 0xE0 || c == 0xB8; }
+
+// A letter of any alphabet CP1251 holds, or a digit: what a word glued to
+// another would be made of.
+bool IsWordCharacter(char ch) {
+  const auto c = static_cast<unsigned char>(ch);
+  if (IsAsciiLetter(c) || (c >= '0' && c <= '9') || c >= 0xC0) return true;
+  if (c < 0x80) return false;
+  // The small letters of the other Cyrillic alphabets; their capitals have
+  // a small form.
+  switch (c) {
+    case 0x83: case 0x90: case 0x9A: case 0x9C: case 0x9D: case 0x9E: case 0x9F:
+    case 0xA2: case 0xB3: case 0xB4: case 0xB8: case 0xBA: case 0xBC: case 0xBE: case 0xBF:
+      return true;
+    default:
+      return LowerCp1251(ch) != ch;
+  }
+}
+
+}  // namespace
+
+RuleText::RuleText(std::string_view page, const std::string& speech,
+                   const std::vector<int32_t>& origins)
+    : page_(page), speech_(speech), origins_(origins) {
+  tokens_.reserve(speech.size() / 5 + 1);
+  const auto n = static_cast<uint32_t>(speech.size());
+  uint32_t i = 0;
+  while (i < n) {
+    while (i < n && speech[i] == ' ') ++i;
+    const uint32_t begin = i;
+    while (i < n && speech[i] != ' ') ++i;
+    if (i > begin) tokens_.push_back({begin, i});
+  }
+}
+
+bool RuleText::IsDot(size_t i) const {
+  if (i >= size() || Word(i) != ".") return false;
+  const int32_t at = Origin(i);
+  return at >= 0 && static_cast<size_t>(at) < page_.size() && page_[at] == '.';
+}
+
+bool RuleText::IsDigits(size_t i) const {
+  for (char c : Word(i))
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+bool RuleText::IsCyrillic(size_t i) const {
+  for (char c : Word(i))
+    if (!IsCyrillicSmall(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+bool RuleText::IsLatin(size_t i) const {
+  for (char c : Word(i))
+    if (c < 'a' || c > 'z') return false;
+  return true;
+}
+
+bool RuleText::IsMark(size_t i) const {
+  const std::string_view w = Word(i);
+  return w.size() == 1 && !IsWordCharacter(w[0]);
+}
+
+bool RuleText::AsWritten(size_t i) const {
+  const Token& t = tokens_[i];
+  const int32_t first = origins_[t.begin];
+  if (first < 0) return false;
+  for (uint32_t k = t.begin; k < t.end; ++k) {
+    const auto at = static_cast<size_t>(first) + (k - t.begin);
+    if (origins_[k] != static_cast<int32_t>(at) || at >= page_.size() ||
+        LowerCp1251(page_[at]) != speech_[k]) {
+      return false;
+    }
+  }
+  const size_t after = static_cast<size_t>(first) + (t.end - t.begin);
+  return (first == 0 || !IsWordCharacter(page_[first - 1])) &&
+         (after >= page_.size() || !IsWordCharacter(page_[after]));
+}
+
+bool RuleText::Capitalised(size_t i) const {
+  const int32_t at = Origin(i);
+  return at >= 0 && static_cast<size_t>(at) < page_.size() && LowerCp1251(page_[at]) != page_[at];
+}
+
+bool RuleText::LowerInPage(size_t i) const {
+  const Token& t = tokens_[i];
+  for (uint32_t k = t.begin; k < t.end; ++k) {
+    const int32_t at = origins_[k];
+    if (at < 0 || static_cast<size_t>(at) >= page_.size() || page_[at] != speech_[k]) return false;
+  }
+  return true;
+}
+
+std::string_view RuleText::Between(size_t i, size_t j) const {
+  const int32_t from = origins_[tokens_[i].end - 1] + 1;
+  const int32_t to = Origin(j);
+  if (from < 0 || to < from || static_cast<size_t>(to) > page_.size()) return "?";
+  return page_.substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
+}
+
+char RuleText::PageBefore(size_t i) const {
+  const int32_t at = Origin(i);
+  return at > 0 && static_cast<size_t>(at) <= page_.size() ? page_[at - 1] : '\0';
+}
+
+uint32_t RuleText::JoinedTail(size_t i) const {
+  const Token& t = tokens_[i];
+  if (t.end - t.begin < 2) return 0;
+  const int32_t last = origins_[t.end - 1];
+  const int32_t before = origins_[t.end - 2];
+  if (last < 2 || before >= last - 1 || static_cast<size_t>(last) >= page_.size()) return 0;
+  for (int32_t k = before + 1; k < last; ++k)
+    if (page_[k] != ' ') return 0;
+  if (LowerCp1251(page_[last]) != speech_[t.end - 1] || !IsCyrillicSmall(speech_[t.end - 1])) {
+    return 0;
+  }
+  return t.end - t.begin - 1;
+}
+
+void Rewrite::Say(std::string_view words, int32_t origin) {
+  if (!text.empty()) {
+    text += ' ';
+    from.push_back(from.back());
+  }
+  text += words;
+  from.insert(from.end(), words.size(), origin);
+}
+
+void Rewrite::Keep(const RuleText& t, size_t i) {
+  Keep(t, i, 0, t.At(i).end - t.At(i).begin);
+}
+
+void Rewrite::Keep(const RuleText& t, size_t i, uint32_t from_char, uint32_t to_char) {
+  if (!text.empty()) {
+    text += ' ';
+    from.push_back(from.back());
+  }
+  const uint32_t begin = t.At(i).begin;
+  text.append(t.speech(), begin + from_char, to_char - from_char);
+  for (uint32_t c = begin + from_char; c < begin + to_char; ++c) from.push_back(t.OriginAt(c));
+}
+
+std::vector<std::string> Cp1251Words(std::initializer_list<const char*> utf8) {
+  std::vector<std::string> words;
+  words.reserve(utf8.size());
+  for (const char* w : utf8) words.push_back(Utf8ToCp1251(w));
+  return words;
+}
+
+bool Contains(const std::vector<std::string>& words, std::string_view w) {
+  for (const std::string& x : words)
+    if (x == w) return true;
+  return false;
+}
+
+bool CaseAfterPreposition(const RuleText& t, size_t i, Case& c) {
+  static const auto kPrepositional = Cp1251Words({"в", "во", "о", "об", "при"});
+  static const auto kGenitive =
+      Cp1251Words({"с", "со", "до", "от", "после", "около", "из", "для", "без", "у", "против",
+                   "кроме", "среди", "возле", "вокруг", "начала", "конца", "середины"});
+  static const auto kDative = Cp1251Words({"к", "ко"});
+  static const auto kAccusative = Cp1251Words({"на", "за", "через", "про", "по"});
+  static const auto kInstrumental = Cp1251Words({"между", "перед", "над", "под"});
+  if (i >= t.size() || !t.IsCyrillic(i)) return false;
+  const std::string_view w = t.LastWord(i);
+  if (Contains(kPrepositional, w)) c = Case::kPrepositional;
+  else if (Contains(kGenitive, w)) c = Case::kGenitive;
+  else if (Contains(kDative, w)) c = Case::kDative;
+  else if (Contains(kAccusative, w)) c = Case::kAccusative;
+  else if (Contains(kInstrumental, w)) c = Case::kInstrumental;
+  else return false;
+  return true;
+}
+
+bool IsMonthOrSeason(const RuleText& t, size_t i) {
+  static const auto kStems =
+      Cp1251Words({"январ", "феврал", "март", "апрел", "июн", "июл", "август", "сентябр",
+                   "октябр", "ноябр", "декабр"});
+  static const auto kWords =
+      Cp1251Words({"май", "мая", "мае", "весной", "летом", "осенью", "зимой", "весны", "лета",
+                   "осени", "зимы", "начале", "конце", "середине", "начала", "конца",
+                   "середины", "начало", "конец", "середина"});
+  if (i >= t.size() || !t.IsCyrillic(i)) return false;
+  const std::string_view w = t.Word(i);
+  if (Contains(kWords, w)) return true;
+  for (const std::string& stem : kStems) {
+    if (w.size() >= stem.size() && w.size() <= stem.size() + 2 && w.substr(0, stem.size()) == stem)
+      return true;
+  }
+  return false;
+}
+
+bool DotEndsSentence(const RuleText& t, size_t dot) {
+  const size_t next = dot + 1;
+  return next >= t.size() || t.IsMark(next) || t.Capitalised(next);
+}
+
+}  // namespace chtets::rules

@@ -1,0 +1,113 @@
+#pragma once
+
+// What the reading rules share: the speech text cut into words, with a view
+// of the page each word came from, and the rewrite a rule makes of them.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "speech/russian_numbers.h"
+
+namespace chtets::rules {
+
+// A word of the speech text: [begin, end) of speech, no spaces in it.
+struct Token {
+  uint32_t begin;
+  uint32_t end;
+};
+
+class RuleText {
+ public:
+  RuleText(std::string_view page, const std::string& speech, const std::vector<int32_t>& origins);
+
+  size_t size() const { return tokens_.size(); }
+  std::string_view Word(size_t i) const {
+    return std::string_view(speech_).substr(tokens_[i].begin, tokens_[i].end - tokens_[i].begin);
+  }
+  const Token& At(size_t i) const { return tokens_[i]; }
+  int32_t Origin(size_t i) const { return origins_[tokens_[i].begin]; }
+  int32_t OriginAt(uint32_t speech_index) const { return origins_[speech_index]; }
+
+  // Whether token i exists and is the word w.
+  bool Is(size_t i, std::string_view w) const { return i < size() && Word(i) == w; }
+  // Whether token i is a dot written as a dot in the page.
+  bool IsDot(size_t i) const;
+  bool IsDigits(size_t i) const;
+  bool IsCyrillic(size_t i) const;  // Russian letters only
+  bool IsLatin(size_t i) const;     // a..z only
+  // A mark of its own (".", ";", ...) rather than a word.
+  bool IsMark(size_t i) const;
+
+  // Token i stands in the page as it is in the speech text, letter for
+  // letter (the case aside), with no letter or digit glued to either side:
+  // nothing of it was made by the replacement table or lost on the way.
+  bool AsWritten(size_t i) const;
+  // The page character of token i's first letter is upper case.
+  bool Capitalised(size_t i) const;
+  // Every letter of token i is lower case in the page.
+  bool LowerInPage(size_t i) const;
+  // The page between tokens i and j (i before j), empty when they touch.
+  std::string_view Between(size_t i, size_t j) const;
+  // The page character right before token i, or 0 at the page's start.
+  char PageBefore(size_t i) const;
+  // Where the builder joined one-letter words into token i ("и в" into
+  // "ив"), the offset in it of the last one, written as a word of its own;
+  // 0 for any other token.
+  uint32_t JoinedTail(size_t i) const;
+  // Token i's last word: all of it, or its joined tail.
+  std::string_view LastWord(size_t i) const { return Word(i).substr(JoinedTail(i)); }
+
+  std::string_view page() const { return page_; }
+  const std::string& speech() const { return speech_; }
+
+ private:
+  std::string_view page_;
+  const std::string& speech_;
+  const std::vector<int32_t>& origins_;
+  std::vector<Token> tokens_;
+};
+
+// What a rule makes of tokens [first, end): words, each character with its
+// origin in the page.
+struct Rewrite {
+  size_t end = 0;
+  std::string text;
+  std::vector<int32_t> from;
+
+  // Appends words (CP1251), a space before them unless the rewrite is empty.
+  void Say(std::string_view words, int32_t origin);
+  // Appends token i as it stands, with its own origins; or only its
+  // characters [from_char, to_char).
+  void Keep(const RuleText& t, size_t i);
+  void Keep(const RuleText& t, size_t i, uint32_t from_char, uint32_t to_char);
+};
+
+// The case a preposition before a number gives; false when token i is none
+// of the prepositions the rules know.
+bool CaseAfterPreposition(const RuleText& t, size_t i, Case& c);
+// A month or a part of a year ("марта", "весной", "конце") at token i: a
+// year after it is in the genitive.
+bool IsMonthOrSeason(const RuleText& t, size_t i);
+
+// The rules, each tried at token i; true with r filled (r.end > i) when it
+// rewrote something.
+bool RomanRule(const RuleText& t, size_t i, Rewrite& r);
+bool NumberRule(const RuleText& t, size_t i, Rewrite& r);
+bool AbbreviationRule(const RuleText& t, size_t i, Rewrite& r);
+
+// The ending after a hyphen in "2-я", "XIX-го" as words: the ordinal (or,
+// for "5-ти", "2-х", the genitive cardinal) of n whose last letters it is.
+// False when no form of n ends so.
+bool SayWithEnding(uint64_t n, std::string_view ending, std::string& out);
+
+// Whether a dot that follows an abbreviation at token dot ends the sentence
+// too: the text ends there, or a mark or a capital follows.
+bool DotEndsSentence(const RuleText& t, size_t dot);
+
+// The CP1251 form of a UTF-8 word list, converted once per call site.
+std::vector<std::string> Cp1251Words(std::initializer_list<const char*> utf8);
+bool Contains(const std::vector<std::string>& words, std::string_view w);
+
+}  // namespace chtets::rules
