@@ -45,6 +45,18 @@ const std::string& Utf8BookPath() {
   return path;
 }
 
+// 20 MB of CP1251 words with no line end anywhere.
+const std::string& NoLineEndsBookPath() {
+  static const std::string path = [] {
+    const std::string word = "\xea\xed\xe8\xe3\xe0 ";  // "книга "
+    std::string text;
+    text.reserve(20u << 20);
+    while (text.size() + word.size() <= (20u << 20)) text += word;
+    return WriteBook("chtets-bench-book-one-line.txt", text);
+  }();
+  return path;
+}
+
 struct NullBoxes : TextTimeBoxes {
   void SetBox(int, const std::string&) override {}
   void Repaint() override {}
@@ -118,6 +130,10 @@ BENCHMARK(BM_LoadTextCp1251)->Unit(benchmark::kMillisecond)->Repetitions(kRepeti
 
 void BM_LoadTextUtf8(benchmark::State& state) { LoadFresh(state, Utf8BookPath()); }
 BENCHMARK(BM_LoadTextUtf8)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+
+// A book of 20 MB with no line end: the time until its first page is shown.
+void BM_LoadTextWithoutLineEnds(benchmark::State& state) { LoadFresh(state, NoLineEndsBookPath()); }
+BENCHMARK(BM_LoadTextWithoutLineEnds)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
 // A page of more than 8000 letters (no sentence end until twice the page
 // size) spoken with a table of 1000 pairs, a few of which match.

@@ -8,3 +8,8 @@ if(TARGET chtets_test_support)
     chtets_test_support)
   add_dependencies(soak chtets chtets-voice)
 endif()
+
+# SIGKILL at random moments while the reader's saves run (build/bench/kill_saves).
+add_executable(kill_saves ${CMAKE_CURRENT_LIST_DIR}/kill_saves.cpp)
+set_target_properties(kill_saves PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+target_link_libraries(kill_saves PRIVATE chtets_core chtets_storage)

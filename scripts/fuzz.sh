@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-600}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(text_loader_fuzz utf8_pieces_fuzz settings_file_fuzz position_file_fuzz
+[ ${#targets[@]} -gt 0 ] || targets=(text_loader_fuzz utf8_pieces_fuzz settings_file_fuzz position_file_fuzz bookmark_file_fuzz
   replacement_table_fuzz speech_script_fuzz voice_link_fuzz fb2_reader_fuzz epub_reader_fuzz)
 
 ./scripts/install-deps.sh

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/file_names.h"
+#include "base/file_system.h"
 
 namespace chtets {
 
@@ -54,35 +55,40 @@ class FileReader {
   size_t read_ = 0;  // by Read
 };
 
-// Writes are all or nothing: the new bytes go to a hidden file in the same
-// folder, reach the disk (fdatasync), and then take the file's name in one
-// step, the old file's rights kept and a symbolic link kept pointing where it
-// did. So a full disk, a read-only medium or a kill part way never leaves a
-// file shorter, emptier or torn: it is as it was, or holds all the new bytes.
-// Only where the folder takes no new file (no write right on it) is an
-// existing file overwritten in place, and only when the new bytes are not
-// fewer than the old.
+// Writes are all or nothing, and only of the reader's own files: base/
+// file_saving.h tells how. The new bytes go to a hidden file in the same
+// folder, reach the disk, and then take the file's name in one step, the old
+// file's rights kept. A symbolic link is never written through nor replaced,
+// nothing but an ordinary file is written, and nothing is written in a folder
+// that is not the user's own. A failure carries its errno; the file is then as
+// it was.
 
-// Replaces the file with bytes; false when it cannot be written, or is not
-// an ordinary file.
-bool WriteWholeFile(const std::string& path, const std::string& bytes);
+// Replaces the file with bytes.
+FileStatus WriteWholeFile(const std::string& path, const std::string& bytes);
 
-// Opens path for reading and writing, creating it empty when it is missing,
-// and reads at most size bytes from offset (>= 0) into bytes (fewer when the file
-// ends sooner). A file that cannot be opened for writing (a read-only medium,
-// a folder without write rights) is only read, and a missing one is then not
-// created. False, with bytes empty, when nothing could be read: no such file,
-// not an ordinary file, or a read error.
+// Reads at most size bytes from offset (>= 0) into bytes (fewer when the file
+// ends sooner), through a symbolic link too. A missing file is first created
+// empty, where the reader may write (never through a dangling link). False,
+// with bytes empty, when nothing could be read: no such file, not an ordinary
+// file, or a read error.
 bool ReadFileAt(const std::string& path, int64_t offset, size_t size, std::string& bytes);
+
+// Reads at most size bytes from the start of the file, through a symbolic
+// link too; a missing file is not created. False when nothing could be read.
+bool ReadFileStart(const std::string& path, size_t size, std::string& bytes);
 
 // Writes bytes at offset (>= 0), creating the file when it is missing (a gap
 // before offset reads as zero bytes). The file is never shortened: what lies
-// before and after the bytes written stays as it was. False when the file
-// cannot be read or written, or is not an ordinary file; then it is as it was.
-bool WriteFileAt(const std::string& path, int64_t offset, const std::string& bytes);
+// before and after the bytes written stays as it was.
+FileStatus WriteFileAt(const std::string& path, int64_t offset, const std::string& bytes);
 
-// Deletes the file (never a folder); false when it cannot be deleted.
-bool RemoveFile(const std::string& path);
+// Deletes from folder the hidden temporary files that saves killed part way
+// left (".war.sp.new-XXXXXX"); nothing else, and nothing in a folder that is
+// not the user's. Saves of this run must not be under way there.
+void RemoveStaleSaveFiles(const std::string& folder);
+
+// Deletes the ordinary file (never a folder, nor a link or what it points to).
+FileStatus RemoveFile(const std::string& path);
 
 // The names (CP1251, without folder) of the ordinary files in folder that
 // match pattern without regard to case, hidden files included, in no

@@ -1,17 +1,17 @@
 #include <dirent.h>
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <functional>
 #include <memory>
 
 #include "base/cp1251.h"
+#include "base/file_saving.h"
 #include "base/files.h"
+#include "base/paths.h"
 
 namespace chtets {
 namespace {
@@ -64,17 +64,6 @@ bool ReadUpTo(int fd, int64_t offset, size_t size, std::string& bytes) {
   return true;
 }
 
-bool WriteAll(int fd, int64_t offset, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, offset + done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 bool Exists(const std::string& native) {
   struct stat st;
   return ::lstat(native.c_str(), &st) == 0;
@@ -117,12 +106,6 @@ std::string FindInFolder(const std::string& folder, const std::string& name) {
   return found;
 }
 
-// folder + '/' + name, without doubling a slash the folder already ends in.
-std::string Join(const std::string& folder, const std::string& name) {
-  if (folder.empty() || folder.back() == '/') return folder + name;
-  return folder + '/' + name;
-}
-
 // Both sides already folded. '*' matches any run, '?' any one character.
 bool MatchesPattern(const std::string& name, const std::string& pattern) {
   size_t n = 0, p = 0;
@@ -147,71 +130,6 @@ bool MatchesPattern(const std::string& name, const std::string& pattern) {
 }
 
 bool IsHiddenName(const std::string& name) { return !name.empty() && name[0] == '.'; }
-
-// Makes what was written to fd reach the disk; a folder's fd makes a rename
-// in it reach the disk.
-bool Flush(int fd) { return ::fdatasync(fd) == 0 || errno == EINVAL; }
-
-void FlushFolder(const std::string& folder) {
-  ScopedFd fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.valid()) ::fsync(fd.get());
-}
-
-// The rights a file created with open() would get: 0666 less the umask.
-mode_t NewFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
-// Overwrites the file in place, for a folder that takes no new file: never
-// shortened, the bytes made durable. The new bytes are at least as many as the
-// old, so a failure part way leaves no file shorter than it was.
-bool OverwriteInPlace(const std::string& native, const std::string& bytes) {
-  ScopedFd fd(OpenOrdinary(native, O_WRONLY));
-  return fd.valid() && WriteAll(fd.get(), 0, bytes) && Flush(fd.get());
-}
-
-// Replaces the file native (following a symbolic link to its target) with
-// bytes, all or nothing: they go to a new file in the same folder, made
-// durable, which then takes the name in one step, with the old file's
-// rights. A full disk, a read-only medium or a kill part way leaves the old
-// file as it was (and a stray hidden file at worst). Where the folder takes
-// no new file, an existing file is overwritten in place when bytes are not
-// fewer than it holds; where the disk has no room for a second copy, when
-// they are exactly as many (the file's own room holds them). False when
-// nothing could be written; never writes over anything but an ordinary file.
-bool ReplaceFile(std::string native, const std::string& bytes) {
-  if (native.empty()) return false;
-  char resolved[PATH_MAX];
-  struct stat old;
-  const bool exists = ::stat(native.c_str(), &old) == 0;
-  if (exists && !S_ISREG(old.st_mode)) return false;
-  if (exists && ::realpath(native.c_str(), resolved) != nullptr) native = resolved;
-  const size_t slash = native.rfind('/');
-  const std::string folder = slash == std::string::npos ? "" : native.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? native : native.substr(slash + 1);
-  std::string temp = folder + "." + name + ".new-XXXXXX";
-  ScopedFd fd(::mkostemp(temp.data(), O_CLOEXEC));
-  if (!fd.valid()) {
-    return exists && static_cast<off_t>(bytes.size()) >= old.st_size &&
-           OverwriteInPlace(native, bytes);
-  }
-  if (!WriteAll(fd.get(), 0, bytes)) {
-    const bool no_room = errno == ENOSPC || errno == EDQUOT;
-    ::unlink(temp.c_str());
-    return no_room && exists && static_cast<off_t>(bytes.size()) == old.st_size &&
-           OverwriteInPlace(native, bytes);
-  }
-  const bool written = ::fchmod(fd.get(), exists ? old.st_mode & 07777 : NewFileMode()) == 0 &&
-                       Flush(fd.get()) && ::rename(temp.c_str(), native.c_str()) == 0;
-  if (!written) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  FlushFolder(folder);
-  return true;
-}
 
 }  // namespace
 
@@ -299,41 +217,55 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
   return file.ReadRest(bytes);
 }
 
-bool WriteWholeFile(const std::string& path, const std::string& bytes) {
-  return ReplaceFile(NativePath(path), bytes);
+FileStatus WriteWholeFile(const std::string& path, const std::string& bytes) {
+  const std::string native = NativePath(path);
+  if (native.empty()) return {EINVAL};
+  return {SaveFileIn(PosixFileSystem(), FolderOf(native), NameOf(native), bytes)};
 }
 
 bool ReadFileAt(const std::string& path, int64_t offset, size_t size, std::string& bytes) {
   bytes.clear();
   if (offset < 0) return false;
   const std::string native = NativePath(path);
-  int fd = OpenOrdinary(native, O_RDWR | O_CREAT);
-  if (fd < 0) fd = OpenOrdinary(native, O_RDONLY);
-  ScopedFd file(fd);
-  return file.valid() && ReadUpTo(file.get(), offset, size, bytes);
+  return ReadFileIn(PosixFileSystem(), FolderOf(native), NameOf(native),
+                    static_cast<uint64_t>(offset), size, true, bytes) == 0;
 }
 
-bool WriteFileAt(const std::string& path, int64_t offset, const std::string& bytes) {
-  if (offset < 0) return false;
+bool ReadFileStart(const std::string& path, size_t size, std::string& bytes) {
+  const std::string native = NativePath(path);
+  return ReadFileIn(PosixFileSystem(), FolderOf(native), NameOf(native), 0, size, false, bytes) ==
+         0;
+}
+
+FileStatus WriteFileAt(const std::string& path, int64_t offset, const std::string& bytes) {
+  if (offset < 0) return {EINVAL};
   const std::string native = NativePath(path);
   std::string file;
   if (Exists(native)) {
     // What lies around the bytes written stays; a file that cannot be read
     // whole cannot be replaced whole either.
-    ScopedFd fd(OpenOrdinary(native, O_RDONLY));
+    ScopedFd fd(OpenOrdinary(native, O_RDONLY | O_NOFOLLOW));
     struct stat st;
-    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 ||
+    if (!fd.valid()) return {errno == 0 ? EINVAL : errno};
+    if (::fstat(fd.get(), &st) != 0 ||
         !ReadUpTo(fd.get(), 0, static_cast<size_t>(st.st_size), file)) {
-      return false;
+      return {EIO};
     }
   }
   const size_t at = static_cast<size_t>(offset);
   if (file.size() < at + bytes.size()) file.resize(at + bytes.size(), '\0');
   file.replace(at, bytes.size(), bytes);
-  return ReplaceFile(native, file);
+  return {SaveFileIn(PosixFileSystem(), FolderOf(native), NameOf(native), file)};
 }
 
-bool RemoveFile(const std::string& path) { return ::unlink(NativePath(path).c_str()) == 0; }
+void RemoveStaleSaveFiles(const std::string& folder) {
+  RemoveStaleSaveTemps(PosixFileSystem(), NativePath(folder));
+}
+
+FileStatus RemoveFile(const std::string& path) {
+  const std::string native = NativePath(path);
+  return {RemoveFileIn(PosixFileSystem(), FolderOf(native), NameOf(native))};
+}
 
 std::vector<std::string> ListFiles(const std::string& folder, const std::string& pattern) {
   std::vector<std::string> names;
@@ -342,7 +274,7 @@ std::vector<std::string> ListFiles(const std::string& folder, const std::string&
   const std::string wanted = Folded(pattern);
   ForEachEntry(native_folder, [&](const std::string& entry) {
     std::string name = ReaderPath(entry);
-    if (MatchesPattern(Folded(name), wanted) && IsRegular(Join(native_folder, entry))) {
+    if (MatchesPattern(Folded(name), wanted) && IsRegular(JoinPath(native_folder, entry))) {
       names.push_back(name);
     }
     return true;
@@ -351,19 +283,18 @@ std::vector<std::string> ListFiles(const std::string& folder, const std::string&
 }
 
 bool IsOrdinaryFile(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string folder = FolderOf(path);
+  const std::string name = NameOf(path);
   if (name.empty() || IsHiddenName(name)) return false;
   const std::string native_folder = NativePath(folder);
-  const std::string as_written = Join(native_folder, NativeName(name));
+  const std::string as_written = JoinPath(native_folder, NativeName(name));
   if (IsRegular(as_written)) return true;
   // Another entry may carry the name in other letters, and more than one
   // may: any ordinary file among them counts.
   const std::string wanted = Folded(name);
   bool found = false;
   ForEachEntry(native_folder, [&](const std::string& entry) {
-    found = Folded(ReaderPath(entry)) == wanted && IsRegular(Join(native_folder, entry));
+    found = Folded(ReaderPath(entry)) == wanted && IsRegular(JoinPath(native_folder, entry));
     return !found;
   });
   return found;

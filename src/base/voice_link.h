@@ -57,6 +57,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/own_folder.h"
+
 namespace chtets::link {
 
 inline constexpr int kVersion = 1;
@@ -92,9 +94,7 @@ struct Message {
 inline std::string SocketPath(const char* override_path, const char* runtime_dir, unsigned uid,
                               const char* display) {
   if (override_path != nullptr && *override_path != '\0') return override_path;
-  std::string dir = runtime_dir != nullptr && *runtime_dir == '/'
-                        ? std::string(runtime_dir)
-                        : "/tmp/chtets-" + std::to_string(uid);
+  std::string dir = RuntimeFolderFor(runtime_dir, uid);
   std::string name = "chtets-voice";
   if (display != nullptr && *display != '\0') {
     name += '-';

@@ -168,17 +168,17 @@ bool LoadBook(ReaderState& st, const std::string& path) {
     std::fputc('\n', stderr);
   }
   if (!Keeps(book)) return false;
-  bool loaded;
   if (book.kind == kBookZipText) {
-    loaded = LoadConvertedText(st, path, DecodeText(std::move(book.text), st.TextEncoding));
-    book.info = {};
-  } else {
-    DecodedText decoded;
-    decoded.text = std::move(book.text);
-    decoded.encoding = book.encoding;
-    loaded = LoadConvertedText(st, path, std::move(decoded));
+    if (!LoadConvertedText(st, path, DecodeText(std::move(book.text), st.TextEncoding), true)) {
+      return false;
+    }
+    st.BookKind = book.kind;
+    return true;
   }
-  if (!loaded) return false;
+  DecodedText decoded;
+  decoded.text = std::move(book.text);
+  decoded.encoding = book.encoding;
+  if (!LoadConvertedText(st, path, std::move(decoded), false)) return false;
   st.BookKind = book.kind;
   st.Book = std::move(book.info);
   return true;

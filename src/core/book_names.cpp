@@ -24,7 +24,7 @@ size_t StructuredEnding(std::string_view name) {
     if (ending == ".txt") continue;
     // Only what follows the last '/' is the name; an ending needs a stem.
     if (ending.size() < name.size() && ending.size() > best && EndsWithNoCase(name, ending) &&
-        name.substr(name.size() - ending.size()).find('/') == std::string_view::npos) {
+        name[name.size() - ending.size() - 1] != '/') {
       best = ending.size();
     }
   }

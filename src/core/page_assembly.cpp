@@ -56,7 +56,7 @@ bool EndsPage(int16_t count, int16_t page_size, std::string_view line) {
   if (count <= page_size) return false;
   const int twice = 2 * page_size;
   if (!FitsInt16(twice) || count > twice) return true;
-  return EndsSentence(line);
+  return EndsPageLine(line);
 }
 
 // The page ends after the line before CurLine, as at the size limit: without

@@ -16,7 +16,7 @@ inline constexpr size_t kMaxPageLength = 32767;
 
 // Cuts the next page out of the line store from CurLine into PageText:
 // whole lines joined by " " CR LF, the page ending at the first sentence end
-// (EndsSentence of sentence_ends.h: ".", "?", "!" or "…" as the last
+// (EndsPageLine of sentence_ends.h: ".", "?" or "!" as the last
 // character that is not a space, CR or LF) once its non-blank lines hold more than PageSize characters, or at the latest
 // past twice PageSize. The count is 16-bit: an addition past 32767 is skipped,
 // and when twice PageSize does not fit 16 bits every count past PageSize ends

@@ -53,6 +53,10 @@ struct ReaderState {
   int32_t CurLine = 0;   // where the next page begins
   int32_t PageLine = 0;  // where the shown page begins
   int16_t CaretPos = 0;  // caret in the shown page where speech began
+  // The stored place when it lies beyond the text as it is on disk now (a
+  // copy cut short); 0 when the text reaches it. While set, the text's
+  // position file is kept as it is, for when the whole text is back.
+  int32_t KeptPlace = 0;
 
   // The page now shown.
   std::string PageText;

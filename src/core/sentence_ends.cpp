@@ -72,6 +72,11 @@ bool EndsSentence(std::string_view line) {
   return k != std::string_view::npos && IsSentenceMark(line[k]);
 }
 
+bool EndsPageLine(std::string_view line) {
+  const size_t k = line.find_last_not_of(" \r\n");
+  return k != std::string_view::npos && (line[k] == '.' || line[k] == '?' || line[k] == '!');
+}
+
 size_t NextSentenceStart(std::string_view text, size_t from, bool verse) {
   for (size_t k = from + 1; k < text.size(); ++k) {
     if (!IsBreak(text[k - 1])) continue;

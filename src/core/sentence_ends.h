@@ -18,9 +18,14 @@ namespace chtets {
 // True for ".", "?", "!" and "…" (0x85).
 bool IsSentenceMark(char c);
 
-// The last character of line that is not a space, CR or LF ends a sentence:
-// a page may end after this line.
+// The last character of line that is not a space, CR or LF is a sentence
+// mark (IsSentenceMark, "…" included): a sentence ends with the line.
 bool EndsSentence(std::string_view line);
+
+// The last character of line that is not a space, CR or LF is ".", "?" or
+// "!": a page may end after this line. An ellipsis ends a sentence but not a
+// page, so that pages stay where they have always been for every book.
+bool EndsPageLine(std::string_view line);
 
 // The offset of the first sentence start in text after offset from, or npos
 // when none follows. A start is the first character of a word after a

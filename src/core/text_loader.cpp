@@ -1,5 +1,6 @@
 #include "core/text_loader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "core/reading_switch.h"
 #include "core/sec_per_line.h"
 #include "base/files.h"
+#include "base/paths.h"
 
 namespace chtets {
 namespace {
@@ -32,35 +34,59 @@ int32_t ReadLines(ReaderState& st, const std::string& path, DecodedText* given) 
   return StoreLines(std::move(decoded.text), st.Lines, kFileLines, &decoded.ends);
 }
 
+// True when the lines hold NUL bytes and nothing else (what a copy that
+// failed or a sparse file leaves): nothing to read.
+bool OnlyNulBytes(const ReaderState& st) {
+  bool any = false;
+  for (int32_t i = 0; i <= st.LineCount; ++i) {
+    for (char c : st.Lines[i]) {
+      if (c != '\0') return false;
+      any = true;
+    }
+  }
+  return any;
+}
+
+// The line the text's last page begins on: as many lines back from the end
+// as a page of PageSize characters holds, at least the last one.
+int32_t LastPageLine(const ReaderState& st) {
+  int32_t line = st.LineCount;
+  size_t count = st.Lines[line].size();
+  while (line > 0 && count + st.Lines[line - 1].size() <= static_cast<size_t>(std::max<int16_t>(st.PageSize, 1))) {
+    --line;
+    count += st.Lines[line].size();
+  }
+  return line;
+}
+
 void ShowEncoding(ReaderState& st) {
   st.MainForm->SetCaption(Caption::Label6, EncodingCaption(st.TextEncoding));
 }
 
-bool LoadTextFrom(ReaderState& st, const std::string& path, DecodedText* given);
+bool LoadTextFrom(ReaderState& st, const std::string& path, DecodedText* given, bool plain);
 
 }  // namespace
 
 PathParts SplitPath(const std::string& path) {
   if (path.find_first_not_of(' ') == std::string::npos) return {"/", "/", ""};
-  const size_t slash = path.rfind('/');
-  const size_t k = slash == std::string::npos ? 0 : slash + 1;
-  return {path.substr(0, 1), path.substr(0, k), path.substr(k)};
+  return {path.substr(0, 1), FolderOf(path), NameOf(path)};
 }
 
 bool LoadText(ReaderState& st, const std::string& path) {
   st.BookKind = kBookText;
   st.Book = {};
-  return LoadTextFrom(st, path, nullptr);
+  return LoadTextFrom(st, path, nullptr, true);
 }
 
-bool LoadConvertedText(ReaderState& st, const std::string& path, DecodedText text) {
-  return LoadTextFrom(st, path, &text);
+bool LoadConvertedText(ReaderState& st, const std::string& path, DecodedText text,
+                       bool plain_text) {
+  return LoadTextFrom(st, path, &text, plain_text);
 }
 
 namespace {
 
 // LoadText of the file at path, or of the text given already converted.
-bool LoadTextFrom(ReaderState& st, const std::string& path, DecodedText* given) {
+bool LoadTextFrom(ReaderState& st, const std::string& path, DecodedText* given, bool plain) {
   MainForm& form = *st.MainForm;
   const std::string name = SplitPath(path).name;
   if (name.size() < 3) return false;
@@ -72,8 +98,20 @@ bool LoadTextFrom(ReaderState& st, const std::string& path, DecodedText* given) 
 
   st.LineCount = n;
   // A plain text's chapters are its lines that look like headings.
+  // (A structured book's come from its reader.)
   st.Book = BookInfo{};
-  st.Book.chapters = FindChapters(st.Lines, n);
+  if (plain) st.Book.chapters = FindChapters(st.Lines, n);
+  // Nothing to read: shown empty, and its place kept as if it had not been
+  // read.
+  if (st.LineCount > 0 && OnlyNulBytes(st)) st.LineCount = 0;
+  st.KeptPlace = 0;
+  if (st.LineCount > 0 && st.CurLine > st.LineCount) {
+    // The place lies past the end: the text starts on its last page, and the
+    // place stays on disk for when the whole text is back.
+    st.KeptPlace = st.CurLine;
+    st.CurLine = st.PageLine = LastPageLine(st);
+    st.CaretPos = 0;
+  }
   st.PageText.clear();
   st.PageSeconds = 0;
   st.PageStartTime = 0;
@@ -106,6 +144,8 @@ void SwitchCodePage(ReaderState& st, BytesReader read_bytes) {
   if (read) {
     DecodedText decoded = DecodeText(std::move(bytes), st.TextEncoding);
     StoreLines(std::move(decoded.text), st.Lines, kFileLines, &decoded.ends);
+    // Headings read in the wrong encoding were none.
+    st.Book.chapters = FindChapters(st.Lines, st.LineCount);
   }
   ShowEncoding(st);
 

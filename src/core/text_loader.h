@@ -46,8 +46,11 @@ bool LoadText(ReaderState& st, const std::string& path);
 
 // As LoadText, for a book whose reader has made its text already: text holds
 // its lines in CP1251, each ended by CR LF, and the encoding the book was in.
-// Book and BookKind are the caller's to set. Does not touch the file.
-bool LoadConvertedText(ReaderState& st, const std::string& path, DecodedText text);
+// BookKind is the caller's to set, and Book too unless plain_text (a text
+// taken out of an archive), whose chapters are found as a text file's are.
+// Does not touch the file.
+bool LoadConvertedText(ReaderState& st, const std::string& path, DecodedText text,
+                       bool plain_text);
 
 // What opens a book: LoadText, or a reader of more kinds of book that acts
 // as LoadText does.

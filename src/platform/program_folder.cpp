@@ -9,15 +9,13 @@
 #include <filesystem>
 
 #include "base/files.h"
+#include "base/paths.h"
 #include "platform/user_folder.h"
 
 namespace chtets {
 namespace {
 
-std::string WithSlash(std::string folder) {
-  if (folder.empty() || folder.back() != '/') folder += '/';
-  return folder;
-}
+std::string WithSlash(const std::string& folder) { return WithTrailingSlash(folder); }
 
 std::string Env(const char* name) {
   const char* value = std::getenv(name);

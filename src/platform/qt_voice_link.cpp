@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "base/paths.h"
+
 namespace chtets {
 namespace {
 
@@ -17,8 +19,7 @@ constexpr int kAnswerMs = 1000;
 
 // Why the socket at path is not to be trusted; empty when it may be.
 std::string Distrust(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos || slash == 0 ? "/" : path.substr(0, slash);
+  const std::string folder = ParentFolder(path);
   struct stat info {};
   if (::stat(folder.c_str(), &info) != 0) return "no folder " + folder;
   if (info.st_uid != ::getuid() || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "base/files.h"
+#include "base/paths.h"
 #include "platform/program_folder.h"
 
 namespace chtets {
@@ -37,7 +38,7 @@ int FolderVersion(const std::string& folder) {
 }
 
 bool MarkFolderVersion(const std::string& folder, int version) {
-  return WriteWholeFile(ReaderPath(folder + kUserFolderMarker), std::to_string(version) + "\n");
+  return WriteWholeFile(ReaderPath(folder + kUserFolderMarker), std::to_string(version) + "\n").ok();
 }
 
 void CopyMissingFiles(const std::string& from, const std::string& to) {
@@ -58,7 +59,7 @@ std::string MissingFilesProblem(const std::string& from) {
 }
 
 std::string MakeSessionFolder(const std::string& temp) {
-  std::string pattern = temp + (temp.empty() || temp.back() != '/' ? "/" : "") + "chtets-XXXXXX";
+  std::string pattern = JoinPath(WithTrailingSlash(temp), "chtets-XXXXXX");
   if (::mkdtemp(pattern.data()) == nullptr) return "";
   return pattern + "/";
 }

@@ -88,6 +88,14 @@ constexpr std::pair<Said, const char*> kPhrases[] = {
     {Said::kBookTooLarge, "книга слишком велика"},
     {Said::kBookEncoding, "неизвестная кодировка книги"},
     {Said::kNoBookInside, "в архиве нет книги"},
+    {Said::kPlaceNotSaved, "место не записано: "},
+    {Said::kSettingsUnsaved, "установки не записаны: "},
+    {Said::kNeitherSaved, "место и установки не записаны: "},
+    {Said::kNoRoom, "нет места на диске"},
+    {Said::kNoRight, "нет права записи"},
+    {Said::kLinked, "файл — ссылка на другой файл"},
+    {Said::kNotAFile, "на месте файла не файл"},
+    {Said::kWriteFault, "ошибка записи"},
 };
 
 std::array<std::string, std::size(kPhrases)> Converted() {

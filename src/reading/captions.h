@@ -97,6 +97,14 @@ enum class Said {
   kBookTooLarge,
   kBookEncoding,
   kNoBookInside,
+  kPlaceNotSaved,     // a save that failed: what, then why
+  kSettingsUnsaved,
+  kNeitherSaved,
+  kNoRoom,
+  kNoRight,
+  kLinked,
+  kNotAFile,
+  kWriteFault,
 };
 
 const std::string& Phrase(Said which);

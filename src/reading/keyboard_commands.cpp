@@ -40,11 +40,12 @@ void HistoryKey(Reader& r, int k, int modifiers) {
     return;
   }
   LeaveText(r);
-  Speak(st, AnnouncedName(entry) + kLoadedSuffix);
+  // "Загружено" only once the book is there to read.
   if (!OpenText(r, entry)) {
     Say(r, OpenFailure(st, entry));
-  } else if (st.Problem != BookProblem::kNone) {
-    Say(r, BookProblemPhrase(st));
+  } else {
+    Speak(st, AnnouncedName(entry) + kLoadedSuffix);
+    if (st.Problem != BookProblem::kNone) Say(r, BookProblemPhrase(st));
   }
 }
 
@@ -100,7 +101,11 @@ void OnKeyDown(Reader& r, int key, int modifiers, bool repeated) {
   const bool ctrl = modifiers == kCtrl;
   switch (key) {
     case kKey0:
-      Speak(st, st.MainForm->CaptionOf(Caption::Label2) + kLoadedSuffix);
+      if (r.text_not_loaded) {
+        Say(r, OpenFailure(st, st.TextPath));
+      } else {
+        Speak(st, st.MainForm->CaptionOf(Caption::Label2) + kLoadedSuffix);
+      }
       break;
     case kKey0 + 1:
     case kKey0 + 2:

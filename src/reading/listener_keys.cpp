@@ -86,10 +86,12 @@ bool OnListenerKey(Reader& r, int key, int modifiers, bool repeated) {
         r.windows->ShowChapters();
       }
       break;
-    case kKeyP:
-      SavePos(r);
-      Say(r, Phrase(Said::kPositionSaved));
+    case kKeyP: {
+      // One notice, heard whole: what was saved, or what was not and why.
+      const std::string failed = SavePos(r);
+      Say(r, failed.empty() ? Phrase(Said::kPositionSaved) : failed);
       break;
+    }
     case kKeyR:
       if (ReloadText(r)) {
         const std::string problem = BookProblemPhrase(st);

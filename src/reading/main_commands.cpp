@@ -25,7 +25,9 @@ void ShowFontSize(Reader& r) {
   r.st.MainForm->FocusText1();
 }
 
-void SaveShownPosition(ReaderState& st) { SavePosition(st, st.TextPath, st.PageLine, st.CaretPos); }
+FileStatus SaveShownPosition(ReaderState& st) {
+  return SavePosition(st, st.TextPath, st.PageLine, st.CaretPos);
+}
 
 // The editor gets the file as one argument, never through a shell, so no
 // character of the name can change what is run.
@@ -58,15 +60,16 @@ void FontDown(Reader& r) {
 }
 
 // Failing steps are skipped.
-void SavePos(Reader& r) {
+std::string SavePos(Reader& r) {
   ReaderState& st = r.st;
   const Flag no_save = st.NoSave;
   st.NoSave = kFalse;
   TakeCaretPos(st);
-  SaveShownPosition(st);
-  SaveSettingsOrTell(r);
+  const FileStatus place = SaveShownPosition(st);
+  const FileStatus settings = SaveSettings(st);
   st.NoSave = no_save;
   st.MainForm->FocusText1();
+  return SaveFailure(place, settings);
 }
 
 void LeaveText(Reader& r) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "reading/reader.h"
 
 namespace chtets {
@@ -21,8 +23,9 @@ void FontDown(Reader& r);
 
 // "Save Pos" (Command8): CaretPos from the caret, then the position file and
 // the settings file written even while "NoSave" is on (NoSave is put back
-// afterwards); Text1 focused.
-void SavePos(Reader& r);
+// afterwards); Text1 focused. Returns what the listener is to hear of a save
+// that failed (SaveFailure), empty when both were saved.
+std::string SavePos(Reader& r);
 
 // Leaving the shown text: while reading, the caret goes back to CaretMark,
 // reading stops, the speech program is silenced and the position saved; then

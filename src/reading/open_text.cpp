@@ -33,7 +33,8 @@ bool OpenText(Reader& r, const std::string& path) {
   SaveSettingsOrTell(r);
   LoadPosition(st);
   st.PageLine = st.CurLine;
-  if (LoadBook(st, st.TextPath)) return true;
+  r.text_not_loaded = !LoadBook(st, st.TextPath);
+  if (!r.text_not_loaded) return true;
   // The lines still held are the text left before; taken for this one's
   // they would become its place on disk. None of this text is held.
   st.LineCount = 0;

@@ -50,6 +50,11 @@ struct Reader {
   int32_t sleep_until_line = 0;
   // The listener has heard this run that the settings could not be saved.
   bool SettingsFailureTold = false;
+  // The shown text's file could not be read when it was last opened (the
+  // page shown, if any, is another's): nothing may be announced as loaded.
+  bool text_not_loaded = false;
+  // The listener has heard this run that the place could not be saved.
+  bool SaveFailureTold = false;
   // What waits to be said until a speech program just started listens
   // (SayOnceVoiceListens); empty when nothing waits.
   std::string said_once_voice_listens;

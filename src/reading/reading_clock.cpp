@@ -12,6 +12,7 @@
 #include "base/files.h"
 #include "reading/captions.h"
 #include "reading/reading_on_off.h"
+#include "reading/settings_saving.h"
 #include "reading/sleep_timer.h"
 #include "speech/speak_page_text.h"
 #include "storage/position_file.h"
@@ -33,7 +34,6 @@ void ForgetPosition(const ReaderState& st) {
   const std::string path = PositionPathOf(st.TextPath);
   // A text that could not be read was not read to its end either.
   if (Ticked(st, Check::Check1) || path.empty() || st.LineCount == 0) return;
-  SetHiddenAttribute(path, false);
   RemoveFile(path);
 }
 
@@ -58,7 +58,7 @@ bool TurnPage(Reader& r) {
   st.PageStartTime = Now(st);
   // The place heard is on disk within one page, whatever ends the program;
   // written once the voice has the page, as making it durable takes a while.
-  SavePosition(st, st.TextPath, st.PageLine, st.CaretPos);
+  TellSaveFailureOnce(r, SavePosition(st, st.TextPath, st.PageLine, st.CaretPos), {});
   return true;
 }
 
@@ -124,7 +124,7 @@ void AutosaveTick(Reader& r) {
   ReaderState& st = r.st;
   if (!ReadingOn(st)) return;
   if (st.AutosaveTicks == kAutosaveEvery) {
-    SavePosition(st, st.TextPath, st.PageLine, PlaceHeard(r));
+    TellSaveFailureOnce(r, SavePosition(st, st.TextPath, st.PageLine, PlaceHeard(r)), {});
     st.AutosaveTicks = 0;
   } else {
     ++st.AutosaveTicks;

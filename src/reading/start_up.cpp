@@ -1,9 +1,12 @@
 #include "reading/start_up.h"
 
+#include "base/files.h"
+#include "base/paths.h"
 #include "core/code_page.h"
 #include "books/book_reader.h"
 #include "core/text_loader.h"
 #include "reading/reading_on_off.h"
+#include "reading/feedback.h"
 #include "reading/settings_saving.h"
 #include "reading/shared_steps.h"
 #include "speech/replacement_table.h"
@@ -36,12 +39,15 @@ void StartUp(Reader& r, const std::string& program_folder) {
   ReaderState& st = r.st;
   MainForm& form = *st.MainForm;
   st.AppDir = program_folder;
-  if (st.AppDir.empty() || st.AppDir.back() != '/') st.AppDir += '/';
+  st.AppDir = st.AppDir.empty() ? "/" : WithTrailingSlash(st.AppDir);
   st.NoSave = form.CheckValue(Check::Check1) == 1 ? kTrue : kFalse;
   LoadReplacementTable(st);
+  // What saves of an earlier run left half done (one copy runs at a time).
+  RemoveStaleSaveFiles(st.AppDir);
   LoadSettings(st);
+  if (!FolderOf(st.TextPath).empty()) RemoveStaleSaveFiles(FolderOf(st.TextPath));
   LoadPosition(st);
-  LoadBook(st, st.TextPath);
+  r.text_not_loaded = !LoadBook(st, st.TextPath);
   form.ShowText(st.PageText);
   SetSwitch(form, Check::Check2, st.NoCursor);
   SetSwitch(form, Check::Check4, st.NoHyphen);
@@ -62,8 +68,11 @@ void ShutDown(Reader& r) {
   TakeCaretPos(st);
   if (st.Stopped == kFalse) HaltAndSilence(r);
   TakeCaretPos(st);
-  SavePosition(st, st.TextPath, st.PageLine, st.CaretPos);
-  SaveSettingsOrTell(r);
+  const FileStatus place = SavePosition(st, st.TextPath, st.PageLine, st.CaretPos);
+  const FileStatus settings = SaveSettings(st);
+  // Closing tells of what it could not save, whatever was told before.
+  const std::string failed = SaveFailure(place, settings);
+  if (!failed.empty()) Say(r, failed);
 }
 
 }  // namespace chtets

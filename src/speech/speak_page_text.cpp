@@ -91,7 +91,8 @@ size_t NoteMarkLength(const std::string& text, size_t i) {
 
 // The given text lower-cased, with punctuation spaced out and line breaks as
 // spaces or sentence ends; characters of no class are dropped.
-Traced SpokenCharacters(const std::string& text, Marks& m) {
+// The marks of notes are passed over when note_marks is set.
+Traced SpokenCharacters(const std::string& text, Marks& m, bool note_marks) {
   static const std::string kPercent = Utf8ToCp1251(" процентов ");
   Traced t;
   t.Reserve(text.size() + text.size() / 2);
@@ -100,7 +101,7 @@ Traced SpokenCharacters(const std::string& text, Marks& m) {
     const char lower = LowerCp1251(text[i]);
     const auto c = static_cast<unsigned char>(lower);
     const auto at = static_cast<int32_t>(i);
-    if (const size_t mark = NoteMarkLength(text, i); mark > 0) {
+    if (const size_t mark = note_marks ? NoteMarkLength(text, i) : 0; mark > 0) {
       // A note's mark ("[1]") is not said in the middle of a sentence.
       i += mark - 1;
       continue;
@@ -230,7 +231,9 @@ SpeechText MakeSpeechText(const ReaderState& st, const std::string& text) {
   result.sent = true;
 
   Marks marks;
-  Traced t = SpokenCharacters(text, marks);
+  // Only a structured book's marks are known to be notes' (its reader made
+  // them); a text file's brackets are said as they stand.
+  Traced t = SpokenCharacters(text, marks, st.BookKind == kBookFb2 || st.BookKind == kBookEpub);
   CollapseSpaces(t);
   float seconds = 0;
   if (!t.s.empty()) {

@@ -23,7 +23,8 @@ struct SpeechText {
 
 // Builds the speech text of text (lower case, punctuation spaced, line breaks
 // as spaces or sentence ends, "%" spoken, spaced-out words joined, the
-// replacement table applied) and its speaking time, without sending it and
+// replacement table applied; in a FictionBook or EPUB a note's mark, "[1]",
+// "[12]", "[*]", left out) and its speaking time, without sending it and
 // without touching the state.
 //
 // The time is the sum of SecPerLetter, SecPerDigit, SecPerPunct and

@@ -1,9 +1,14 @@
 #include "storage/position_file.h"
 
+#include <cerrno>
+#include <set>
+
+#include "base/cp1251.h"
+#include "base/files.h"
+#include "base/paths.h"
 #include "core/book_names.h"
 #include "core/code_page.h"
 #include "core/main_form.h"
-#include "base/files.h"
 #include "storage/record_coding.h"
 
 namespace chtets {
@@ -24,9 +29,29 @@ std::string EncodePosition(const ReaderState& st, int32_t line, int16_t caret) {
   return file;
 }
 
-std::string InFolder(const std::string& folder, const std::string& name) {
-  if (folder.empty() || folder.back() == '/') return folder + name;
-  return folder + '/' + name;
+std::string Folded(std::string s) {
+  LowerCp1251InPlace(s);
+  return s;
+}
+
+bool EndsWith(const std::string& s, std::string_view end) {
+  return s.size() > end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+// The position file names (folded) that the books in folder keep: each
+// book's own, and its name less its ending + ".sp" (a place the book may
+// have had under another kind, or before its kind had places of its own).
+std::set<std::string> PlacesOfBooks(const std::string& folder) {
+  std::set<std::string> places;
+  for (const std::string& name : ListFiles(folder, "*")) {
+    const std::string folded = Folded(name);
+    for (std::string_view end : kBookEndings) {
+      if (!EndsWith(folded, end)) continue;
+      places.insert(Folded(PositionPathOf(name)));
+      places.insert(folded.substr(0, folded.size() - end.size()) + ".sp");
+    }
+  }
+  return places;
 }
 
 }  // namespace
@@ -71,36 +96,51 @@ void LoadPosition(ReaderState& st) {
   if (st.MainForm != nullptr) st.MainForm->SetCheckValue(Check::Check4, st.NoHyphen);
 }
 
-void SavePosition(ReaderState& st, const std::string& path, int32_t line, int16_t caret) {
-  if (path.empty() || st.NoSave != kFalse || st.TextEnded != kFalse) return;
+FileStatus SavePosition(ReaderState& st, const std::string& path, int32_t line, int16_t caret) {
+  if (path.empty() || st.NoSave != kFalse || st.TextEnded != kFalse) return {};
   // The shown text could not be read: its file keeps the place for when the
   // text is back.
-  if (path == st.TextPath && st.LineCount == 0) return;
+  if (path == st.TextPath && st.LineCount == 0) return {};
+  // Nor is a place past the end of the text as it is now given up.
+  if (path == st.TextPath && st.KeptPlace != 0) return {};
   const std::string position_path = PositionPathOf(path);
-  if (!WriteFileAt(position_path, 0, EncodePosition(st, line, caret))) return;
-  SetHiddenAttribute(position_path, true);
+  if (position_path.empty()) return {};
   // A text read from its beginning leaves no position file.
   if (line == 0 && st.EnToRus == kFalse && caret == 0) {
-    SetHiddenAttribute(position_path, false);
-    RemoveFile(position_path);
+    const FileStatus removed = RemoveFile(position_path);
+    return removed.error == ENOENT ? FileStatus{} : removed;
   }
+  const FileStatus saved = WriteWholeFile(position_path, EncodePosition(st, line, caret));
+  if (saved) SetHiddenAttribute(position_path, true);
+  return saved;
+}
+
+bool LooksLikePositionFile(std::string_view bytes) {
+  if (bytes.size() != kPositionRecordCount * kRecordSize) return false;
+  auto tag_of = [&](int record) {
+    const size_t at = (record - 1) * kRecordSize;
+    return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) |
+                                 static_cast<uint8_t>(bytes[at + 1]) << 8);
+  };
+  return tag_of(kPositionLine) == kTagInt32 && tag_of(kPositionEnToRus) == kTagInt16 &&
+         tag_of(kPositionCaret) == kTagInt16;
 }
 
 void PurgePositionFiles(const std::string& folder) {
-  for (const std::string& name : ListFiles(folder, kPositionPattern)) {
-    const std::string text_name = name.substr(0, name.size() - 2) + "txt";
-    if (IsOrdinaryFile(InFolder(folder, text_name))) continue;
-    const std::string path = InFolder(folder, name);
-    SetHiddenAttribute(path, false);
-    RemoveFile(path);
-  }
-  // A structured book's own position file is its whole name + ".spx".
-  for (const std::string& name : ListFiles(folder, kOwnPositionPattern)) {
-    const std::string book = name.substr(0, name.size() - kOwnPositionEnding.size());
-    if (StructuredEnding(book) == 0 || IsOrdinaryFile(InFolder(folder, book))) continue;
-    const std::string path = InFolder(folder, name);
-    SetHiddenAttribute(path, false);
-    RemoveFile(path);
+  if (folder.empty()) return;
+  const std::set<std::string> kept = PlacesOfBooks(folder);
+  for (const char* pattern : {kPositionPattern, kOwnPositionPattern}) {
+    for (const std::string& name : ListFiles(folder, pattern)) {
+      if (kept.count(Folded(name)) != 0) continue;
+      const std::string path = JoinPath(folder, name);
+      std::string bytes;
+      // One byte more than a position file holds tells a larger file.
+      if (!ReadFileStart(path, kPositionRecordCount * kRecordSize + 1, bytes) ||
+          !LooksLikePositionFile(bytes)) {
+        continue;
+      }
+      RemoveFile(path);
+    }
   }
 }
 

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "base/file_system.h"
 #include "core/reader_state.h"
 
 namespace chtets {
@@ -49,18 +51,24 @@ StoredPosition DecodePosition(std::string_view file);
 void LoadPosition(ReaderState& st);
 
 // Writes the position file of path (line, caret and the per-text switches of
-// st) in place, or deletes it when line and caret are 0 and "En->Rus" is off.
-// Does nothing when path is empty, NoSave is on or the text has ended, or
-// when path is TextPath and the store holds no line of it (the text could not
-// be read: its file keeps the place for when it is back); nothing more when
-// the file cannot be written. The file is never shortened.
-void SavePosition(ReaderState& st, const std::string& path, int32_t line, int16_t caret);
+// st), all its records and nothing past them, or deletes it when line and
+// caret are 0 and "En->Rus" is off. Does nothing (and is ok) when path is
+// empty, NoSave is on or the text has ended, or when path is TextPath and the
+// store holds no line of it (the text could not be read: its file keeps the
+// place for when it is back). A file that cannot be written stays as it was,
+// and the errno tells why.
+FileStatus SavePosition(ReaderState& st, const std::string& path, int32_t line, int16_t caret);
 
-// Deletes every position file in folder ("*.sp", hidden ones included) that
-// has no ordinary, visible text file beside it, the name less its last two
-// characters followed by "txt" ("x.sp" for "x.txt", in any case), and every
-// "*.spx" of a structured book that is not there ("x.fb2.spx" for "x.fb2"). A file
-// that cannot be deleted is left.
+// True when bytes are those of a position file this reader writes: exactly
+// its records, each tagged record with its tag.
+bool LooksLikePositionFile(std::string_view bytes);
+
+// Deletes the position files in folder ("*.sp" and "*.spx", hidden ones
+// included) whose book is gone: files that are position files by their
+// content (LooksLikePositionFile) and that are the position file of no book
+// in the folder (PositionPathOf), nor share their name less ".sp" with a book
+// of any ending in kBookEndings, in any letter case, hidden books included.
+// Everything else stays, and so does a file that cannot be deleted.
 void PurgePositionFiles(const std::string& folder);
 
 }  // namespace chtets

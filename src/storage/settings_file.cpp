@@ -44,20 +44,18 @@ std::string EncodeSettings(const ReaderState& st) {
   return file;
 }
 
-// Saving goes under "kiv.ini", which names the file LoadSettings reads.
-// Where a folder holds both spellings, the one read is the one written, or
-// every save would go to a file that is never read again.
-std::string SavePathOf(const ReaderState& st) {
-  const std::string read_path = st.AppDir + kSettingsFileName;
-  return IsOrdinaryFile(read_path) ? read_path : st.AppDir + kSettingsSaveName;
-}
+// The file LoadSettings reads, in whatever case it has: where a folder holds
+// both spellings, the one read is the one written, or every save would go to
+// a file that is never read again.
+std::string SavePathOf(const ReaderState& st) { return st.AppDir + kSettingsFileName; }
 
 }  // namespace
 
 void LoadSettings(ReaderState& st) {
-  // A file that cannot be read is taken as an empty one: a first start.
+  // A file that cannot be read is taken as an empty one: a first start. None
+  // is made here: a first start on a full disk would leave an empty one.
   std::string file;
-  ReadFileAt(st.AppDir + kSettingsFileName, 0, kSettingsRecordCount * kRecordSize, file);
+  ReadFileStart(st.AppDir + kSettingsFileName, kSettingsRecordCount * kRecordSize, file);
   DecodeSettings(file, st);
 }
 
@@ -86,9 +84,9 @@ void DecodeSettings(std::string_view file, ReaderState& st) {
   if (st.FontSize == 0) st.FontSize = kDefaultFontSize;
 }
 
-bool SaveSettings(ReaderState& st) {
-  if (st.NoSave != kFalse) return true;
-  return WriteFileAt(SavePathOf(st), 0, EncodeSettings(st));
+FileStatus SaveSettings(ReaderState& st) {
+  if (st.NoSave != kFalse) return {};
+  return WriteWholeFile(SavePathOf(st), EncodeSettings(st));
 }
 
 void DefaultTimings(ReaderState& st) {

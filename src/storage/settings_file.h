@@ -2,15 +2,14 @@
 
 #include <string_view>
 
+#include "base/file_system.h"
 #include "core/reader_state.h"
 
 namespace chtets {
 
-// The settings file beside the program. It is read under this name and
-// written under "kiv.ini"; names match without regard to case, so both are
-// the one file.
+// The settings file beside the program. Names match without regard to case,
+// so "kiv.ini" is the same file; a missing one is made under this name.
 inline constexpr const char* kSettingsFileName = "Kiv.ini";
-inline constexpr const char* kSettingsSaveName = "kiv.ini";
 
 // The font size of a settings file that holds none.
 inline constexpr uint8_t kDefaultFontSize = 10;
@@ -18,7 +17,8 @@ inline constexpr uint8_t kDefaultFontSize = 10;
 // Reads AppDir + "Kiv.ini" into TextPath, PageSize, the coefficients, the
 // history and the options; the built-in timings when the file holds no text
 // path; FontSize 10 when it holds 0.
-// A missing file is created empty. A file that cannot be read at all (a
+// A missing file is not created (a first start on a full disk would leave an
+// empty one). A file that cannot be read at all (a
 // folder where it should be, a folder without rights) reads as an empty one:
 // the values of a first start.
 void LoadSettings(ReaderState& st);
@@ -30,18 +30,19 @@ void LoadSettings(ReaderState& st);
 // other than 0 reads as true (-1); a check box value other than 1 as 0.
 void DecodeSettings(std::string_view file, ReaderState& st);
 
-// Writes every record of the settings file from the state, in place, unless
-// NoSave is on, into the file LoadSettings reads (should a folder hold both
-// spellings, that one). The file is created when missing and never
-// shortened; bytes after the last record stay as they were. A save that
-// cannot be completed (a full disk, a read-only folder) leaves the file as it
-// was and gives false; true when the file was written, or NoSave is on.
+// Writes every record of the settings file from the state, unless NoSave is
+// on, into the file LoadSettings reads (should a folder hold both spellings,
+// that one). The file is created when missing and written at the size of its
+// records: bytes a larger file holds past the last record are not kept. A
+// save that cannot be completed (a full disk, a read-only folder, a link)
+// leaves the file as it was and gives the errno of why; ok when the file was
+// written, or NoSave is on.
 //
 // A path longer than its record holds is never cut: a TextPath that does not
 // fit is stored as the default text's path (so the next start keeps the
 // timings and opens a text that is there), or as no path when that does not
 // fit either; a History entry that does not fit is stored as a free slot.
-bool SaveSettings(ReaderState& st);
+FileStatus SaveSettings(ReaderState& st);
 
 // The built-in page size and timing coefficients, as the exact decimal
 // values the settings dialog shows.

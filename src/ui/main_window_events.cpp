@@ -7,6 +7,7 @@
 #include "core/text_loader.h"
 #include "reading/check_clicks.h"
 #include "reading/clipboard_reading.h"
+#include "reading/feedback.h"
 #include "reading/keyboard_commands.h"
 #include "reading/main_commands.h"
 #include "reading/media_control.h"
@@ -36,7 +37,11 @@ constexpr ButtonCommand kButtonCommands[] = {
     {"Command5", PageBack},
     {"Command6", [](Reader& r) { EditText(r); }},
     {"Command7", [](Reader& r) { Halvo(r); }},
-    {"Command8", SavePos},
+    {"Command8",
+     [](Reader& r) {
+       const std::string failed = SavePos(r);
+       if (!failed.empty()) Say(r, failed);
+     }},
     {"Command9", NewText},
     {"Command10", Servis},
     {"Command11", NearEnd},

@@ -6,6 +6,7 @@
 
 #include "base/cp1251.h"
 #include "base/files.h"
+#include "base/paths.h"
 #include "storage/position_file.h"
 
 namespace chtets {
@@ -26,8 +27,7 @@ std::string FreeNativeName(const std::string& native_from, const std::string& pa
   struct stat taken;
   if (!Stat(native_from, from)) return {};
   if (Stat(NativePath(path), taken) && !SameEntry(from, taken)) return {};
-  const size_t slash = path.rfind('/');
-  return NativePath(path.substr(0, slash + 1)) + NativeName(path.substr(slash + 1));
+  return NativePath(FolderOf(path)) + NativeName(NameOf(path));
 }
 
 // The position file of the book folder + name, or empty when its name would

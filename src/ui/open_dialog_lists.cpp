@@ -9,15 +9,13 @@
 
 #include "base/cp1251.h"
 #include "base/files.h"
+#include "base/paths.h"
 #include "platform/qt_text.h"
 
 namespace chtets {
 namespace {
 
-std::string WithSlash(std::string folder) {
-  if (folder.empty() || folder.back() != '/') folder += '/';
-  return folder;
-}
+std::string WithSlash(const std::string& folder) { return WithTrailingSlash(folder); }
 
 // The folder as it is on disk, cleaned, ending in '/'; empty when it cannot
 // be listed.

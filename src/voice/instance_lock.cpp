@@ -2,10 +2,14 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+
+#include "base/own_folder.h"
+#include "base/paths.h"
 
 namespace chtets::voice {
 namespace {
@@ -28,11 +32,8 @@ std::string DisplayKey(const std::string& display_name) {
 }  // namespace
 
 std::string LockPathFor(const std::string& display_name, const char* runtime_dir, uid_t uid) {
-  const std::string key = DisplayKey(display_name);
-  if (runtime_dir != nullptr && runtime_dir[0] == '/') {
-    return std::string(runtime_dir) + "/chtets-voice-" + key + ".lock";
-  }
-  return "/tmp/chtets-voice-" + std::to_string(uid) + "-" + key + ".lock";
+  return JoinPath(RuntimeFolderFor(runtime_dir, uid),
+                  "chtets-voice-" + DisplayKey(display_name) + ".lock");
 }
 
 InstanceLock::~InstanceLock() {
@@ -40,9 +41,16 @@ InstanceLock::~InstanceLock() {
 }
 
 InstanceLock::Result InstanceLock::Acquire(const std::string& path, std::string* error) {
+  if (!EnsureOwnFolder(ParentFolder(path), geteuid(), error)) return Result::kUnavailable;
   const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) {
     *error = "cannot open the lock file " + path + ": " + std::strerror(errno);
+    return Result::kUnavailable;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+    close(fd);
+    *error = "the lock file " + path + " is not this user's";
     return Result::kUnavailable;
   }
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {

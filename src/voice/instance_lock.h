@@ -7,9 +7,8 @@
 namespace chtets::voice {
 
 // The lock file of the speech program for one X display and one user:
-// runtime_dir/chtets-voice-KEY.lock when runtime_dir is an absolute path (the
-// folder $XDG_RUNTIME_DIR is the user's own), /tmp/chtets-voice-UID-KEY.lock
-// otherwise. KEY is the display name without its screen number (":0.1" and
+// chtets-voice-KEY.lock in the user's runtime folder (RuntimeFolderFor:
+// $XDG_RUNTIME_DIR, else /tmp/chtets-UID, the socket's folder). KEY is the display name without its screen number (":0.1" and
 // ":0" are one display), with every character other than a letter or a digit
 // written as "_".
 std::string LockPathFor(const std::string& display_name, const char* runtime_dir, uid_t uid);
@@ -30,8 +29,11 @@ class InstanceLock {
   InstanceLock& operator=(const InstanceLock&) = delete;
   ~InstanceLock();
 
-  // Takes the lock on path without waiting. The file is opened without
-  // following a symbolic link and is created readable by its owner only.
+  // Takes the lock on path without waiting. Its folder must be the user's
+  // own (EnsureOwnFolder, made when missing), so that no other user can hold
+  // the lock or put a file in its place; the file is opened without following
+  // a symbolic link, created readable by its owner only, and must be the
+  // user's.
   Result Acquire(const std::string& path, std::string* error);
 
  private:

@@ -8,35 +8,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/own_folder.h"
+#include "base/paths.h"
+
 namespace chtets::voice {
 namespace {
 
 std::string Why() { return std::strerror(errno); }
-
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Another user who could write to the folder could put a socket of theirs in
-// the voice's place, or take the voice's away.
-bool EnsureOwnFolder(const std::string& folder, std::string* error) {
-  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-    *error = "cannot make the folder " + folder + ": " + Why();
-    return false;
-  }
-  struct stat st;
-  if (lstat(folder.c_str(), &st) != 0) {
-    *error = "cannot look at the folder " + folder + ": " + Why();
-    return false;
-  }
-  if (!S_ISDIR(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-    *error = "the folder " + folder + " is not this user's own";
-    return false;
-  }
-  return true;
-}
 
 bool AddressOf(const std::string& path, sockaddr_un* address, std::string* error) {
   *address = {};
@@ -98,7 +76,7 @@ LinkSocket::~LinkSocket() {
 
 bool LinkSocket::Listen(const std::string& path, std::string* error) {
   sockaddr_un address;
-  if (!AddressOf(path, &address, error) || !EnsureOwnFolder(FolderOf(path), error) ||
+  if (!AddressOf(path, &address, error) || !EnsureOwnFolder(ParentFolder(path), geteuid(), error) ||
       !ClearPath(path, address, error)) {
     return false;
   }

@@ -167,6 +167,9 @@ TEST(LoadBook, OpensZippedBooksByWhatTheyHold) {
   ASSERT_EQ(w.st.LineCount, plain.st.LineCount);
   for (int32_t k = 1; k <= w.st.LineCount; ++k) ASSERT_EQ(w.st.Lines[k], plain.st.Lines[k]) << k;
   EXPECT_EQ(Cp1251ToUtf8(w.form.CaptionOf(Caption::Label2)), " c.");
+  // Its chapters are found as a text file's are.
+  EXPECT_FALSE(w.st.Book.chapters.empty());
+  EXPECT_EQ(Rows(w.st.Book.chapters), Rows(plain.st.Book.chapters));
 
   // A change of encoding reads the text inside the zip again.
   SwitchCodePage(w.st, ReadTextBytes);

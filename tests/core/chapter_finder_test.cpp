@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "base/cp1251.h"
+#include "base/files.h"
 #include "core/line_store.h"
+#include "core/text_loader.h"
+#include "fakes/fakes.h"
 #include "core/win_text.h"
 
 namespace chtets {
@@ -76,6 +82,38 @@ TEST(ChapterFinderLimitsTest, LongLinesAndLinesPastTheCountAreNoHeadings) {
   lines.Set(2, Win("Глава 2"));
   EXPECT_TRUE(FindChapters(lines, 1).empty());
   EXPECT_EQ(FindChapters(lines, 2).size(), 1u);
+}
+
+// CP1251 letters as CP866 (DOS) writes them.
+std::string ToCp866(const std::string& cp1251) {
+  std::string dos;
+  for (char ch : cp1251) {
+    const auto c = static_cast<unsigned char>(ch);
+    int d = c;
+    if (c >= 0xC0 && c <= 0xEF) d = c - 0x40;
+    if (c >= 0xF0) d = c - 0x10;
+    if (c == 0xB8) d = 0xF1;
+    dos += static_cast<char>(d);
+  }
+  return dos;
+}
+
+// A text first read in the wrong code page has its headings once the
+// listener switches to the right one.
+TEST(ChapterFinderLoadTest, ASwitchOfCodePageFindsTheHeadings) {
+  testing::FakeWorld w;
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("chtets-chapters-" + std::to_string(::getpid()) + ".txt"))
+          .string();
+  ASSERT_TRUE(WriteWholeFile(path, ToCp866(Win("Глава 1\r\nТекст первой главы.\r\nГлава 2\r\nЕщё.\r\n"))));
+  w.st.TextEncoding = kEncodingWin;
+  w.st.TextPath = path;
+  ASSERT_TRUE(LoadText(w.st, path));
+  EXPECT_TRUE(w.st.Book.chapters.empty());
+  for (int i = 0; i < 4 && w.st.TextEncoding != kEncodingDos; ++i) SwitchCodePage(w.st, ReadWholeFile);
+  ASSERT_EQ(w.st.TextEncoding, kEncodingDos);
+  EXPECT_EQ(w.st.Book.chapters.size(), 2u);
+  std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -67,12 +67,17 @@ const StartsCase kStartsCases[] = {
 INSTANTIATE_TEST_SUITE_P(Rules, SentenceStartsTest, ::testing::ValuesIn(kStartsCases),
                          [](const auto& info) { return "Case" + std::to_string(info.index); });
 
-TEST(SentenceEndsTest, PageRuleLooksAtTheLastMark) {
+TEST(SentenceEndsTest, LineRulesLookAtTheLastMark) {
   EXPECT_TRUE(EndsSentence(Win("Конец. \r\n")));
   EXPECT_TRUE(EndsSentence(Win("Неужели?")));
   EXPECT_TRUE(EndsSentence(Win("И так далее…")));
   EXPECT_FALSE(EndsSentence(Win("и дальше, ")));
   EXPECT_FALSE(EndsSentence("   "));
+  // Pages end where they always have: an ellipsis ends a sentence, not a page.
+  EXPECT_TRUE(EndsPageLine(Win("Конец. \r\n")));
+  EXPECT_TRUE(EndsPageLine(Win("Неужели!")));
+  EXPECT_FALSE(EndsPageLine(Win("И так далее…")));
+  EXPECT_FALSE(EndsPageLine("   "));
 }
 
 // A page's first line begins a sentence when the last line with text before

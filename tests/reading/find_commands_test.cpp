@@ -101,9 +101,18 @@ TEST_F(FindCommandsTest, GoToAShareOrATimeSaysWhere) {
   EXPECT_EQ(w.st.PageLine, 30);
   GoToShareOrTime(w.r, "9:00");
   EXPECT_TRUE(Heard().starts_with("книга короче")) << Heard();
+  // Once the voice's pace is measured, the time follows the lines' letters:
+  // twice the pace, about half the lines for the same time (the first lines
+  // are shorter).
+  w.st.MeasuredPace = 1;
+  GoToShareOrTime(w.r, "0:01");
+  const int32_t at_pace = w.st.PageLine;
+  w.st.MeasuredPace = 2;
+  GoToShareOrTime(w.r, "0:01");
+  EXPECT_NEAR(w.st.PageLine, at_pace / 2.0, 3.0) << at_pace;
   GoToShareOrTime(w.r, "abc");
   EXPECT_TRUE(Heard().starts_with("не понял")) << Heard();
-  EXPECT_EQ(w.st.PageLine, 30);
+  EXPECT_LT(w.st.PageLine, at_pace);
 }
 
 }  // namespace

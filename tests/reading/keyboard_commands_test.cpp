@@ -5,6 +5,7 @@
 #include <set>
 
 #include "base/cp1251.h"
+#include "reading/feedback.h"
 #include "reading/reading_clock.h"
 #include "reading_world.h"
 
@@ -193,6 +194,20 @@ TEST_F(KeyboardTest, CtrlDigitOnAVanishedBookKeepsThePageAndThePlace) {
   EXPECT_NE(w.st.Stopped, kFalse);
   EXPECT_EQ(w.StoredAt(book).CurLine, 12);
   EXPECT_EQ(w.form.text(), page);
+}
+
+// A book that did not load is never announced as loaded: not when Ctrl and
+// its digit open it, nor when 0 names the shown text afterwards.
+TEST_F(KeyboardTest, ABookThatDidNotLoadIsNotSaidToBeLoaded) {
+  w.st.History[1] = w.folder.path() + "gone.txt";
+  StartReading();
+  OnKeyDown(w.r, kKey0 + 1, kCtrl);
+  OnKeyDown(w.r, kKey0, 0);
+  ASSERT_FALSE(w.keys.heard.empty());
+  for (const std::string& said : w.keys.heard) {
+    EXPECT_EQ(said.find(kLoaded), std::string::npos) << said;
+  }
+  EXPECT_EQ(w.keys.heard.back(), OpenFailure(w.folder.path() + "gone.txt"));
 }
 
 TEST_F(KeyboardTest, ClickTakesTheCaretOnlyWhileStopped) {

@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "base/cp1251.h"
+#include "core/page_assembly.h"
 #include "reading/captions.h"
+#include "reading/listener_keys.h"
 #include "reading/main_commands.h"
 #include "reading/open_text.h"
 #include "reading/reading_clock.h"
@@ -90,6 +93,21 @@ TEST_F(StartUpTest, RestoresTheBookItsPlaceTheSwitchesAndTheWindow) {
   EXPECT_EQ(w.form.WindowTop(), 0);
   EXPECT_EQ(w.form.WindowLeft(), -50);
   EXPECT_EQ(w.form.font_size(), 14);
+}
+
+// Saves killed part way leave their hidden temporary files; the next start
+// removes them, and nothing else.
+TEST_F(StartUpTest, RemovesWhatSavesKilledPartWayLeft) {
+  WriteEarlierRun();
+  const std::string folder = NativePath(w.folder.path());
+  for (const char* name : {".book.sp.new-Ab12Cd", ".Kiv.ini.new-xyzXYZ", ".book.sp.new-mine"}) {
+    std::ofstream(folder + name) << "half";
+  }
+  StartUp(w.r, w.folder.path());
+  EXPECT_FALSE(std::filesystem::exists(folder + ".book.sp.new-Ab12Cd"));
+  EXPECT_FALSE(std::filesystem::exists(folder + ".Kiv.ini.new-xyzXYZ"));
+  EXPECT_TRUE(std::filesystem::exists(folder + ".book.sp.new-mine"));
+  EXPECT_EQ(w.st.PageLine, 12);
 }
 
 TEST_F(StartUpTest, WindowPlacesJustOffTheScreenGoBackToZero) {
@@ -195,6 +213,46 @@ TEST_F(StartUpTest, ABookThatDidNotLoadKeepsItsPositionFileAsItWas) {
   }
 }
 
+// A copy cut short, or one of NUL bytes alone: the book opens on its last
+// page (empty when it holds nothing to read), and reading on, saving and
+// closing leave the place on disk for when the whole book is back.
+TEST_F(StartUpTest, APlacePastTheEndOfTheBookAsItIsNowIsKept) {
+  const std::string native = NativePath(book);
+  for (const char* cut : {"short", "nuls"}) {
+    SCOPED_TRACE(cut);
+    WriteEarlierRun();
+    if (std::string(cut) == "short") {
+      w.WriteBook("book.txt", Sentences(5));
+    } else {
+      std::filesystem::resize_file(native, 0);
+      std::filesystem::resize_file(native, 4096);
+    }
+    std::string before;
+    ASSERT_TRUE(ReadWholeFile(PositionPathOf(book), before));
+
+    ReadingWorld run;
+    run.st.AppDir = w.st.AppDir;
+    StartUp(run.r, w.folder.path());
+    ASSERT_EQ(run.st.TextPath, book);
+    if (std::string(cut) == "short") {
+      EXPECT_LE(run.st.PageLine, run.st.LineCount);
+      EXPECT_NE(run.st.PageText.find("Line 5 "), std::string::npos) << run.st.PageText;
+    } else {
+      EXPECT_EQ(run.st.PageText, "");
+    }
+    StartStop(run.r);
+    run.Tick(1);
+    SavePos(run.r);
+    ShutDown(run.r);
+    for (const std::string& said : run.keys.heard) {
+      EXPECT_EQ(said.find(kClosingMessage), std::string::npos) << said;
+    }
+    std::string after;
+    EXPECT_TRUE(ReadWholeFile(PositionPathOf(book), after));
+    EXPECT_TRUE(after == before) << "the position file changed";
+  }
+}
+
 // The same for a book the listener opens that cannot be read: the page of
 // the book left stays shown, but it is not this book's place.
 TEST_F(StartUpTest, ABookThatCouldNotBeOpenedKeepsItsPositionFileAsItWas) {
@@ -220,21 +278,39 @@ TEST_F(StartUpTest, ABookThatCouldNotBeOpenedKeepsItsPositionFileAsItWas) {
   EXPECT_TRUE(after == before) << "the position file changed";
 }
 
-// A name taken by a folder stands for a disk that takes no settings: the
-// listener hears it once, at the first save that fails, and the file read at
-// start-up is not touched.
-TEST_F(StartUpTest, SettingsThatCannotBeSavedAreToldOnce) {
+// A name taken by a folder stands for a disk that takes no settings: P says
+// so, whole and alone (no "saved" after it), every time it is pressed;
+// closing says it again; the file read at start-up is not touched.
+TEST_F(StartUpTest, SavesThatFailSayWhatWasNotSavedAndWhy) {
   std::filesystem::create_directory(SettingsFile());
   StartUp(w.r, w.folder.path());
   w.Load(book, 3);
-  SavePos(w.r);
-  ASSERT_EQ(w.keys.heard.size(), 1u);
-  EXPECT_EQ(w.keys.heard[0], kSettingsNotSaved);
-  SavePos(w.r);
+  const std::string failed = Phrase(Said::kSettingsUnsaved) + Phrase(Said::kNotAFile);
+  OnListenerKey(w.r, kKeyP, 0, false);
+  EXPECT_EQ(w.keys.heard, std::vector<std::string>{failed});
+  OnListenerKey(w.r, kKeyP, 0, false);
   ShutDown(w.r);
-  EXPECT_EQ(w.keys.heard.size(), 1u);
+  EXPECT_EQ(w.keys.heard, (std::vector<std::string>{failed, failed, failed}));
   EXPECT_TRUE(std::filesystem::is_directory(SettingsFile()));
   EXPECT_EQ(w.StoredAt(book).CurLine, 3);  // the position is saved all the same
+}
+
+// The place too: a folder that takes no file (for want of rights) is told
+// with the reason, and once both save, P says so.
+TEST_F(StartUpTest, PSaysWhichFileCouldNotBeSaved) {
+  StartUp(w.r, w.folder.path());
+  w.Load(book, 3);
+  OnListenerKey(w.r, kKeyP, 0, false);
+  ASSERT_EQ(w.keys.heard.back(), Phrase(Said::kPositionSaved));
+  const std::string place = PositionPathOf(book);
+  std::filesystem::remove(NativePath(place));
+  std::filesystem::create_directory(NativePath(place));
+  OnListenerKey(w.r, kKeyP, 0, false);
+  EXPECT_EQ(w.keys.heard.back(), Phrase(Said::kPlaceNotSaved) + Phrase(Said::kNotAFile));
+  std::filesystem::remove(NativePath(SettingsFile()));
+  std::filesystem::create_directory(SettingsFile());
+  OnListenerKey(w.r, kKeyP, 0, false);
+  EXPECT_EQ(w.keys.heard.back(), Phrase(Said::kNeitherSaved) + Phrase(Said::kNotAFile));
 }
 
 TEST_F(StartUpTest, ABookWhoseFolderVanishedStillReadsAndShutsDown) {

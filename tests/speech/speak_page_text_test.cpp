@@ -138,15 +138,32 @@ const SpeechCase kSpeechCases[] = {
     SpeechCase{"один\r\n  ()\r\nдва", " один. два", 7 + 100 + 1000},
     SpeechCase{"50%", " 50 процентов ", 9 + 20 + 3000},
     SpeechCase{"а…б", " а. б", 2 + 100 + 1000},
-    // A note's mark is not said; other numbers in brackets are.
-    SpeechCase{"сказал[1] ему[*].", " сказал ему. ", 9 + 100 + 1000},
-    SpeechCase{"[12345] [a1]", " 12345 a1", 1 + 60 + 2000},
     // Nothing to speak: the text of one space, silence.
     SpeechCase{" ", " ", 0},
     SpeechCase{"()[]—\t«»", " ", 0},
     SpeechCase{"\r\n\r\n\r\n", " ", 0},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, SpeechTextCases, ::testing::ValuesIn(kSpeechCases));
+
+// In a structured book a note's mark is not said; other brackets are, and a
+// text file's marks stay as they are.
+TEST(SpeakPageTextTest, NoteMarksOfStructuredBooksAreNotSaid) {
+  const struct {
+    int16_t kind;
+    const char* given;
+    const char* speech;
+  } cases[] = {
+      {kBookFb2, "сказал[1] ему[*].", " сказал ему. "},
+      {kBookEpub, "[12345] [a1] [12]", " 12345 a1 "},
+      {kBookText, "сказал[1] ему.", " сказал1 ему. "},
+  };
+  for (const auto& c : cases) {
+    ReaderState st;
+    st.BookKind = c.kind;
+    st.PageMul = 1;
+    EXPECT_EQ(Cp1251ToUtf8(MakeSpeechText(st, W(c.given)).text), c.speech) << c.given;
+  }
+}
 
 TEST(SpeakPageTextTest, EmptyTextSendsNothingAndChangesNothing) {
   FakeWorld w;

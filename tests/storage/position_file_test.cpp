@@ -35,6 +35,22 @@ TEST(PositionPathOf, DropsExactlyThreeCharactersAndAddsSp) {
   for (const auto& c : cases) EXPECT_EQ(PositionPathOf(c.text), c.position) << c.text;
 }
 
+// A structured book's place is its whole name + ".spx": "Каштанка.txt" and
+// "Каштанка.fb2" no longer share one, and no name of the older rule (which
+// always ends in "sp") is ever one of these.
+TEST(PositionPathOf, AStructuredBookKeepsItsWholeName) {
+  const struct {
+    std::string book, position;
+  } cases[] = {
+      {"/b/k.fb2", "/b/k.fb2.spx"},         {"/b/k.FB2.ZIP", "/b/k.FB2.ZIP.spx"},
+      {"/b/k.fbz", "/b/k.fbz.spx"},         {"/b/k.zip", "/b/k.zip.spx"},
+      {"/b/k.epub", "/b/k.epub.spx"},       {"/b/k.txt", "/b/k.sp"},
+      {"/b/k.fb2.txt", "/b/k.fb2.sp"},      {"/b.fb2/k", "/b.fbsp"},
+      {"/b/.fb2", "/b/.sp"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PositionPathOf(c.book), c.position) << c.book;
+}
+
 class PositionFileTest : public ::testing::Test {
  protected:
   PositionFileTest() {
@@ -198,17 +214,18 @@ void SetCompletePosition(ReaderState& st) {
   st.TextEncoding = kEncodingDos;
 }
 
-TEST_F(PositionFileTest, SaveWritesTheRecordsByteForByteInPlace) {
+TEST_F(PositionFileTest, SaveWritesTheRecordsByteForByteAndNothingPastThem) {
   SetCompletePosition(st);
   SavePosition(st, st.TextPath, 1234, 56);
   EXPECT_EQ(Slurp(Sp()), Fixture("complete.sp"));
-  // Over a longer file, into its other-case name: only the records change.
+  // Over a longer file, into its other-case name: the records, and no more
+  // (a huge file is not carried along at every save).
   std::filesystem::remove(Sp());
   const std::string tail = std::string(40, '\xee') + "tail";
   Put(dir / "War.SP", std::string(768, '\x55') + tail);
   SavePosition(st, st.TextPath, 1234, 56);
   EXPECT_FALSE(FileExists(Sp()));
-  EXPECT_EQ(Slurp(dir / "War.SP"), Fixture("complete.sp") + tail);
+  EXPECT_EQ(Slurp(dir / "War.SP"), Fixture("complete.sp"));
 }
 
 TEST_F(PositionFileTest, SaveThenLoadGivesThePositionBack) {
@@ -302,17 +319,36 @@ TEST_F(PositionFileTest, UnwritableFolderWritesNothingAndStillReads) {
   EXPECT_FALSE(FileExists(dir / "other.sp"));
 }
 
-TEST(PurgePositionFiles, DeletesPositionFilesWithoutTheirText) {
+// Only files that are position files by their bytes, and whose book is gone
+// in every kind, are deleted; a file of another program that happens to end
+// in ".sp" stays.
+TEST(PurgePositionFiles, DeletesOnlyPositionFilesWhoseBookIsGone) {
   TempFolder dir;
-  const char* texts[] = {"war.txt", "Peace.TXT", "notes.text", ".hidden.txt", "Kiv.def"};
-  for (const char* t : texts) Put(dir / t, "text");
-  const char* positions[] = {"war.sp", "PEACE.SP", "notes.tsp", ".hidden.sp",
-                             "Kiv.sp", "gone.sp",  "folder.sp", "orphan.SP"};
-  for (const char* p : positions) Put(dir / p, "");
-  std::filesystem::create_directory(dir / "folder.txt");
-  std::filesystem::create_directory(dir / "sub.sp");
+  const std::string place = Fixture("complete.sp");
+  for (const char* t : {"war.txt", "Peace.TXT", "notes.text", ".hidden.txt", "Kiv.def"}) {
+    Put(dir / t, "text");
+  }
+  // Places of books that are there: every one stays.
+  for (const char* p : {"war.sp", "PEACE.SP", "notes.tsp", ".hidden.sp"}) Put(dir / p, place);
   Put(dir / "книга.txt", "text");  // names on disk are UTF-8
-  Put(dir / "КНИГА.sp", "");
+  Put(dir / "КНИГА.sp", place);
+  // Places whose book is gone: deleted.
+  for (const char* p : {"Kiv.sp", "gone.sp", "folder.sp", "orphan.SP"}) Put(dir / p, place);
+  std::filesystem::create_directory(dir / "folder.txt");
+  // Not ours by their bytes: kept whatever their name.
+  Put(dir / "amplifier.sp", "* SPICE model\n.subckt amp 1 2 3\n.ends\n");
+  Put(dir / "CIRCUIT.SP", std::string(768, '\0'));
+  Put(dir / "rasskaz.sp", place + "x");  // one byte too many
+  std::string retagged = place;
+  retagged[128] = 7;
+  Put(dir / "tagged.sp", retagged);
+  Put(dir / "empty.sp", "");
+  std::filesystem::create_directory(dir / "sub.sp");
+  std::filesystem::create_symlink(dir / "Kiv.sp", dir / "link.sp");
+  // The places of structured books: kept while the book is there.
+  Put(dir / "k.fb2", "book");
+  Put(dir / "k.fb2.spx", place);
+  Put(dir / "gone.epub.spx", place);
 
   // The folder as the open dialog names it: without the closing '/'.
   std::string folder = dir.path();
@@ -324,12 +360,11 @@ TEST(PurgePositionFiles, DeletesPositionFilesWithoutTheirText) {
     left.push_back(Cp(e.path().filename().string()));
   }
   std::sort(left.begin(), left.end());
-  // Kept: texts there in any case, a folder, and "notes.tsp", which is no
-  // "*.sp" file, so the position of "notes.text" survives. Gone: positions
-  // without a text, of a hidden text, and of a folder.
   std::vector<std::string> expected = {
-      ".hidden.txt", "Kiv.def", "PEACE.SP", "Peace.TXT", "folder.txt",   "notes.text",
-      "notes.tsp",   "sub.sp",  "war.sp",   "war.txt",   Cp("КНИГА.sp"), Cp("книга.txt")};
+      ".hidden.sp", ".hidden.txt", "CIRCUIT.SP", "Kiv.def",    "PEACE.SP",
+      "Peace.TXT",  "amplifier.sp", "empty.sp",  "folder.txt", "link.sp",
+      "notes.text", "notes.tsp",   "rasskaz.sp", "sub.sp",     "tagged.sp",
+      "war.sp",     "war.txt",     "k.fb2",       "k.fb2.spx",     Cp("КНИГА.sp"), Cp("книга.txt")};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(left, expected);
 }

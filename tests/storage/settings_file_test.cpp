@@ -137,10 +137,12 @@ TEST_F(SettingsFileTest, MissingOrUnreadableFileGivesFirstStartValues) {
   }
 }
 
-TEST_F(SettingsFileTest, MissingFileIsCreatedEmpty) {
+TEST_F(SettingsFileTest, LoadingMakesNoFileAndTheFirstSaveNamesItKivIni) {
   LoadSettings(st);
-  ASSERT_TRUE(FileExists(Ini()));
-  EXPECT_EQ(Slurp(Ini()), "");
+  EXPECT_FALSE(FileExists(Ini()));
+  ASSERT_TRUE(SaveSettings(st));
+  EXPECT_EQ(Slurp(Ini()).size(), 4480u);
+  EXPECT_FALSE(FileExists(dir / "kiv.ini"));
 }
 
 TEST_F(SettingsFileTest, ShortFileReadsMissingRecordsAsZeroWithoutDefaults) {
@@ -227,7 +229,7 @@ TEST_F(SettingsFileTest, SaveWritesTheRecordsByteForByte) {
   TempFolder other;
   st.AppDir = other.path();
   SaveSettings(st);
-  EXPECT_EQ(Slurp(other / "kiv.ini"), Fixture("complete.ini"));
+  EXPECT_EQ(Slurp(other / "Kiv.ini"), Fixture("complete.ini"));
 }
 
 TEST_F(SettingsFileTest, SaveThenLoadGivesEveryFieldBack) {
@@ -270,9 +272,9 @@ TEST_F(SettingsFileTest, SaveWritesInPlaceIntoTheFileOfAnyCase) {
   SaveSettings(st);
   // "kiv.ini" is the same file as "Kiv.ini": no second file appears.
   EXPECT_FALSE(FileExists(dir / "kiv.ini"));
+  // Written at the size of its records: what lay past them is not carried on.
   const std::string saved = Slurp(Ini());
-  ASSERT_EQ(saved.size(), long_file.size());
-  EXPECT_EQ(saved.substr(4480), long_file.substr(4480));
+  ASSERT_EQ(saved.size(), 4480u);
   EXPECT_EQ(saved[34 * 128], 9);
   EXPECT_EQ(saved.substr(0, 34 * 128), long_file.substr(0, 34 * 128));
 }
@@ -327,7 +329,7 @@ TEST_F(SettingsFileTest, PathsThatDoNotFitAreNeverCut) {
     out.History[3] = "kept";
     out.FontSize = 12;
     SaveSettings(out);
-    const std::string file = Slurp(c.app_dir + "kiv.ini");
+    const std::string file = Slurp(c.app_dir + "Kiv.ini");
     EXPECT_EQ(file.size(), 4480u);
     ReaderState in;
     DecodeSettings(file, in);

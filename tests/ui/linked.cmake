@@ -6,7 +6,7 @@ target_link_libraries(chtets_linked_reader PUBLIC chtets_ui chtets_test_support)
 chtets_add_test(reader_voice_link_test
   ${CMAKE_CURRENT_LIST_DIR}/reader_voice_link_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/asan_options.cpp
-  LIBS chtets_linked_reader)
+  LIBS chtets_linked_reader chtets_book_fixtures)
 target_compile_definitions(reader_voice_link_test PRIVATE
   CHTETS_BIN_DIR="${CMAKE_BINARY_DIR}/bin" CHTETS_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
 add_dependencies(reader_voice_link_test chtets chtets-voice)

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QClipboard>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <memory>
@@ -77,6 +81,27 @@ TEST_F(PlatformQtTest, OneCopyPerProgramFolder) {
   EXPECT_TRUE(SingleInstance("/home/reader/chtets/").Acquire());
   first.reset();
   EXPECT_TRUE(SingleInstance("/opt/chtets/").Acquire()) << "the lock goes with its copy";
+}
+
+// A runtime folder that is not the user's own (here another user's) and a
+// lock that another user left where the reader once looked next (/tmp, under
+// a name anyone can compute): neither stops the reader.
+TEST_F(PlatformQtTest, ALockAnotherUserCouldHoldNeverStopsTheReader) {
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(runtime_.path().toLocal8Bit().constData(), 65534, 65534), 0);
+  } else {
+    ASSERT_TRUE(QFile::setPermissions(runtime_.path(), QFileDevice::Permissions(0x7777)));
+  }
+  const std::string app_dir = "/opt/chtets-lock-" + std::to_string(::getpid()) + "/";
+  const QByteArray key =
+      QCryptographicHash::hash(QByteArray::fromStdString(app_dir), QCryptographicHash::Sha256)
+          .toHex()
+          .left(16);
+  QLockFile planted("/tmp/chtets-" + QString::number(::geteuid()) + "-" +
+                    QString::fromLatin1(key) + ".lock");
+  ASSERT_TRUE(planted.tryLock(0));
+  EXPECT_TRUE(SingleInstance(app_dir).Acquire());
+  planted.unlock();
 }
 
 TEST_F(PlatformQtTest, ClipboardCarriesCp1251Text) {

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "reading/reading_clock.h"
+#include "base/files.h"
+#include "support/book_fixtures.h"
 #include "support/child_process.h"
 #include "support/speech_stand_in.h"
 #include "support/temp_dir.h"
@@ -160,6 +162,78 @@ TEST_F(LinkedX11Test, EnterMidPageCloseAndStartAgainResumeAtTheWordHeard) {
   EXPECT_TRUE(resumed.compare(first, heard[0].size(), heard[0]) == 0 ||
               resumed.compare(first, heard[1].size(), heard[1]) == 0)
       << heard[1] << " " << heard[0] << " | " << resumed;
+}
+
+// A FictionBook opened with N: its heading and its poem are said as lines of
+// their own, and after a stop, a close and a new start the reading goes on
+// from the word heard, in the book's own position file.
+TEST_F(LinkedX11Test, AFictionBookOpenedWithNResumesAtTheWordHeard) {
+  const auto paragraphs = Paragraphs(CorpusText("07"), 8);
+  ASSERT_TRUE(WriteWholeFile((folder_ / "zbook.fb2").string(),
+                             Encoded(Fb2Xml(paragraphs, "windows-1251"), "windows-1251")));
+  ASSERT_TRUE(StartVoice(500));
+  ASSERT_TRUE(StartReader()) << ReaderLog();
+  auto said_all = [&] {
+    std::string all;
+    for (const LogLine& l : ReadVoiceLog(log_, "say")) all += l[4];
+    return all;
+  };
+  auto heard = [&](const char* utf8) {
+    return said_all().find(utf8) != std::string::npos;
+  };
+  stand_in_.Press(XK_n);
+  ASSERT_TRUE(Until([&] { return heard("открыть книгу"); })) << said_all();
+  stand_in_.Press(XK_z);
+  ASSERT_TRUE(Until([&] { return heard("zbook"); })) << said_all();
+  stand_in_.Press(XK_Return);
+  ASSERT_TRUE(Until([&] { return heard("агружено"); })) << said_all();
+  stand_in_.Press(XK_Return);
+  // Read across the heading and the poem, then some words into the page after it.
+  const std::string last_verse = "четвёртый стих";
+  std::string next;
+  ASSERT_TRUE(Until(
+      [&] {
+        const std::vector<LogLine> says = ReadVoiceLog(log_, "say");
+        for (size_t n = 0; n < says.size() && next.empty(); ++n) {
+          if (says[n][4].find(last_verse) != std::string::npos && n + 1 < says.size()) {
+            next = says[n + 1][1];
+          }
+        }
+        return !next.empty() && LinesOf(Log(), "word", 1, next).size() >= 3;
+      },
+      std::chrono::seconds(40)))
+      << said_all();
+  const std::string all = said_all();
+  EXPECT_NE(all.find("глава первая. дурное поведение"), std::string::npos) << all;
+  EXPECT_NE(all.find("первый стих"), std::string::npos);
+  EXPECT_EQ(all.find("fictionbook"), std::string::npos);
+  const size_t cutoffs = CountOf(Log(), "cutoff");
+  stand_in_.Press(XK_Return);
+  ASSERT_TRUE(Until([&] { return CountOf(Log(), "cutoff") > cutoffs; })) << ReaderLog();
+  std::vector<LogLine> log = Log();
+  const std::vector<LogLine> words = LinesOf(log, "word", 1, next);
+  std::string page;
+  for (const LogLine& l : ReadVoiceLog(log_, "say")) {
+    if (l[1] == next) page = l[4];
+  }
+  std::vector<std::string> last_words;
+  for (size_t back = 1; back <= 2; ++back) {
+    last_words.push_back(WordOf(page, words[words.size() - back]));
+  }
+
+  stand_in_.RequestClose(window_);
+  ASSERT_EQ(reader_.WaitForExit(), std::optional<int>(0)) << ReaderLog();
+  EXPECT_TRUE(fs::exists(folder_ / "zbook.fb2.spx"));
+  const size_t said = CountOf(Log(), "say");
+  ++readers_;
+  ASSERT_TRUE(StartReader()) << ReaderLog();
+  stand_in_.Press(XK_Return);
+  ASSERT_TRUE(Until([&] { return CountOf(Log(), "say") > said; }));
+  const std::string resumed = SaidText(Log(), said);
+  const size_t first = resumed.find_first_not_of(' ');
+  EXPECT_TRUE(resumed.compare(first, last_words[0].size(), last_words[0]) == 0 ||
+              resumed.compare(first, last_words[1].size(), last_words[1]) == 0)
+      << last_words[1] << " " << last_words[0] << " | " << resumed;
 }
 
 TEST_F(LinkedX11Test, WithoutTheVoiceTheClipboardAndScrollLockSpeak) {
