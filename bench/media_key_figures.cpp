@@ -65,9 +65,10 @@ int main(int argc, char** argv) {
     });
   }
   std::sort(ms.begin(), ms.end());
-  const double median = ms.size() % 2 ? ms[ms.size() / 2]
-                                      : (ms[ms.size() / 2 - 1] + ms[ms.size() / 2]) / 2;
-  std::printf("PlayPause to the first word, %d starts: median %.1f ms, fastest %.1f ms, slowest %.1f ms\n",
-              times, median, ms.front(), ms.back());
+  const double median =
+      ms.size() % 2 ? ms[ms.size() / 2] : (ms[ms.size() / 2 - 1] + ms[ms.size() / 2]) / 2;
+  std::printf(
+      "PlayPause to the first word, %d starts: median %.1f ms, fastest %.1f ms, slowest %.1f ms\n",
+      times, median, ms.front(), ms.back());
   return 0;
 }

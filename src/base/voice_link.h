@@ -72,8 +72,22 @@ inline constexpr size_t kMaxLineBytes = 64u * 1024 * 1024;
 // them, and the reader need not take in megabytes to find that out.
 inline constexpr size_t kMaxReportBytes = 4096;
 
-enum class Kind { kHello, kSpeak, kStop, kRate, kStarted, kWord, kEnd, kCut,
-  kVoices, kVoice, kVoicesEnd, kSample, kChoose, kChosen };
+enum class Kind {
+  kHello,
+  kSpeak,
+  kStop,
+  kRate,
+  kStarted,
+  kWord,
+  kEnd,
+  kCut,
+  kVoices,
+  kVoice,
+  kVoicesEnd,
+  kSample,
+  kChoose,
+  kChosen
+};
 
 struct Message {
   Kind kind = Kind::kHello;

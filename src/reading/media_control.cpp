@@ -7,8 +7,8 @@
 
 #include "base/cp1251.h"
 #include "core/time_left.h"
-#include "reading/sentence_moves.h"
 #include "reading/reading_clock.h"
+#include "reading/sentence_moves.h"
 
 namespace chtets {
 namespace {
@@ -80,7 +80,6 @@ void RunMediaCommand(Reader& r, MediaCommand command) {
       break;
   }
 }
-
 
 MediaStatus CurrentMediaStatus(const Reader& r, MediaLengthCache* cache) {
   const ReaderState& st = r.st;

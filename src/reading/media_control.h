@@ -16,10 +16,10 @@ enum class MediaCommand { kPlay, kPause, kPlayPause, kStop, kNext, kPrevious };
 // The reading as the desktop sees it. Texts are UTF-8.
 struct MediaStatus {
   bool playing = false;
-  std::string title;   // the book's title, else the text's file name
-  std::string artist;  // the book's author; empty when it has none
-  std::string album;   // the chapter being read; empty when none is known
-  std::string track;   // an object path naming the text
+  std::string title;      // the book's title, else the text's file name
+  std::string artist;     // the book's author; empty when it has none
+  std::string album;      // the chapter being read; empty when none is known
+  std::string track;      // an object path naming the text
   int64_t length_us = 0;  // the estimated listening time of the whole text
   bool can_go_next = false;
   bool can_go_previous = false;

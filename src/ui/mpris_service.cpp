@@ -141,13 +141,14 @@ void MprisService::Say(const char* reason, const std::string& why) {
 bool MprisService::Start() {
   if (!bus_.isConnected()) {
     const QString why = bus_.lastError().message();
-    Say("no bus", "no session bus" + (why.isEmpty() ? std::string() : " (" + why.toStdString() + ")") +
-        ": media keys and the sound menu cannot reach the reader");
+    Say("no bus", "no session bus" +
+                      (why.isEmpty() ? std::string() : " (" + why.toStdString() + ")") +
+                      ": media keys and the sound menu cannot reach the reader");
     return false;
   }
   if (!bus_.registerVirtualObject(kPath, this, QDBusConnection::SingleNode)) {
     Say("no object", "the media player object cannot be put on the session bus: " +
-        bus_.lastError().message().toStdString());
+                         bus_.lastError().message().toStdString());
     return false;
   }
   QDBusConnectionInterface* bus = bus_.interface();
@@ -164,7 +165,7 @@ bool MprisService::Start() {
   if (name_.isEmpty()) {
     bus_.unregisterObject(kPath);
     Say("no name", "no media player name could be had on the session bus: " +
-        bus_.lastError().message().toStdString());
+                       bus_.lastError().message().toStdString());
     return false;
   }
   shown_ = player_.status();
@@ -218,15 +219,14 @@ void MprisService::AskUid(const QString& sender) {
       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixUser"));
   ask << sender;
   auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(ask, kUidAnswerMs), this);
-  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, this,
-                   [this, watcher, sender] {
-                     const QDBusPendingReply<uint> reply = *watcher;
-                     watcher->deleteLater();
-                     // No answer: the caller is not known to be this user.
-                     same_user_[sender] = reply.isValid() && reply.value() == ::getuid();
-                     asking_.clear();
-                     ServeWaiting();
-                   });
+  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, sender] {
+    const QDBusPendingReply<uint> reply = *watcher;
+    watcher->deleteLater();
+    // No answer: the caller is not known to be this user.
+    same_user_[sender] = reply.isValid() && reply.value() == ::getuid();
+    asking_.clear();
+    ServeWaiting();
+  });
 }
 
 void MprisService::Serve(const QDBusMessage& call) {
@@ -237,11 +237,12 @@ void MprisService::Serve(const QDBusMessage& call) {
     return;
   }
   if (call.signature() != QLatin1String(method->arguments)) {
-    Say("wrong arguments", "a media player call with wrong arguments is refused: " + call.member().toStdString() +
-        " (" + call.signature().toStdString() + ")");
-    bus_.send(call.createErrorReply(
-        QDBusError::InvalidArgs, call.member() + QStringLiteral(" takes (") +
-                                     QLatin1String(method->arguments) + QStringLiteral(")")));
+    Say("wrong arguments",
+        "a media player call with wrong arguments is refused: " + call.member().toStdString() +
+            " (" + call.signature().toStdString() + ")");
+    bus_.send(call.createErrorReply(QDBusError::InvalidArgs,
+                                    call.member() + QStringLiteral(" takes (") +
+                                        QLatin1String(method->arguments) + QStringLiteral(")")));
     return;
   }
   if (call.interface() == kProperties) {
@@ -282,17 +283,20 @@ QDBusMessage MprisService::Properties(const QDBusMessage& call) {
   const QString name = args.value(1).toString();
   const QVariant value = Property(interface, name);
   if (!value.isValid()) {
-    return call.createErrorReply(QDBusError::InvalidArgs, QStringLiteral("No such property: ") + name);
+    return call.createErrorReply(QDBusError::InvalidArgs,
+                                 QStringLiteral("No such property: ") + name);
   }
   if (m == QLatin1String("Set")) {
-    return call.createErrorReply(QDBusError::PropertyReadOnly, name + QStringLiteral(" is read-only"));
+    return call.createErrorReply(QDBusError::PropertyReadOnly,
+                                 name + QStringLiteral(" is read-only"));
   }
   return call.createReply(QVariant::fromValue(QDBusVariant(value)));
 }
 
 QVariant MprisService::Property(const QString& interface, const QString& name) const {
   const QVariantMap all = AllOf(interface);
-  if (name == QLatin1String("Position")) return QVariant::fromValue(qlonglong(player_.position_us()));
+  if (name == QLatin1String("Position"))
+    return QVariant::fromValue(qlonglong(player_.position_us()));
   return all.value(name);
 }
 
@@ -304,7 +308,8 @@ QVariantMap MprisService::Metadata() const {
   m.insert(QStringLiteral("xesam:title"), QString::fromStdString(shown_.title));
   if (!shown_.artist.empty())
     m.insert(QStringLiteral("xesam:artist"), QStringList{QString::fromStdString(shown_.artist)});
-  if (!shown_.album.empty()) m.insert(QStringLiteral("xesam:album"), QString::fromStdString(shown_.album));
+  if (!shown_.album.empty())
+    m.insert(QStringLiteral("xesam:album"), QString::fromStdString(shown_.album));
   return m;
 }
 
@@ -338,7 +343,8 @@ QVariantMap MprisService::AllOf(const QString& interface) const {
 
 void MprisService::LookForChanges() {
   if (!bus_.isConnected()) {
-    Say("bus gone", "the session bus has gone: media keys and the sound menu no longer reach the reader");
+    Say("bus gone",
+        "the session bus has gone: media keys and the sound menu no longer reach the reader");
     look_.stop();
     return;
   }

@@ -9,7 +9,8 @@
 
 namespace chtets {
 
-VoiceMenu::VoiceMenu(Reader& r) : QWidget(nullptr, Qt::Dialog), r_(r), list_(new QListWidget(this)) {
+VoiceMenu::VoiceMenu(Reader& r)
+    : QWidget(nullptr, Qt::Dialog), r_(r), list_(new QListWidget(this)) {
   setWindowTitle(QString::fromUtf8("Голос"));
   list_->setObjectName("VoiceList");
   list_->setAccessibleName(QString::fromUtf8("голоса"));

@@ -58,7 +58,8 @@ void EspeakEngine::SetSpeed(const Speed& speed) {
 }
 
 bool EspeakEngine::SetVoice(const std::string& name) {
-  if (!name.empty() && std::find(voices_.begin(), voices_.end(), VoiceName{name, "ru"}) == voices_.end())
+  if (!name.empty() &&
+      std::find(voices_.begin(), voices_.end(), VoiceName{name, "ru"}) == voices_.end())
     return false;
   std::lock_guard<std::mutex> lock(mu_);
   voice_ = name.empty() ? "" : name.substr(kVoicePrefix.size());
@@ -66,7 +67,8 @@ bool EspeakEngine::SetVoice(const std::string& name) {
 }
 
 void EspeakEngine::ApplyVoice(const std::string& voice) {
-  if (voice == voice_applied_ || !synth_.SetVoice(voice.empty() ? "ru" : voice, rate_applied_)) return;
+  if (voice == voice_applied_ || !synth_.SetVoice(voice.empty() ? "ru" : voice, rate_applied_))
+    return;
   voice_applied_ = voice;
   if (log_ != nullptr) log_->Voice(voice.empty() ? "" : std::string(kVoicePrefix) + voice);
 }

@@ -33,7 +33,9 @@ Switchboard::Switchboard(SpeechEngine& engine, SpeechLog* log, std::string setti
   if (Offers(kept) && engine_.SetVoice(kept)) {
     chosen_ = kept;
   } else {
-    std::fprintf(stderr, "chtets-voice: the voice %s kept in %s is not there any more; speaking in the default voice\n",
+    std::fprintf(stderr,
+                 "chtets-voice: the voice %s kept in %s is not there any more; speaking in the "
+                 "default voice\n",
                  kept.c_str(), settings_path_.c_str());
   }
 }
@@ -155,7 +157,8 @@ void Switchboard::OnSample(int reader, int64_t id, const std::string& voice,
 void Switchboard::OnChoose(int reader, const std::string& voice) {
   const std::string wanted = Offers(voice) ? voice : std::string();
   if (wanted != voice) {
-    std::fprintf(stderr, "chtets-voice: no voice %s; speaking in the default voice\n", voice.c_str());
+    std::fprintf(stderr, "chtets-voice: no voice %s; speaking in the default voice\n",
+                 voice.c_str());
   }
   if (engine_.SetVoice(wanted)) chosen_ = wanted;
   sampled_ = false;

@@ -56,14 +56,19 @@ TEST_F(MediaFaultsTest, CallsWithWrongArgumentsAreRefusedAndDoNothing) {
       {"Next", {QStringLiteral("x")}, kMprisPlayer, "org.freedesktop.DBus.Error.InvalidArgs"},
       {"Seek", {QStringLiteral("far")}, kMprisPlayer, "org.freedesktop.DBus.Error.InvalidArgs"},
       {"Get", {kMprisPlayer}, props, "org.freedesktop.DBus.Error.InvalidArgs"},
-      {"Get", {kMprisPlayer, QStringLiteral("NoSuch")}, props,
+      {"Get",
+       {kMprisPlayer, QStringLiteral("NoSuch")},
+       props,
        "org.freedesktop.DBus.Error.InvalidArgs"},
-      {"Get", {QStringLiteral("no.such.Interface"), QStringLiteral("Identity")}, props,
+      {"Get",
+       {QStringLiteral("no.such.Interface"), QStringLiteral("Identity")},
+       props,
        "org.freedesktop.DBus.Error.InvalidArgs"},
       {"Set",
        {kMprisPlayer, QStringLiteral("PlaybackStatus"),
         QVariant::fromValue(QDBusVariant(QStringLiteral("Playing")))},
-       props, "org.freedesktop.DBus.Error.PropertyReadOnly"},
+       props,
+       "org.freedesktop.DBus.Error.PropertyReadOnly"},
       {"Fly", {}, kMprisPlayer, "org.freedesktop.DBus.Error.UnknownMethod"},
   };
   for (const Case& c : cases) {
@@ -111,11 +116,11 @@ TEST_F(MediaFaultsTest, CallsFromAnotherUsersProcessAreRefused) {
   ASSERT_TRUE(m_.Start(kBook, 500, 200, /*bus=*/true, /*other_users=*/true)) << m_.ReaderErrors();
   Child stranger;
   const fs::path out = m_.runtime() / "stranger.out";
-  ASSERT_TRUE(stranger.Spawn({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
-                              "/usr/bin/gdbus", "call", "--address", m_.bus().address(), "--dest",
-                              kMprisName.toStdString(), "--object-path", kMprisPath.toStdString(),
-                              "--method", "org.mpris.MediaPlayer2.Player.PlayPause"},
-                             EnvironmentWith({}), out.string()));
+  ASSERT_TRUE(stranger.Spawn(
+      {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/gdbus", "call",
+       "--address", m_.bus().address(), "--dest", kMprisName.toStdString(), "--object-path",
+       kMprisPath.toStdString(), "--method", "org.mpris.MediaPlayer2.Player.PlayPause"},
+      EnvironmentWith({}), out.string()));
   const std::optional<int> status = stranger.WaitForExit();
   ASSERT_TRUE(status.has_value());
   EXPECT_NE(*status, 0);
@@ -149,13 +154,15 @@ TEST_F(MediaFaultsTest, TheBusGoingWhileReadingLeavesTheReadingOn) {
   // The pages go on turning with the voice.
   EXPECT_TRUE(m_.PumpUntil([&] { return Speaks(m_.Log()) >= 2; })) << m_.ReaderErrors();
   EXPECT_FALSE(m_.reader().WaitForExit(std::chrono::milliseconds(200)).has_value());
-  EXPECT_TRUE(m_.PumpUntil([&] { return m_.ReaderErrors().find("bus has gone") != std::string::npos; }));
+  EXPECT_TRUE(
+      m_.PumpUntil([&] { return m_.ReaderErrors().find("bus has gone") != std::string::npos; }));
   EXPECT_EQ(Occurrences(m_.ReaderErrors(), "bus has gone"), 1u) << m_.ReaderErrors();
 }
 
 TEST_F(MediaFaultsTest, WithoutABusTheReaderRunsAndSaysWhyOnce) {
   ASSERT_TRUE(m_.Start(kBook, 500, 200, /*bus=*/false)) << m_.ReaderErrors();
-  EXPECT_TRUE(m_.PumpUntil([&] { return m_.ReaderErrors().find("no session bus") != std::string::npos; }));
+  EXPECT_TRUE(
+      m_.PumpUntil([&] { return m_.ReaderErrors().find("no session bus") != std::string::npos; }));
   EXPECT_FALSE(m_.reader().WaitForExit(std::chrono::milliseconds(500)).has_value());
   EXPECT_EQ(Occurrences(m_.ReaderErrors(), "no session bus"), 1u) << m_.ReaderErrors();
 }

@@ -60,8 +60,9 @@ class MediaPlayerTest : public ::testing::TestWithParam<std::string> {
   void StartByPlayPause() {
     const size_t from = m_.Log().size();
     ASSERT_EQ(m_.Call(QStringLiteral("PlayPause")).type(), QDBusMessage::ReplyMessage);
-    ASSERT_TRUE(m_.PumpUntil([&] { return WordsSince(m_, from) > 0 && !m_.SaidSince(from).empty(); }))
-        << m_.ReaderErrors();
+    ASSERT_TRUE(m_.PumpUntil([&] {
+      return WordsSince(m_, from) > 0 && !m_.SaidSince(from).empty();
+    })) << m_.ReaderErrors();
   }
 
   // The first piece said of the text sent after the first texts ones.
@@ -98,8 +99,10 @@ TEST_P(MediaPlayerTest, CallsFromOutsideReadStopAndMoveAsTheKeysDo) {
   const QVariantMap meta = Metadata(m_);
   EXPECT_EQ(meta.value(QStringLiteral("xesam:title")).toString(), QStringLiteral("book.txt"));
   EXPECT_GT(meta.value(QStringLiteral("mpris:length")).toLongLong(), 60'000'000);
-  EXPECT_TRUE(meta.value(QStringLiteral("mpris:trackid")).value<QDBusObjectPath>().path().startsWith(
-      QStringLiteral("/org/chtets/")));
+  EXPECT_TRUE(meta.value(QStringLiteral("mpris:trackid"))
+                  .value<QDBusObjectPath>()
+                  .path()
+                  .startsWith(QStringLiteral("/org/chtets/")));
 
   // PlayPause reads the page from its start, as Enter does.
   StartByPlayPause();
@@ -135,7 +138,8 @@ TEST_P(MediaPlayerTest, CallsFromOutsideReadStopAndMoveAsTheKeysDo) {
   EXPECT_EQ(CountOf(std::vector<LogLine>(log.begin() + from, log.end()), "text"), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Platforms, MediaPlayerTest, ::testing::Values("offscreen", "xcb", "wayland"));
+INSTANTIATE_TEST_SUITE_P(Platforms, MediaPlayerTest,
+                         ::testing::Values("offscreen", "xcb", "wayland"));
 
 }  // namespace
 }  // namespace chtets::testing

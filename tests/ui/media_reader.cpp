@@ -15,8 +15,7 @@ namespace chtets::testing {
 
 namespace fs = std::filesystem;
 
-void ChangeCatcher::Take(const QString& interface, const QVariantMap& changed,
-                         const QStringList&) {
+void ChangeCatcher::Take(const QString& interface, const QVariantMap& changed, const QStringList&) {
   if (interface == kMprisPlayer) changes.push_back(changed);
 }
 
@@ -55,12 +54,13 @@ bool MediaReader::Start(const fs::path& book, int rate, int16_t page_size, bool 
   ::chmod(runtime_.path().c_str(), 0700);
   log_ = runtime_ / "voice.log";
   socket_ = (runtime_ / "voice.sock").string();
-  if (!voice_.Spawn({"setpriv", "--pdeathsig", "KILL", (fs::path(CHTETS_BIN_DIR) / "chtets-voice").string(),
-                     "-o", "--log", log_.string(), "--rate", std::to_string(rate)},
-                    EnvironmentWith({{"CHTETS_VOICE_SOCKET", socket_},
-                                     {"XDG_RUNTIME_DIR", runtime_.path().string()}},
-                                    {"DISPLAY"}),
-                    (runtime_ / "voice.err").string()) ||
+  if (!voice_.Spawn(
+          {"setpriv", "--pdeathsig", "KILL", (fs::path(CHTETS_BIN_DIR) / "chtets-voice").string(),
+           "-o", "--log", log_.string(), "--rate", std::to_string(rate)},
+          EnvironmentWith(
+              {{"CHTETS_VOICE_SOCKET", socket_}, {"XDG_RUNTIME_DIR", runtime_.path().string()}},
+              {"DISPLAY"}),
+          (runtime_ / "voice.err").string()) ||
       !Eventually([&] { return CountOf(Log(), "ready") > 0; })) {
     return false;
   }

@@ -3,6 +3,8 @@
 // name under the focus is said in its own voice, Enter chooses and the voice
 // speaks in it from then on, Esc leaves the voice as it was.
 
+#include "ui/voice_menu.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,7 +16,6 @@
 #include "support/voice_log.h"
 #include "ui/linked_reader.h"
 #include "ui/other_windows_qt.h"
-#include "ui/voice_menu.h"
 
 namespace chtets::testing {
 namespace {
@@ -64,13 +65,14 @@ TEST_F(VoiceMenuTest, EnterChoosesTheVoiceHeardAndEscLeavesItAsItWas) {
   }));
   EXPECT_EQ(VoicesSet(linked_.Log()).front(), "espeak-ng/ru");
   Press(Menu(), Qt::Key_Return);
-  ASSERT_TRUE(linked_.PumpUntil([&] { return !LinesOf(linked_.Log(), "link", 3, "chosen").empty(); }));
+  ASSERT_TRUE(
+      linked_.PumpUntil([&] { return !LinesOf(linked_.Log(), "link", 3, "chosen").empty(); }));
   EXPECT_EQ(LinesOf(linked_.Log(), "link", 3, "chosen").back().at(4), second);
   EXPECT_FALSE(MenuShown());
   EXPECT_TRUE(linked_.window().isEnabled());
   // The reader says the voice chosen, in it.
-  ASSERT_TRUE(linked_.PumpUntil([&] { return CountOf(linked_.Log(), "end") > 0 &&
-                                              linked_.Log().back()[0] == "end"; }));
+  ASSERT_TRUE(linked_.PumpUntil(
+      [&] { return CountOf(linked_.Log(), "end") > 0 && linked_.Log().back()[0] == "end"; }));
   EXPECT_EQ(VoicesSet(linked_.Log()).back(), second);
 
   // Esc: moving to the first voice says it in that voice, but the choice stays.
