@@ -50,6 +50,30 @@ std::string MakeCp866Book(int lines) {
   return book;
 }
 
+std::string MakeKoi8rBook(int lines) {
+  // а..я in KOI8-R: the small letters at 0xC0..0xDF in an order of their own.
+  static const unsigned char kKoi8Small[32] = {
+      0xC1, 0xC2, 0xD7, 0xC7, 0xC4, 0xC5, 0xD6, 0xDA, 0xC9, 0xCA, 0xCB, 0xCC, 0xCD, 0xCE, 0xCF, 0xD0,
+      0xD2, 0xD3, 0xD4, 0xD5, 0xC6, 0xC8, 0xC3, 0xDE, 0xDB, 0xDD, 0xDF, 0xD9, 0xD8, 0xDC, 0xC0, 0xD1};
+  std::string book = MakeCp1251Book(lines);
+  for (char& ch : book) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= 0xE0) ch = static_cast<char>(kKoi8Small[c - 0xE0]);
+    else if (c >= 0xC0) ch = static_cast<char>(kKoi8Small[c - 0xC0] + 0x20);
+  }
+  return book;
+}
+
+std::string MakeUtf16Book(int lines) {
+  const std::u16string units = Cp1251ToUtf16(MakeCp1251Book(lines));
+  std::string book = "\xFF\xFE";
+  for (char16_t u : units) {
+    book += static_cast<char>(u & 0xFF);
+    book += static_cast<char>(u >> 8);
+  }
+  return book;
+}
+
 std::string WriteBook(const std::string& name, const std::string& bytes) {
   const char* tmp = std::getenv("TMPDIR");
   std::string path = std::string(tmp != nullptr ? tmp : "/tmp") + "/" + name;

@@ -13,6 +13,10 @@ std::string MakeCp1251Book(int lines);
 // The same book in CP866.
 std::string MakeCp866Book(int lines);
 
+// The same book in KOI8-R, and in UTF-16 (little endian, with its mark).
+std::string MakeKoi8rBook(int lines);
+std::string MakeUtf16Book(int lines);
+
 // Writes the book to a file in the temporary folder and returns its path.
 std::string WriteBook(const std::string& name, const std::string& bytes);
 

@@ -5,5 +5,8 @@ target_link_libraries(chtets_bench_support PUBLIC chtets_base benchmark::benchma
 chtets_add_bench(core_bench core_bench.cpp
   LIBS chtets_bench_support chtets_core chtets_speech chtets_storage)
 
+chtets_add_bench(memory_bench memory_bench.cpp
+  LIBS chtets_bench_support chtets_core chtets_storage)
+
 # Moving through a book: the chapter finder beside loading, a sentence step.
 chtets_add_bench(navigation_bench navigation_bench.cpp LIBS chtets_bench_support chtets_reading)

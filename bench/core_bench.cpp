@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -76,10 +77,29 @@ struct Bench {
   }
 };
 
+// The same made-up book of 6 MB (in characters) in every encoding.
+struct EncodedBook {
+  const char* name;
+  std::string (*make)(int lines);
+};
+std::string MakeUtf8Book(int lines) { return Cp1251ToUtf8(MakeCp1251Book(lines)); }
+constexpr EncodedBook kEncodedBooks[] = {
+    {"Cp1251", MakeCp1251Book}, {"Cp866", MakeCp866Book}, {"Koi8r", MakeKoi8rBook},
+    {"Utf8", MakeUtf8Book},     {"Utf16", MakeUtf16Book},
+};
+
+const std::string& EncodedBookPath(const EncodedBook& book) {
+  static std::map<std::string, std::string> paths;
+  std::string& path = paths[book.name];
+  if (path.empty()) {
+    path = WriteBook(std::string("chtets-bench-book-") + book.name + ".txt", book.make(kBookLines));
+  }
+  return path;
+}
+
 // Baseline of loading: the file into memory, its CR bytes counted. The
 // buffer is made the file's size at once, as the loader makes it.
-void BM_ReadAndCountCR(benchmark::State& state) {
-  const std::string& path = Cp866BookPath();
+void ReadAndCountCR(benchmark::State& state, const std::string& path) {
   const auto size = static_cast<size_t>(std::filesystem::file_size(path));
   for (auto _ : state) {
     std::string bytes;
@@ -101,8 +121,9 @@ void BM_ReadAndCountCR(benchmark::State& state) {
   }
   state.counters["bytes"] = static_cast<double>(size);
 }
-BENCHMARK(BM_ReadAndCountCR)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
+void BM_ReadAndCountCR(benchmark::State& state) { ReadAndCountCR(state, Cp866BookPath()); }
+BENCHMARK(BM_ReadAndCountCR)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 // A load into a reader that has held no text yet, as at start-up: every
 // iteration gets a fresh state, made and dropped outside the timing. The
 // encoding is detected.
@@ -134,6 +155,40 @@ BENCHMARK(BM_LoadTextUtf8)->Unit(benchmark::kMillisecond)->Repetitions(kRepetiti
 // A book of 20 MB with no line end: the time until its first page is shown.
 void BM_LoadTextWithoutLineEnds(benchmark::State& state) { LoadFresh(state, NoLineEndsBookPath()); }
 BENCHMARK(BM_LoadTextWithoutLineEnds)->Unit(benchmark::kMillisecond)->Repetitions(3);
+
+// Loads into the same reader again and again, as "ReLoad" and the code page
+// switch do: the state's buffers are there already.
+void LoadWarm(benchmark::State& state, const std::string& path) {
+  Bench b;
+  b.st.TextPath = path;
+  for (auto _ : state) {
+    b.st.TextEncoding = kEncodingDetect;
+    LoadText(b.st, b.st.TextPath);
+    benchmark::DoNotOptimize(b.st.LineCount);
+  }
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+}
+
+// Each encoding's loads, fresh and warm, beside the reading of its own file.
+void RegisterEncodedLoads(RatioReporter& reporter) {
+  for (const EncodedBook& book : kEncodedBooks) {
+    const std::string read = std::string("BM_ReadAndCountCR_") + book.name;
+    const std::string fresh = std::string("BM_LoadFresh_") + book.name;
+    const std::string warm = std::string("BM_LoadWarm_") + book.name;
+    const EncodedBook* b = &book;
+    benchmark::RegisterBenchmark(read.c_str(), [b](benchmark::State& s) {
+      ReadAndCountCR(s, EncodedBookPath(*b));
+    })->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+    benchmark::RegisterBenchmark(fresh.c_str(), [b](benchmark::State& s) {
+      LoadFresh(s, EncodedBookPath(*b));
+    })->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+    benchmark::RegisterBenchmark(warm.c_str(), [b](benchmark::State& s) {
+      LoadWarm(s, EncodedBookPath(*b));
+    })->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+    reporter.Compare(fresh, read);
+    reporter.Compare(warm, read);
+  }
+}
 
 // A page of more than 8000 letters (no sentence end until twice the page
 // size) spoken with a table of 1000 pairs, a few of which match.
@@ -193,6 +248,7 @@ BENCHMARK(BM_ComputeTextTime)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   chtets::bench::RatioReporter reporter;
+  chtets::bench::RegisterEncodedLoads(reporter);
   reporter.Compare("BM_LoadText", "BM_ReadAndCountCR");
   reporter.Compare("BM_LoadTextUtf8", "BM_LoadTextCp1251");
   reporter.Compare("BM_ComputeTextTime", "BM_TableSumPerByte");

@@ -16,7 +16,7 @@ seconds=${1:-600}
 shift || true
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(text_loader_fuzz utf8_pieces_fuzz settings_file_fuzz position_file_fuzz bookmark_file_fuzz
-  replacement_table_fuzz speech_script_fuzz voice_link_fuzz fb2_reader_fuzz epub_reader_fuzz)
+  replacement_table_fuzz speech_text_fuzz speech_script_fuzz voice_link_fuzz fb2_reader_fuzz epub_reader_fuzz)
 
 ./scripts/install-deps.sh
 missing=()
@@ -42,6 +42,7 @@ seeds_of() {
     position_file_fuzz) ls tests/data/storage/*.sp ../shared/corpus/*.sp ;;
     replacement_table_fuzz) ls data/Zamena.txt tests/data/cli/zamena.txt ;;
     speech_script_fuzz | voice_link_fuzz) ls tests/data/cli/*.txt ;;
+    speech_text_fuzz) ls tests/data/cli/*.txt tests/data/corpus/0*.txt ;;
     fb2_reader_fuzz) ls tests/data/core/*.txt ;;
   esac 2>/dev/null || true
 }
@@ -50,7 +51,7 @@ seeds_of() {
 max_len_of() {
   case "$1" in
     text_loader_fuzz | utf8_pieces_fuzz | fb2_reader_fuzz | epub_reader_fuzz) echo 65536 ;;
-    replacement_table_fuzz | speech_script_fuzz) echo 16384 ;;
+    replacement_table_fuzz | speech_script_fuzz | speech_text_fuzz) echo 16384 ;;
     *) echo 8192 ;;
   esac
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "base/cp1251_forms.h"
 #include "base/nearest_form.h"
 #include "base/russian_utf8_blocks.h"
 
@@ -319,12 +320,12 @@ std::string Utf16ToCp1251(std::u16string_view utf16) {
 }
 
 std::string Utf16BytesToCp1251(std::string_view bytes, bool big_endian) {
-  const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
-  const int high = big_endian ? 0 : 1;
-  return DecodeUtf16(bytes.size() / 2, [in, high](size_t k) {
-    return char32_t{static_cast<char32_t>(in[2 * k + high] << 8 | in[2 * k + 1 - high])};
-  });
+  std::string text(bytes);
+  Utf16BytesToCp1251InPlace(text, 0, big_endian);
+  return text;
 }
+
+char* PutCp1251Form(char* out, char32_t c) { return PutCp1251(out, c, ExactForms()); }
 
 std::u16string Cp1251ToUtf16(std::string_view cp1251) {
   std::u16string out;

@@ -83,6 +83,11 @@ std::u16string Cp1251ToUtf16(std::string_view cp1251);
 // Utf16ToCp1251 converts them; an odd last byte is dropped.
 std::string Utf16BytesToCp1251(std::string_view bytes, bool big_endian);
 
+// The same over text from byte skip on (a byte order mark skipped), the
+// CP1251 text left in text's own buffer: it never needs more room than the
+// UTF-16 bytes it comes from.
+void Utf16BytesToCp1251InPlace(std::string& text, size_t skip, bool big_endian);
+
 // Lower case of one CP1251 character: every capital that has a small form,
 // Cyrillic ("Ё" included) and Latin, maps to it; everything else stays.
 char LowerCp1251(char c);

@@ -4,6 +4,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__x86_64__)
+#include <tmmintrin.h>
+#endif
+
 #include "base/cp1251.h"
 #include "base/nearest_form.h"
 
@@ -110,9 +114,54 @@ void OemToAnsiInPlace(std::string& text) {
   for (; i < n; ++i) p[i] = table[static_cast<unsigned char>(p[i])];
 }
 
+#if defined(__x86_64__)
+// The letters, nearly all of a KOI8-R text's upper half, are 0xC0..0xDF
+// small and 0xE0..0xFF capital in one order of their own, which a shuffle
+// looks up sixteen at a time (CP1251 puts each capital 0x20 below its small
+// letter); a block with any other upper-half code goes through the table.
+// Returns where it stopped: the last bytes, fewer than a block, are left.
+__attribute__((target("ssse3"))) size_t Koi8rLettersInPlace(char* p, size_t n,
+                                                             const ByteTable& table) {
+  alignas(16) unsigned char small[32];
+  for (int i = 0; i < 32; ++i) small[i] = static_cast<unsigned char>(table[0xC0 + i]);
+  const __m128i first = _mm_load_si128(reinterpret_cast<const __m128i*>(small));
+  const __m128i second = _mm_load_si128(reinterpret_cast<const __m128i*>(small + 16));
+  const __m128i nibble = _mm_set1_epi8(0x0F);
+  const __m128i bit4 = _mm_set1_epi8(0x10);
+  const __m128i bit5 = _mm_set1_epi8(0x20);
+  const __m128i top = _mm_set1_epi8(static_cast<char>(0xC0));
+  size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i upper = _mm_cmplt_epi8(v, _mm_setzero_si128());  // 0x80..0xFF
+    const __m128i letter = _mm_cmpeq_epi8(_mm_and_si128(v, top), top);  // 0xC0..0xFF
+    if (_mm_movemask_epi8(_mm_andnot_si128(letter, upper)) != 0) {
+      for (size_t k = i; k < i + 16; ++k) p[k] = table[static_cast<unsigned char>(p[k])];
+      continue;
+    }
+    const __m128i index = _mm_and_si128(v, nibble);
+    const __m128i in_second = _mm_cmpeq_epi8(_mm_and_si128(v, bit4), bit4);
+    const __m128i lower = _mm_or_si128(_mm_and_si128(in_second, _mm_shuffle_epi8(second, index)),
+                                       _mm_andnot_si128(in_second, _mm_shuffle_epi8(first, index)));
+    const __m128i converted = _mm_sub_epi8(lower, _mm_and_si128(v, bit5));
+    const __m128i out =
+        _mm_or_si128(_mm_and_si128(letter, converted), _mm_andnot_si128(letter, v));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), out);
+  }
+  return i;
+}
+#endif
+
 void Koi8rToAnsiInPlace(std::string& text) {
   const ByteTable& table = Koi8rTable();
-  for (char& c : text) c = table[static_cast<unsigned char>(c)];
+  char* p = text.data();
+  const size_t n = text.size();
+  size_t i = 0;
+#if defined(__x86_64__)
+  static const bool shuffles = __builtin_cpu_supports("ssse3");
+  if (shuffles) i = Koi8rLettersInPlace(p, n, table);
+#endif
+  for (; i < n; ++i) p[i] = table[static_cast<unsigned char>(p[i])];
 }
 
 }  // namespace chtets

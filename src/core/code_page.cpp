@@ -93,10 +93,17 @@ std::string_view WithoutMark(std::string_view bytes, std::string_view mark) {
   return bytes.substr(0, mark.size()) == mark ? bytes.substr(mark.size()) : bytes;
 }
 
-std::string FromUtf16(std::string_view bytes) {
-  if (bytes.substr(0, 2) == kUtf16LeMark) return Utf16BytesToCp1251(bytes.substr(2), false);
-  if (bytes.substr(0, 2) == kUtf16BeMark) return Utf16BytesToCp1251(bytes.substr(2), true);
-  return Utf16BytesToCp1251(bytes, LooksBigEndian(bytes));
+// Converted in the bytes' own buffer: no second copy of the text.
+std::string FromUtf16(std::string bytes) {
+  const std::string_view mark = std::string_view(bytes).substr(0, 2);
+  if (mark == kUtf16LeMark) {
+    Utf16BytesToCp1251InPlace(bytes, 2, false);
+  } else if (mark == kUtf16BeMark) {
+    Utf16BytesToCp1251InPlace(bytes, 2, true);
+  } else {
+    Utf16BytesToCp1251InPlace(bytes, 0, LooksBigEndian(bytes));
+  }
+  return bytes;
 }
 
 // The encoding a byte order mark names, when the text has one that holds;
@@ -129,7 +136,7 @@ DecodedText DecodeText(std::string bytes, int16_t encoding) {
       Utf8ToCp1251InPlace(bytes, bytes.size() - WithoutMark(bytes, kUtf8Mark).size(), &ends);
       return {std::move(bytes), encoding, std::move(ends)};
     case kEncodingUtf16:
-      return {FromUtf16(bytes), encoding};
+      return {FromUtf16(std::move(bytes)), encoding};
     case kEncodingDos:
       OemToAnsiInPlace(bytes);
       break;
@@ -151,7 +158,11 @@ bool ReadDecodedText(const std::string& path, int16_t encoding, DecodedText& dec
   // one is converted over its first piece, and on as it is read.
   constexpr size_t kPiece = Utf8PieceConverter::kPiece;
   std::string bytes;
-  bytes.reserve(file.size() + Utf8PieceConverter::kRoom);
+  // Room past the file's bytes for the conversion's needs and for the
+  // warning line of a text cut short, so that neither copies the text.
+  constexpr size_t kRoomPastText = 64;
+  static_assert(kRoomPastText >= Utf8PieceConverter::kRoom);
+  bytes.reserve(file.size() + kRoomPastText);
   const size_t first = std::min(kPiece, bytes.capacity());
   bytes.resize(first);
   const ptrdiff_t n = file.Read(bytes.data(), first);

@@ -102,7 +102,21 @@ int32_t StoreLines(std::string text, LineStore& store, const LineRules& rules,
   bool cut = false;
   std::vector<Piece> lines = CutLines(text, rules, &cut, ends);
   if (cut) {
-    lines.push_back({text.size(), std::strlen(kTextCutWarning)});
+    // What lies past the last line can never be read: it is let go, and the
+    // reachable text moves to a buffer of its own size when that is much
+    // smaller than the text read (so that the copy never makes the peak more
+    // than a fifth larger).
+    const size_t end = lines.empty() ? 0 : lines.back().offset + lines.back().length;
+    const size_t warning = std::strlen(kTextCutWarning);
+    if (end <= text.size() / 5) {
+      std::string reachable;
+      reachable.reserve(end + warning);
+      reachable.append(text, 0, end);
+      text = std::move(reachable);
+    } else {
+      text.resize(end);
+    }
+    lines.push_back({text.size(), warning});
     text += kTextCutWarning;
   }
   const auto n = static_cast<int32_t>(lines.size());

@@ -1,17 +1,27 @@
 #include "core/line_store.h"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 namespace chtets {
+namespace {
 
-LineStore::LineStore() : pieces_(kMaxLineIndex + 1, Piece{0, 0}) {}
+uint64_t NewVersion() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
+
+}  // namespace
+
+LineStore::LineStore() : pieces_(kMaxLineIndex + 1, Piece{0, 0}), version_(NewVersion()) {}
 
 void LineStore::Set(int32_t index, std::string_view line) {
   if (index < 1 || index > kMaxLineIndex) return;
   pieces_[static_cast<size_t>(index)] = {buffer_.size(), line.size()};
   buffer_.append(line);
   top_ = std::max(top_, index);
+  version_ = NewVersion();
 }
 
 void LineStore::Fill(std::string text, const std::vector<Piece>& lines) {
@@ -30,6 +40,7 @@ void LineStore::Fill(std::string text, const std::vector<Piece>& lines) {
     p.offset = offset;
   }
   top_ = std::max(top_, n);
+  version_ = NewVersion();
 }
 
 }  // namespace chtets

@@ -36,6 +36,10 @@ class LineStore {
   // The number of indices, kMaxLineIndex + 1.
   size_t size() const { return pieces_.size(); }
 
+  // Changes with every change of the lines, and differs between stores of
+  // different lines, so that what was computed from them can tell it is stale.
+  uint64_t version() const { return version_; }
+
   // Line index (1 to kMaxLineIndex) becomes line; the other lines keep
   // theirs. Meant for single lines: every call adds to the buffer.
   void Set(int32_t index, std::string_view line);
@@ -50,6 +54,7 @@ class LineStore {
   std::vector<Piece> pieces_;
   // No line above this index holds anything.
   int32_t top_ = 0;
+  uint64_t version_;
 };
 
 }  // namespace chtets

@@ -142,6 +142,17 @@ void ShowPercentage(ReaderState& st) {
 }  // namespace
 
 void AssemblePage(ReaderState& st) {
+  AssemblePageText(st);
+  ShowTimeLeftAndShare(st);
+}
+
+void ShowTimeLeftAndShare(ReaderState& st) {
+  st.MainForm->SetCaption(Caption::Label5,
+                          st.TextEnded != kFalse ? std::string(kEndCaption) : TimeLeftPlain(st));
+  ShowPercentage(st);
+}
+
+void AssemblePageText(ReaderState& st) {
   // A page may begin on the last line, so that the last line of a book is
   // read too; the closing message then goes on the page that holds it.
   const bool build =
@@ -153,9 +164,6 @@ void AssemblePage(ReaderState& st) {
   }
   if (st.CurLine < INT32_MAX) ++st.CurLine;
   st.CaretPos = 0;
-  st.MainForm->SetCaption(Caption::Label5, TimeLeftPlain(st));
-  if (st.TextEnded != kFalse) st.MainForm->SetCaption(Caption::Label5, kEndCaption);
-  ShowPercentage(st);
   st.PageLen = static_cast<int32_t>(st.PageText.size());
   if (st.EnToRus != kFalse) {
     for (char& c : st.PageText) c = static_cast<char>(kLookAlikes[static_cast<unsigned char>(c)]);

@@ -36,4 +36,10 @@ inline constexpr size_t kMaxPageLength = 32767;
 // The caller first makes PageLine and CurLine equal. Requires st.MainForm.
 void AssemblePage(ReaderState& st);
 
+// AssemblePage in two steps, for a caller that sends the page before it shows
+// anything: the page alone, then Label5 and Label7 as AssemblePage leaves them
+// (the time left may have to count the rest of the book).
+void AssemblePageText(ReaderState& st);
+void ShowTimeLeftAndShare(ReaderState& st);
+
 }  // namespace chtets

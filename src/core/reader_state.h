@@ -7,6 +7,7 @@
 
 #include "core/chapters.h"
 #include "core/code_page.h"
+#include "core/cost_counts.h"
 #include "core/line_store.h"
 
 namespace chtets {
@@ -78,6 +79,10 @@ struct ReaderState {
   // lines, measured over the last pages said whole through the link with
   // chtets-voice; 0 until measured. Kept for the run only, never stored.
   float MeasuredPace = 0;
+  // What the lines from CurLine on hold, for the time left at that pace: a
+  // running total that follows CurLine, so that a page turn counts only the
+  // page it removes. A cache of Lines, not a state of its own.
+  mutable RestCost LinesLeft;
 
   // Reading flags.
   Flag Stopped = kTrue;

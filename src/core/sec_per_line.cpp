@@ -14,28 +14,14 @@ TimingCoefficients CoefficientsOf(const ReaderState& st) {
 }
 
 CharSeconds::CharSeconds(const TimingCoefficients& k) {
+  const float price[kCostKinds] = {0,           k.SecPerLetter, k.SecPerDigit,
+                                   k.SecPerPunct, k.SecPerSpace,  9 * k.SecPerLetter + k.SecPerSpace};
+  const CharKinds& kinds = Kinds();
   for (int c = 0; c < 256; ++c) {
-    const bool letter = c >= 192 || c == 184 || c == 168 || (c >= 65 && c <= 122);
-    const bool stop = c == '.' || c == '!' || c == '?';
-    float cost = 0;
-    if (letter) {
-      cost = k.SecPerLetter;
-    } else if (c >= '0' && c <= '9') {
-      cost = k.SecPerDigit;
-    } else if (c == ':' || c == ';' || c == '(' || c == ')' || c == 133 /* … */) {
-      cost = k.SecPerPunct;
-    } else if (c == '%') {
-      cost = 9 * k.SecPerLetter + k.SecPerSpace;  // "процентов" and a space
-    }
-    // A space is a pause after a letter, a comma or a hyphen; space, CR and
-    // LF leave the last mark as it was.
-    const bool keeps_mark = c == ' ' || c == '\r' || c == '\n';
-    keep_[c] = keeps_mark ? kAfterStop : 0;
-    set_[c] = (letter || c == ',' || c == '-' ? kSpaceCounts : 0) | (stop ? kAfterStop : 0);
+    keep_[c] = kinds.keep[c];
+    set_[c] = kinds.set[c];
     for (int context = 0; context < kContexts; ++context) {
-      cost_[context << 8 | c] = c == ' ' ? (context & kSpaceCounts ? k.SecPerSpace : 0.0f)
-                                : stop   ? (context & kAfterStop ? 0.0f : k.SecPerPunct)
-                                         : cost;
+      cost_[context << 8 | c] = price[static_cast<size_t>(kinds.KindOf(context, static_cast<unsigned char>(c)))];
     }
   }
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/cost_counts.h"
 #include "core/reader_state.h"
 
 namespace chtets {
@@ -19,13 +20,10 @@ struct TimingCoefficients {
 };
 TimingCoefficients CoefficientsOf(const ReaderState& st);
 
-// The speaking cost of stored characters, one at a time, CP1251 codes. It
-// remembers the character before and the last one that was not a space, CR
-// or LF, across line ends; start a new one for each computation.
-//
-// A space costs SecPerSpace only after a letter, a comma or a hyphen; ".",
-// "!" and "?" cost SecPerPunct only when the last mark was none of them, so a
-// run such as "?!" or "..." costs one mark. Every other code has a fixed cost.
+// The speaking cost of stored characters, one at a time, CP1251 codes, each
+// priced by its CostKind (cost_counts.h). It remembers the character before
+// and the last one that was not a space, CR or LF, across line ends; start a
+// new one for each computation. A run such as "?!" or "..." costs one mark.
 class CharSeconds {
  public:
   explicit CharSeconds(const TimingCoefficients& k);
@@ -42,14 +40,10 @@ class CharSeconds {
   float Add(float sum, std::string_view chars);
 
  private:
-  // What the two rules need of the characters before, as two bits: the
-  // character before lets a space cost, and the last mark was ".", "!" or
-  // "?". Costs are looked up by context and code, and the next context is
-  // (context & keep_) | set_ of the code, so a long text is counted without
-  // a branch per character.
-  static constexpr uint8_t kSpaceCounts = 1;
-  static constexpr uint8_t kAfterStop = 2;
-  static constexpr int kContexts = 4;
+  // Costs are looked up by context (CharKinds) and code, and the next
+  // context is (context & keep_) | set_ of the code, so a long text is
+  // counted without a branch per character.
+  static constexpr int kContexts = CharKinds::kContexts;
 
   float cost_[kContexts * 256];
   uint8_t keep_[256];

@@ -44,11 +44,15 @@ std::string PercentReadCaption(const ReaderState& st) {
 
 double HoursFrom(const ReaderState& st, int32_t from) {
   if (st.MeasuredPace > 0) {
-    CharSeconds cost(CoefficientsOf(st));
-    float sum = 0;
     const int32_t last = std::min(st.LineCount, kMaxLineIndex);
-    for (int32_t i = std::max(from, 1); i <= last; ++i) sum = cost.Add(sum, st.Lines[i]);
-    return SpokenSeconds(st, sum) / 3600.0;
+    // The running count follows the place read; any other start is counted
+    // on its own, leaving that count where it is.
+    RestCost own;
+    RestCost& counter = from == st.CurLine ? st.LinesLeft : own;
+    const CostCounts& rest = counter.Of(st.Lines, from, last);
+    const double sum =
+        PricedSeconds(rest, st.SecPerLetter, st.SecPerDigit, st.SecPerPunct, st.SecPerSpace);
+    return static_cast<double>(st.MeasuredPace) * st.PageMul * sum / 3600.0;
   }
   const double rest = std::max(0.0, static_cast<double>(st.LineCount) - from);
   return static_cast<double>(st.SecPerLine) * rest / 3600.0;

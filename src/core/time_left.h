@@ -16,8 +16,10 @@ std::string PercentReadCaption(const ReaderState& st);
 
 // The speaking time of the lines after CurLine, in hours: from SecPerLine, or,
 // once the voice's pace has been measured (MeasuredPace), that pace times
-// PageMul times the characters' cost of lines CurLine to LineCount. Past the
-// end of the text (CurLine beyond LineCount) nothing is left.
+// PageMul times the characters' cost of lines CurLine to LineCount, summed
+// exactly from their counts (kept as a running total, so that a page turn
+// costs the page, not the book). Past the end of the text (CurLine beyond
+// LineCount) nothing is left.
 double HoursLeft(const ReaderState& st);
 
 // The same speaking time for the lines from line on (0 or 1: the whole text).

@@ -138,8 +138,12 @@ void QtVoiceLink::TakeLine(const std::string& line) {
 bool QtVoiceLink::Send(const link::Message& m) {
   if (!up_) return false;
   const std::string line = link::Encode(m);
-  return socket_.write(line.data(), static_cast<qint64>(line.size())) ==
-         static_cast<qint64>(line.size());
+  const bool queued = socket_.write(line.data(), static_cast<qint64>(line.size())) ==
+                      static_cast<qint64>(line.size());
+  // The message leaves now, not when the event loop next runs: what the
+  // caller does next (showing the page, writing its place) must not hold it.
+  if (queued) socket_.flush();
+  return queued;
 }
 
 void QtVoiceLink::Drop(const std::string& why) {

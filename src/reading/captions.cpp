@@ -21,6 +21,7 @@ constexpr std::pair<Said, const char*> kPhrases[] = {
     {Said::kNoHyphen, "убрать переносы слов"},
     {Said::kEnToRus, "английские в русские"},
     {Said::kPoetry, "чтение стихов"},
+    {Said::kAsWritten, "как написано"},
     {Said::kVoiceStarted, "программа речи запущена"},
     {Said::kVoiceNotStarted, "программа речи не запустилась"},
     {Said::kEncoding, "кодировка "},

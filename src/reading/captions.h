@@ -37,6 +37,7 @@ enum class Said {
   kNoHyphen,
   kEnToRus,
   kPoetry,
+  kAsWritten,  // "как написано", the reading rules off
   kVoiceStarted,  // the speech program
   kVoiceNotStarted,
   kEncoding,    // "кодировка "

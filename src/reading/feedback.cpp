@@ -109,6 +109,10 @@ std::string SwitchState(const ReaderState& st, Check which) {
   return SwitchName(which) + ": " + Phrase(on ? Said::kOn : Said::kOff);
 }
 
+std::string AsWrittenState(const ReaderState& st) {
+  return Phrase(Said::kAsWritten) + ": " + Phrase(st.AsWritten != kFalse ? Said::kOn : Said::kOff);
+}
+
 std::string AnnouncedName(const std::string& path) {
   // A character CP1251 lacks is said as "?", as the name is shown.
   return ShownName(BookStem(SplitPath(path).name));

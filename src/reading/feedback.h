@@ -48,6 +48,10 @@ std::string SwitchName(Check which);
 // стихов: включено".
 std::string SwitchState(const ReaderState& st, Check which);
 
+// "Как написано" (AsWritten) and its state, as the switches are said: "как
+// написано: включено" when the reading rules are off.
+std::string AsWrittenState(const ReaderState& st);
+
 // The name of a text as it is announced: the file name of path less its
 // last three characters (the extension; the dot stays), empty when shorter.
 std::string AnnouncedName(const std::string& path);

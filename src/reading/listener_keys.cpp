@@ -19,11 +19,18 @@ constexpr Check kSwitchKeys[] = {Check::Check2, Check::Check3, Check::Check1,
 constexpr int kKeySleep = kKeyF1 + 7;
 constexpr int kKeySlower = kKeyF1 + 8;
 constexpr int kKeyFaster = kKeyF1 + 9;
+constexpr int kKeyAsWritten = kKeyF1 + 10;
 
 void ToggleSwitch(Reader& r, Check which) {
   MainForm& form = *r.st.MainForm;
   form.SetCheckValue(which, form.CheckValue(which) == 1 ? 0 : 1);
   Say(r, SwitchState(r.st, which));
+}
+
+// "Как написано": the next speech text goes to the voice as written.
+void ToggleAsWritten(Reader& r) {
+  r.st.AsWritten = r.st.AsWritten != kFalse ? kFalse : kTrue;
+  Say(r, AsWrittenState(r.st));
 }
 
 void StepVoiceRate(Reader& r, int step) {
@@ -46,7 +53,7 @@ bool IsListenerKey(int key) {
     case kKeyV:
       return true;
     default:
-      return key >= kKeyF1 && key <= kKeyFaster;
+      return key >= kKeyF1 && key <= kKeyAsWritten;
   }
 }
 
@@ -122,6 +129,9 @@ bool OnListenerKey(Reader& r, int key, int modifiers, bool repeated) {
       break;
     case kKeyFaster:
       StepVoiceRate(r, +1);
+      break;
+    case kKeyAsWritten:
+      ToggleAsWritten(r);
       break;
     default:
       ToggleSwitch(r, kSwitchKeys[key - kKeyF1 - 1]);

@@ -20,6 +20,7 @@ namespace chtets {
 //   H        the list of chapters
 //   F        the search box       G  the box of a share or time to go to
 //   F1       the keys of the main window, said
+//   F11      "Как написано": the reading rules off or on
 inline constexpr int kKeyB = 66;
 inline constexpr int kKeyD = 68;
 inline constexpr int kKeyE = 69;

@@ -66,7 +66,7 @@ std::string SavePos(Reader& r) {
   st.NoSave = kFalse;
   TakeCaretPos(st);
   const FileStatus place = SaveShownPosition(st);
-  const FileStatus settings = SaveSettings(st);
+  const FileStatus settings = SaveAllSettings(st);
   st.NoSave = no_save;
   st.MainForm->FocusText1();
   return SaveFailure(place, settings);

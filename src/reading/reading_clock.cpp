@@ -46,18 +46,22 @@ bool TurnPage(Reader& r) {
   st.PageLine = st.CurLine;
   form.SetCaption(Caption::Label1, "");
   r.Label1Text.clear();
-  AssemblePage(st);
+  AssemblePageText(st);
   if (st.TextEnded != kFalse) {
+    ShowTimeLeftAndShare(st);
     form.SetCaretPosition(form.TextLength());
     ForgetPosition(st);
     return false;
   }
-  form.ShowText(st.PageText);
+  // The voice gets the page first, then the screen, then the disk: showing a
+  // page and making its place durable take milliseconds that would be heard
+  // as a pause between pages.
   FollowPage(r, SpeakPageText(st, st.PageText), 0);
-  if (Ticked(st, Check::Check2)) form.FocusCheck(Check::Check2);
   st.PageStartTime = Now(st);
-  // The place heard is on disk within one page, whatever ends the program;
-  // written once the voice has the page, as making it durable takes a while.
+  form.ShowText(st.PageText);
+  ShowTimeLeftAndShare(st);
+  if (Ticked(st, Check::Check2)) form.FocusCheck(Check::Check2);
+  // The place heard is on disk within one page, whatever ends the program.
   TellSaveFailureOnce(r, SavePosition(st, st.TextPath, st.PageLine, st.CaretPos), {});
   return true;
 }

@@ -18,16 +18,16 @@ void StartStop(Reader& r);
 
 // One tick of Timer1 (every 50 ms while reading). Turns the page once the
 // time since PageStartTime (across midnight too) passes PageSeconds, unless
-// the voice is saying the page over the link and reporting on it, showing,
-// saving and speaking the next page; at the end of the text it puts the caret at the
-// end and deletes the text's position file unless "NoSave" is ticked. Then
+// the voice is saying the page over the link and reporting on it, speaking,
+// then showing, then saving the next page; at the end of the text it puts
+// the caret at the end and deletes the text's position file unless "NoSave" is ticked. Then
 // writes Label1 (seconds left) and moves the caret to CaretMark unless
 // "NoCurs" is ticked, or the voice reports the words it says. A tick that
 // turns no page allocates nothing and touches no file.
 void ReadingTick(Reader& r);
 
 // The voice has said the shown page to its end: while reading, the next page
-// is shown, saved and spoken at once, as a tick past the estimate would.
+// is spoken, shown and saved at once, as a tick past the estimate would.
 void VoiceFinished(Reader& r);
 
 // One tick of Timer2 (every 60 s). While reading, every 30th tick saves

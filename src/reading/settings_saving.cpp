@@ -5,12 +5,19 @@
 #include "reading/captions.h"
 #include "reading/feedback.h"
 #include "speech/speech_link.h"
+#include "storage/reader_options.h"
 #include "storage/settings_file.h"
 
 namespace chtets {
 
+FileStatus SaveAllSettings(ReaderState& st) {
+  const FileStatus settings = SaveSettings(st);
+  const FileStatus options = SaveReaderOptions(st);
+  return settings ? options : settings;
+}
+
 void SaveSettingsOrTell(Reader& r) {
-  if (SaveSettings(r.st) || r.SettingsFailureTold) return;
+  if (SaveAllSettings(r.st) || r.SettingsFailureTold) return;
   r.SettingsFailureTold = true;
   r.st.Speech->Speak(kSettingsNotSaved);
 }

@@ -12,6 +12,7 @@
 #include "speech/replacement_table.h"
 #include "speech/speech_link.h"
 #include "storage/position_file.h"
+#include "storage/reader_options.h"
 #include "storage/settings_file.h"
 
 namespace chtets {
@@ -46,6 +47,7 @@ void StartUp(Reader& r, const std::string& program_folder) {
   RemoveStaleSaveFiles(st.AppDir);
   LoadSettings(st);
   if (!FolderOf(st.TextPath).empty()) RemoveStaleSaveFiles(FolderOf(st.TextPath));
+  LoadReaderOptions(st);
   LoadPosition(st);
   r.text_not_loaded = !LoadBook(st, st.TextPath);
   form.ShowText(st.PageText);
@@ -69,7 +71,7 @@ void ShutDown(Reader& r) {
   if (st.Stopped == kFalse) HaltAndSilence(r);
   TakeCaretPos(st);
   const FileStatus place = SavePosition(st, st.TextPath, st.PageLine, st.CaretPos);
-  const FileStatus settings = SaveSettings(st);
+  const FileStatus settings = SaveAllSettings(st);
   // Closing tells of what it could not save, whatever was told before.
   const std::string failed = SaveFailure(place, settings);
   if (!failed.empty()) Say(r, failed);

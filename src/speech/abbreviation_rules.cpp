@@ -134,7 +134,7 @@ bool AbbreviationRule(const RuleText& t, size_t i, Rewrite& r) {
                          t.Word(i + 1).size() == 2;  // "и др", "и пр"
   if (!dotted && !undotted && !and_so_on) return false;
   for (const Entry& e : Table()) {
-    if (e.words[0] != w || !Matches(t, i, skip, e)) continue;
+    if (e.words[0][0] != w[0] || e.words[0] != w || !Matches(t, i, skip, e)) continue;
     if (skip != 0) r.Keep(t, i, 0, skip);
     r.Say(e.spoken, t.OriginAt(t.At(i).begin + skip));
     r.end = i + e.words.size();

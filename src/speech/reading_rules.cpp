@@ -43,8 +43,11 @@ void ApplyReadingRules(std::string_view page, std::string& speech, std::vector<i
   std::string out;
   std::vector<int32_t> from;
   size_t copied = 0;  // speech before this is in out
+  Rewrite r;
   for (size_t i = 0; i < t.size(); ++i) {
-    Rewrite r;
+    r.end = 0;
+    r.text.clear();
+    r.from.clear();
     if (!TryRules(t, i, r) || r.end <= i) continue;
     if (out.empty()) {
       out.reserve(speech.size() + speech.size() / 4);

@@ -252,24 +252,26 @@ bool NameBefore(const RuleText& t, size_t i, Gender& g, Case& c) {
     if (LowerCp1251(ch) != ch) return false;  // a word in capitals is no name
   const std::string_view w = t.Word(n);
   if (Contains(kTitles, w)) return false;
-  const auto ends = [&w](const char* utf8) {
-    return w.ends_with(Utf8ToCp1251(utf8));
-  };
+  // Endings in CP1251: "ой", "ей", "ом", "ем", "ём" and single letters.
+  const auto ends = [&w](const char* cp1251) { return w.ends_with(cp1251); };
   const auto queen_stem = [&](size_t cut) {
-    const std::string stem(w.substr(0, w.size() - cut));
-    return Contains(kQueens, stem + Utf8ToCp1251("а")) || Contains(kQueens, stem + Utf8ToCp1251("я"));
+    std::string stem(w.substr(0, w.size() - cut));
+    stem += '\xE0';  // "а"
+    if (Contains(kQueens, stem)) return true;
+    stem.back() = '\xFF';  // "я"
+    return Contains(kQueens, stem);
   };
   g = Gender::kFeminine;
   if (Contains(kQueens, w)) { c = Case::kNominative; return true; }
-  if ((ends("ой") || ends("ей")) && queen_stem(2)) { c = Case::kInstrumental; return true; }
-  if ((ends("ы") || ends("и")) && queen_stem(1)) { c = Case::kGenitive; return true; }
-  if (ends("е") && queen_stem(1)) { c = Case::kPrepositional; return true; }
-  if ((ends("у") || ends("ю")) && queen_stem(1)) { c = Case::kAccusative; return true; }
+  if ((ends("\xEE\xE9") || ends("\xE5\xE9")) && queen_stem(2)) { c = Case::kInstrumental; return true; }
+  if ((ends("\xFB") || ends("\xE8")) && queen_stem(1)) { c = Case::kGenitive; return true; }
+  if (ends("\xE5") && queen_stem(1)) { c = Case::kPrepositional; return true; }
+  if ((ends("\xF3") || ends("\xFE")) && queen_stem(1)) { c = Case::kAccusative; return true; }
   g = Gender::kMasculine;
-  if (ends("ом") || ends("ем") || ends("ём")) c = Case::kInstrumental;
-  else if (ends("а") || ends("я")) c = Case::kGenitive;
-  else if (ends("у") || ends("ю")) c = Case::kDative;
-  else if (ends("е")) c = Case::kPrepositional;
+  if (ends("\xEE\xEC") || ends("\xE5\xEC") || ends("\xB8\xEC")) c = Case::kInstrumental;
+  else if (ends("\xE0") || ends("\xFF")) c = Case::kGenitive;
+  else if (ends("\xF3") || ends("\xFE")) c = Case::kDative;
+  else if (ends("\xE5")) c = Case::kPrepositional;
   else c = Case::kNominative;
   return true;
 }

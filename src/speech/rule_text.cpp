@@ -157,8 +157,9 @@ std::vector<std::string> Cp1251Words(std::initializer_list<const char*> utf8) {
 }
 
 bool Contains(const std::vector<std::string>& words, std::string_view w) {
+  if (w.empty()) return false;
   for (const std::string& x : words)
-    if (x == w) return true;
+    if (x.size() == w.size() && x[0] == w[0] && x == w) return true;
   return false;
 }
 

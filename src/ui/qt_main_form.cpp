@@ -64,11 +64,18 @@ void QtMainForm::SetCaretPosition(int32_t pos) {
 void QtMainForm::MoveReadingMark(int32_t pos) {
   TextBox* box = controls_.Text1;
   mark_ = std::clamp(pos, 0, TextLength());
-  mark_shown_ = true;
   QTextEdit::ExtraSelection word;
   word.cursor = QTextCursor(box->document());
   word.cursor.setPosition(caret_map_.ToWidget(mark_));
   word.cursor.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+  // Twenty ticks a second mostly stay in the word already marked: repainting
+  // it each time would cost more than all else the reading does.
+  const int start = word.cursor.anchor();
+  const int end = word.cursor.position();
+  if (mark_shown_ && start == mark_word_start_ && end == mark_word_end_) return;
+  mark_shown_ = true;
+  mark_word_start_ = start;
+  mark_word_end_ = end;
   word.format.setBackground(kMarkBackground);
   box->setExtraSelections({word});
   // In view as the caret would be, one line at a time.

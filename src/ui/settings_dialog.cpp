@@ -91,7 +91,7 @@ SettingsDialog::SettingsDialog(ReaderState& st, std::function<void(const QColor&
       set_text_colour_(std::move(set_text_colour)) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QString::fromUtf8("Сервис"));
-  SetClientSizeTwips(this, 4335, 3450);
+  SetClientSizeTwips(this, 4335, 3810);
   MoveWindowTwips(this, st_.WinLeft + 3000, st_.WinTop + 3000);
   BuildControls();
   ShowValues();
@@ -117,7 +117,7 @@ QLineEdit* SettingsDialog::AddField(QWidget* parent, const char* name, int left,
 
 void SettingsDialog::BuildControls() {
   auto* Frame1 = AddControl(new QGroupBox(QString::fromUtf8("К-ты времени"), this), "Frame1", 120,
-                            120, 4095, 3255);
+                            120, 4095, 3615);
   AddLabel(Frame1, "Label1", "Буква:", 120, 240, 700);
   AddLabel(Frame1, "Label2", "Цифра:", 120, 720, 700);
   AddLabel(Frame1, "Label3", "Знаки:", 120, 1200, 700);
@@ -136,6 +136,9 @@ void SettingsDialog::BuildControls() {
   Check1_->setToolTip(QString::fromUtf8("Автозапуск KIV при загрузке"));
   Check2_ = AddControl(new QCheckBox(QString::fromUtf8("Помалкивать"), Frame1), "Check2", 120, 2520,
                        1455, 375);
+  Check3_ = AddControl(new QCheckBox(QString::fromUtf8("Как написано"), Frame1), "Check3", 120,
+                       2880, 1815, 375);
+  Check3_->setToolTip(QString::fromUtf8("Числа и сокращения читать как написаны"));
   Label8_ = AddColourLabel(Frame1, "Label8", "Цвет текста", LightEdgeColour(), 2160);
   Label8_->installEventFilter(this);
   AddColourLabel(Frame1, "Label9", "Цвет фона", QColor(0xE0, 0xE0, 0xE0), 2640);
@@ -151,7 +154,7 @@ void SettingsDialog::BuildControls() {
   connect(Command1, &QPushButton::clicked, this, [this] { TakeValues(); });
 
   QWidget* order[] = {Text1_, Text2_,  Text3_,  Text7_,   Text4_,  Text5_,
-                      Text6_, Check1_, Check2_, Command3, Command1};
+                      Text6_, Check1_, Check2_, Check3_, Command3, Command1};
   for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
   for (QLineEdit* box : {Text1_, Text2_, Text3_, Text4_, Text5_, Text6_}) {
     box->installEventFilter(this);
@@ -169,6 +172,7 @@ void SettingsDialog::ShowValues() {
   Text7_->setText(NumberText(st_.SecPerSpace));
   Check1_->setChecked(st_.AutoStart != 0);
   Check2_->setChecked(st_.Quiet != 0);
+  Check3_->setChecked(st_.AsWritten != 0);
 }
 
 void SettingsDialog::ShowDefaults() {
@@ -203,6 +207,7 @@ bool SettingsDialog::TakeValues() {
   if (!ReadFloat(Text7_, st_.SecPerSpace)) return false;
   st_.AutoStart = Check1_->isChecked() ? kTrue : kFalse;
   st_.Quiet = Check2_->isChecked() ? kTrue : kFalse;
+  st_.AsWritten = Check3_->isChecked() ? kTrue : kFalse;
   close();
   return true;
 }

@@ -12,8 +12,8 @@ class QLineEdit;
 
 namespace chtets {
 
-// Form3, "Сервис": the timing coefficients, the page size, "Auto KIV" and
-// "Помалкивать", the built-in values, and a trial text colour for the main
+// Form3, "Сервис": the timing coefficients, the page size, "Auto KIV",
+// "Помалкивать" and "Как написано" (the reading rules off), the built-in values, and a trial text colour for the main
 // window.
 //
 // The dialog is loaded anew for every showing and deletes itself when it
@@ -67,6 +67,7 @@ class SettingsDialog : public QWidget {
   QLineEdit* Text7_ = nullptr;
   QCheckBox* Check1_ = nullptr;
   QCheckBox* Check2_ = nullptr;
+  QCheckBox* Check3_ = nullptr;
   QLabel* Label8_ = nullptr;
 };
 

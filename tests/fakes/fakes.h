@@ -2,6 +2,7 @@
 
 // Recording fakes of the reader's outside world, for tests without a screen.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -107,12 +108,16 @@ class FakeVoiceLink : public VoiceLinkClient {
  public:
   std::vector<link::Message> sent;
   int connects = 0;
+  // Called with each message as it is sent, so that a test can see what else
+  // had happened by then.
+  std::function<void(const link::Message&)> on_send;
 
   void Connect() override { ++connects; }
   bool Up() const override { return up_; }
   bool Send(const link::Message& m) override {
     if (!up_) return false;
     sent.push_back(m);
+    if (on_send) on_send(m);
     return true;
   }
 

@@ -18,6 +18,7 @@ constexpr int kF2 = kKeyF1 + 1;
 constexpr int kF8 = kKeyF1 + 7;
 constexpr int kF9 = kKeyF1 + 8;
 constexpr int kF10 = kKeyF1 + 9;
+constexpr int kF11 = kKeyF1 + 10;
 
 // Asks for each step and answers later, as the link to chtets-voice does.
 class RecordingRate : public VoiceRate {
@@ -74,6 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SaidCase{kF2 + 3, "убрать переносы слов: включено"},
                       SaidCase{kF2 + 4, "чтение стихов: включено"},
                       SaidCase{kF2 + 5, "английские в русские: включено"},
+                      SaidCase{kF11, "как написано: включено"},
                       SaidCase{kKeyP, "место и установки записаны"},
                       SaidCase{kKeyR, "текст перечитан"},
                       SaidCase{kKeyE, "текст открыт в редакторе"},
@@ -121,6 +123,23 @@ TEST_F(FeedbackTest, SwitchKeysDoWhatTheirBoxDoesAndSayTheNewState) {
   EXPECT_EQ(w.st.NoSave, kFalse);
   EXPECT_EQ(Press(kF2 + 4), "чтение стихов: включено");
   EXPECT_EQ(w.form.CheckValue(Check::Check7), 1);
+}
+
+// F11 while reading: the message, then the rest of the page as written;
+// again, and the rules say it once more.
+TEST_F(FeedbackTest, AsWrittenTurnsTheReadingRulesOffForThePageThatGoesOn) {
+  w.Load(w.WriteBook("years.txt", {Utf8ToCp1251("В 1812 году, в 1812 году.")}), 0);
+  StartStop(w.r);
+  ASSERT_EQ(w.st.Stopped, kFalse);
+  ASSERT_NE(Heard().find("тысяча восемьсот двенадцатом году"), std::string::npos) << Heard();
+  std::string heard = Press(kF11);
+  EXPECT_EQ(w.st.AsWritten, kTrue);
+  EXPECT_EQ(heard.rfind(" как написано: включено. ", 0), 0u) << heard;
+  EXPECT_NE(heard.find("1812 году"), std::string::npos) << heard;
+  heard = Press(kF11);
+  EXPECT_EQ(w.st.AsWritten, kFalse);
+  EXPECT_EQ(heard.rfind(" как написано: выключено. ", 0), 0u) << heard;
+  EXPECT_NE(heard.find("тысяча восемьсот двенадцатом году"), std::string::npos) << heard;
 }
 
 TEST_F(FeedbackTest, CommandKeysActOnlyAloneAndOncePerPress) {

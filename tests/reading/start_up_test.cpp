@@ -163,6 +163,7 @@ TEST_F(StartUpTest, WithNoSaveTickedShutDownWritesNothing) {
   ReadWholeFile(SettingsFile(), settings_after);
   EXPECT_EQ(settings_after, settings_before);
   EXPECT_FALSE(w.Exists(PositionPathOf(book)));
+  EXPECT_FALSE(w.Exists(w.st.AppDir + "chtets.ini"));
 }
 
 TEST_F(StartUpTest, SavePosWritesBothFilesEvenWithNoSaveTicked) {
@@ -311,6 +312,27 @@ TEST_F(StartUpTest, PSaysWhichFileCouldNotBeSaved) {
   std::filesystem::create_directory(SettingsFile());
   OnListenerKey(w.r, kKeyP, 0, false);
   EXPECT_EQ(w.keys.heard.back(), Phrase(Said::kNeitherSaved) + Phrase(Said::kNotAFile));
+}
+
+// "Как написано" is kept in a file of its own beside Kiv.ini, whose layout
+// stays; what another version wrote there stays too.
+TEST_F(StartUpTest, AsWrittenIsKeptInTheReadersOwnFileBesideTheSettings) {
+  const std::string options = w.st.AppDir + "chtets.ini";
+  ASSERT_TRUE(WriteWholeFile(options, "voice = x\r\nas_written=1\r\n"));
+  StartUp(w.r, w.folder.path());
+  EXPECT_EQ(w.st.AsWritten, kTrue);
+  w.st.AsWritten = kFalse;
+  ShutDown(w.r);
+  std::string file;
+  ASSERT_TRUE(ReadWholeFile(options, file));
+  EXPECT_EQ(file, "voice = x\r\nas_written=0\n");
+  ASSERT_TRUE(ReadWholeFile(SettingsFile(), file));
+  EXPECT_EQ(file.size(), 35u * 128u);  // every record of Kiv.ini, none more
+
+  ASSERT_TRUE(WriteWholeFile(options, "as_written=maybe\n"));
+  ReadingWorld fresh;
+  StartUp(fresh.r, w.folder.path());
+  EXPECT_EQ(fresh.st.AsWritten, kFalse);  // the rules stay on
 }
 
 TEST_F(StartUpTest, ABookWhoseFolderVanishedStillReadsAndShutsDown) {

@@ -68,6 +68,26 @@ TEST_F(VoiceFollowTest, PagesTurnOnTheVoicesEndAndNeverOnTheEstimate) {
   EXPECT_EQ(w.keys.presses, 0);
 }
 
+TEST_F(VoiceFollowTest, TheNextPageIsSentBeforeItIsShownAndItsPlaceWritten) {
+  StartStop(w.r);
+  w.voice.Report(link::Kind::kEnd, Said());
+  const int32_t line = w.st.PageLine;
+  const int shown = w.form.shown_texts;
+  int shown_at_send = -1;
+  int32_t stored_at_send = -1;
+  w.voice.on_send = [&](const link::Message& m) {
+    if (m.kind != link::Kind::kSpeak) return;
+    shown_at_send = w.form.shown_texts;
+    stored_at_send = w.StoredAt(book).CurLine;
+  };
+  w.voice.Report(link::Kind::kEnd, Said());
+  ASSERT_GT(w.st.PageLine, line);
+  EXPECT_EQ(shown_at_send, shown);
+  EXPECT_EQ(stored_at_send, line);
+  EXPECT_EQ(w.form.shown_texts, shown + 1);
+  EXPECT_EQ(w.StoredAt(book).CurLine, w.st.PageLine);
+}
+
 TEST_F(VoiceFollowTest, ReportsOnAnyTextButTheLatestAreIgnored) {
   StartStop(w.r);
   const int64_t first = Said();

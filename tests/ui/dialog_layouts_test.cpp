@@ -67,9 +67,9 @@ TEST(DialogLayoutsTest, ReadingSettings) {
   testing::TestApp();
   testing::FakeWorld w;
   SettingsDialog dialog(w.st, nullptr);
-  EXPECT_EQ(dialog.size(), QSize(4335 / 15, 3450 / 15));
+  EXPECT_EQ(dialog.size(), QSize(4335 / 15, 3810 / 15));
   ExpectLayout(
-      dialog, {{"Frame1", 120, 120, 4095, 3255, "К-ты времени", nullptr},
+      dialog, {{"Frame1", 120, 120, 4095, 3615, "К-ты времени", nullptr},
                {"Label1", 120, 240, 700, 375, "Буква:", nullptr},
                {"Text1", 840, 240, 855, 375, nullptr, "Секунд на букву"},
                {"Label2", 120, 720, 700, 375, "Цифра:", nullptr},
@@ -86,6 +86,8 @@ TEST(DialogLayoutsTest, ReadingSettings) {
                {"Text6", 2760, 1200, 975, 375, nullptr, "Коэффициент сложения ко времени страницы"},
                {"Check1", 120, 2160, 1335, 375, "Auto KIV", "Автозапуск KIV при загрузке"},
                {"Check2", 120, 2520, 1455, 375, "Помалкивать", nullptr},
+               {"Check3", 120, 2880, 1815, 375, "Как написано",
+                "Числа и сокращения читать как написаны"},
                {"Label8", 2520, 2160, 1215, 375, "Цвет текста", nullptr},
                {"Label9", 2520, 2640, 1215, 375, "Цвет фона", nullptr},
                {"Command3", 1920, 1800, 855, 375, "Default", "Значения по умолчанию"},

@@ -92,9 +92,10 @@ TEST_F(SettingsDialogTest, ShowsTheValuesInTheLocaleToSevenDigits) {
   EXPECT_EQ(Add()->text(), QString("0,25"));
   EXPECT_EQ(Space()->text(), QString("0,01"));
   auto checks = dialog_->findChildren<QCheckBox*>();
-  ASSERT_EQ(checks.size(), 2);
+  ASSERT_EQ(checks.size(), 3);
   EXPECT_TRUE(checks[0]->isChecked());   // Auto KIV
   EXPECT_FALSE(checks[1]->isChecked());  // Помалкивать
+  EXPECT_FALSE(checks[2]->isChecked());  // Как написано
   EXPECT_EQ(dialog_->focusWidget(), Add());
   EXPECT_EQ(dialog_->windowTitle(), QString::fromUtf8("Сервис"));
 }
@@ -199,6 +200,24 @@ TEST_F(SettingsDialogTest, DefaultThenOkGivesTheBuiltInValues) {
   EXPECT_EQ(w_.st.PageAdd, expected.PageAdd);
   EXPECT_EQ(w_.st.AutoStart, kTrue);
   EXPECT_EQ(w_.st.Quiet, kFalse);
+}
+
+// "Как написано" shows the state and takes it with the other values; Esc
+// leaves it as it was.
+TEST_F(SettingsDialogTest, AsWrittenIsShownAndTakenWithTheValues) {
+  QCheckBox* as_written = dialog_->findChild<QCheckBox*>("Check3");
+  ASSERT_NE(as_written, nullptr);
+  EXPECT_EQ(as_written->text(), QString::fromUtf8("Как написано"));
+  EXPECT_FALSE(as_written->isChecked());  // the reading rules are on at first
+  as_written->setChecked(true);
+  Press(Qt::Key_Escape);
+  EXPECT_EQ(w_.st.AsWritten, kFalse);
+  Open();
+  dialog_->findChild<QCheckBox*>("Check3")->setChecked(true);
+  Click("ОК");
+  EXPECT_EQ(w_.st.AsWritten, kTrue);
+  Open();
+  EXPECT_TRUE(dialog_->findChild<QCheckBox*>("Check3")->isChecked());
 }
 
 TEST_F(SettingsDialogTest, TheCloseBoxEnablesTheMainWindow) {

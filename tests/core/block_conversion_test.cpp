@@ -1,0 +1,77 @@
+// The conversions that take a block of a text at a time, against the same
+// text converted one character at a time.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/cp1251.h"
+
+namespace chtets {
+namespace {
+
+std::string Bytes(const std::u16string& units, bool big_endian) {
+  std::string bytes;
+  for (char16_t u : units) {
+    const char hi = static_cast<char>(u >> 8);
+    const char lo = static_cast<char>(u & 0xFF);
+    bytes += big_endian ? hi : lo;
+    bytes += big_endian ? lo : hi;
+  }
+  return bytes;
+}
+
+TEST(Utf16BytesTest, AgreesWithUnitByUnitOnEveryMixOfUnitsAtEveryPlaceInABlock) {
+  // Units of the block path and ones that leave it: U+0000, ё, a dash, the
+  // edges of А..я, "ß" (two characters), both halves of a pair and lone ones.
+  const char16_t kUnits[] = {u'a',    u'\r',   u'\n',   0x0000, 0x007F, 0x0080, 0x0410,
+                             0x044F, 0x040F, 0x0450, 0x0451, 0x2014, 0x00DF, 0xD83D,
+                             0xDE00, 0xDC00, 0xFFFF, 0x0430, 0x0431};
+  constexpr size_t kCount = sizeof kUnits / sizeof kUnits[0];
+  unsigned state = 7;
+  for (int round = 0; round < 400; ++round) {
+    std::u16string units;
+    const size_t length = static_cast<size_t>(round % 37);
+    for (size_t i = 0; i < length; ++i) {
+      state = state * 1103515245u + 12345u;
+      // Mostly Russian letters, so that whole blocks take the fast path.
+      units += (state >> 16) % 3 != 0 ? static_cast<char16_t>(0x0430 + (state >> 8) % 32)
+                                      : kUnits[(state >> 8) % kCount];
+    }
+    const std::string expected = Utf16ToCp1251(units);
+    for (const bool big_endian : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "round " << round << (big_endian ? " BE" : " LE"));
+      const std::string bytes = Bytes(units, big_endian);
+      EXPECT_EQ(Utf16BytesToCp1251(bytes, big_endian), expected);
+      // An odd last byte is dropped; a mark before the text is skipped.
+      EXPECT_EQ(Utf16BytesToCp1251(bytes + 'x', big_endian), expected);
+      std::string marked = "\xFF\xFE" + bytes;
+      Utf16BytesToCp1251InPlace(marked, 2, big_endian);
+      EXPECT_EQ(marked, expected);
+    }
+  }
+}
+
+TEST(Koi8rBlocksTest, EveryByteAmongLettersAndAmongOtherBytesComesOutAsOnItsOwn) {
+  std::string one_by_one[256];
+  for (int c = 0; c < 256; ++c) {
+    one_by_one[c] = std::string(1, static_cast<char>(c));
+    Koi8rToAnsiInPlace(one_by_one[c]);
+  }
+  // Each byte at each place of a block of letters, of ASCII, and of box drawing.
+  for (const int fill : {0xC1, 0xE5, 0x61, 0x80}) {
+    for (int c = 0; c < 256; ++c) {
+      for (size_t at = 0; at < 40; at += 7) {
+        std::string text(40, static_cast<char>(fill));
+        text[at] = static_cast<char>(c);
+        std::string expected;
+        for (char b : text) expected += one_by_one[static_cast<unsigned char>(b)];
+        Koi8rToAnsiInPlace(text);
+        ASSERT_EQ(text, expected) << "byte " << c << " at " << at << " among " << int{fill};
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace chtets
