@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QEvent>
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QWidget>
@@ -12,16 +11,10 @@
 
 #include "platform/qt_text.h"
 #include "reading/captions.h"
+#include "ui/dialog_support.h"
 
 namespace chtets {
 namespace {
-
-bool SaidFocus(const QEvent* event) {
-  if (event->type() != QEvent::FocusIn) return false;
-  const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
-  return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-         reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason;
-}
 
 std::string SwitchPhrase(const QAbstractButton* box) {
   return FromQString(box->accessibleName()) + ": " +
@@ -56,7 +49,7 @@ void SettingsDialogVoice::Watch(QLineEdit* box) {
 }
 
 bool SettingsDialogVoice::eventFilter(QObject* watched, QEvent* event) {
-  if (SaidFocus(event)) say_(SettingsFocusPhrase(static_cast<QWidget*>(watched)));
+  if (FocusMovedByListener(event)) say_(SettingsFocusPhrase(static_cast<QWidget*>(watched)));
   if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
     say_(Phrase(Said::kHelpSettings));
     return true;
