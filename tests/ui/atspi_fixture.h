@@ -60,7 +60,8 @@ inline std::string Take(gchar* text) {
 }
 
 // Every object under object, depth first.
-inline void Walk(AtspiAccessible* object, const std::string& path, std::vector<Node>& out, int depth = 0) {
+inline void Walk(AtspiAccessible* object, const std::string& path, std::vector<Node>& out,
+                 int depth = 0) {
   if (object == nullptr || depth > 30) return;
   Node node;
   node.role = Take(atspi_accessible_get_role_name(object, nullptr));
@@ -92,7 +93,6 @@ inline void Pump(std::chrono::milliseconds how_long) {
     usleep(5000);
   }
 }
-
 
 class AtspiX11Test : public ::testing::Test {
  protected:

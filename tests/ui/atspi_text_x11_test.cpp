@@ -28,7 +28,8 @@ EntryAnswers AskEntry(AtspiAccessible* object) {
   if (text == nullptr) return a;
   a.value = Take(atspi_text_get_text(text, 0, -1, nullptr));
   const gint count = atspi_text_get_character_count(text, nullptr);
-  a.answers.emplace_back("GetText(0, CharacterCount)", Take(atspi_text_get_text(text, 0, count, nullptr)));
+  a.answers.emplace_back("GetText(0, CharacterCount)",
+                         Take(atspi_text_get_text(text, 0, count, nullptr)));
   auto line = [&](gint offset) {
     AtspiTextRange* r =
         atspi_text_get_text_at_offset(text, offset, ATSPI_TEXT_BOUNDARY_LINE_START, nullptr);
@@ -43,7 +44,8 @@ EntryAnswers AskEntry(AtspiAccessible* object) {
   gint offset = 0, covered = 0;
   while (offset < count) {
     gint start = -1, end = -1;
-    GHashTable* attributes = atspi_text_get_attribute_run(text, offset, FALSE, &start, &end, nullptr);
+    GHashTable* attributes =
+        atspi_text_get_attribute_run(text, offset, FALSE, &start, &end, nullptr);
     if (attributes != nullptr) g_hash_table_unref(attributes);
     covered = end;
     offset = std::max(end, offset + 1);
@@ -57,7 +59,8 @@ EntryAnswers AskEntry(AtspiAccessible* object) {
 // Every entry under object.
 void AskEntries(AtspiAccessible* object, std::vector<EntryAnswers>& out, int depth = 0) {
   if (object == nullptr || depth > 30) return;
-  if (Take(atspi_accessible_get_role_name(object, nullptr)) == "text") out.push_back(AskEntry(object));
+  if (Take(atspi_accessible_get_role_name(object, nullptr)) == "text")
+    out.push_back(AskEntry(object));
   const gint children = atspi_accessible_get_child_count(object, nullptr);
   for (gint i = 0; i < children && i < 500; ++i) {
     AtspiAccessible* child = atspi_accessible_get_child_at_index(object, i, nullptr);
@@ -75,10 +78,13 @@ TEST_F(AtspiX11Test, EveryEntryGivesItsWholeValueToEachWayAScreenReaderAsks) {
     unsigned long key, closing_key;
     std::map<std::string, std::string> known;  // entry name -> its value
   };
-  for (const Opened& w : {Opened{"Сервис", XK_o, XK_Escape,
-                                 {{"размер страницы в буквах", "300"}, {"секунд на букву", "0.0328"}}},
-                          Opened{"Время текста", XK_t, XK_Return, {}},
-                          Opened{"Открыть", XK_n, XK_Escape, {{"имя файла", "book.txt"}}}}) {
+  for (const Opened& w :
+       {Opened{"Сервис",
+               XK_o,
+               XK_Escape,
+               {{"размер страницы в буквах", "300"}, {"секунд на букву", "0.0328"}}},
+        Opened{"Время текста", XK_t, XK_Return, {}},
+        Opened{"Открыть", XK_n, XK_Escape, {{"имя файла", "book.txt"}}}}) {
     SCOPED_TRACE(w.title);
     stand_in_.Focus(window);
     stand_in_.Press(w.key);
@@ -96,7 +102,8 @@ TEST_F(AtspiX11Test, EveryEntryGivesItsWholeValueToEachWayAScreenReaderAsks) {
     for (const EntryAnswers& e : entries) {
       values[e.name] = e.value;
       EXPECT_FALSE(e.value.empty()) << e.name;
-      for (const auto& [call, answer] : e.answers) EXPECT_EQ(answer, e.value) << e.name << ", " << call;
+      for (const auto& [call, answer] : e.answers)
+        EXPECT_EQ(answer, e.value) << e.name << ", " << call;
     }
     for (const auto& [name, value] : w.known) EXPECT_EQ(values[name], value) << name;
     stand_in_.Press(w.closing_key);
