@@ -7,6 +7,7 @@
 #include "ui/spoken_list.h"
 #include "reading/find_commands.h"
 #include "ui/text_time_window.h"
+#include "ui/voice_menu.h"
 #include "reading/bookmark_commands.h"
 #include "reading/captions.h"
 #include "reading/chapter_moves.h"
@@ -64,6 +65,11 @@ BlackScreenWindow& OtherWindowsQt::Cover() {
 }
 
 void OtherWindowsQt::SwitchBlackScreen() { chtets::SwitchBlackScreen(main_.reader(), Cover()); }
+
+void OtherWindowsQt::ShowVoiceMenu(const std::vector<std::string>& voices) {
+  if (!voice_menu_) voice_menu_ = std::make_unique<VoiceMenu>(main_.reader());
+  voice_menu_->ShowVoices(voices);
+}
 
 namespace {
 
