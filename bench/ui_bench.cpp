@@ -5,12 +5,17 @@
 //   read, the page assembled, the window shown and first activated;
 // - one page shown and painted in Text1 with the caret put at its start, for
 //   pages whose characters are hard to lay out: one line of a megabyte of
-//   one letter, or of NUL bytes, beside a page of ordinary prose.
+//   one letter, or of NUL bytes, beside a page of ordinary prose;
+// - a minute of reading's word highlight: 1200 ticks, each moving the reading
+//   mark on at a listener's pace and letting the window repaint, beside 1200
+//   turns of a bare 50 ms timer's event loop. Both run back to back, so their
+//   time is the processor time the ticks cost, without the waits between.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <string>
 
 #include "book.h"
@@ -18,6 +23,7 @@
 #include "base/files.h"
 #include "core/program_starter.h"
 #include "quiet_platform.h"
+#include "ratio_reporter.h"
 #include "ui/main_window.h"
 #include "ui/text_box.h"
 
@@ -110,13 +116,55 @@ BENCHMARK(BM_ShowPage)
     ->Arg(kProse)
     ->Unit(benchmark::kMillisecond);
 
+constexpr int kTicksAMinute = 60 * 1000 / 50;
+
+void BM_ReadingMinuteHighlight(benchmark::State& state) {
+  QTemporaryDir dir;
+  const std::string app_dir = AppDirOf(dir);
+  chtets::WriteWholeFile(app_dir + "Kiv.def", "A line.\r\n");
+  QuietWorld world;
+  chtets::MainWindow window(app_dir, world.parts());
+  window.StartUp();
+  window.show();
+  chtets::MainForm& form = *window.state().MainForm;
+  form.ShowText(PageOf(kProse));
+  QCoreApplication::processEvents();
+  // About 15 characters a second: a word every seven or so ticks.
+  constexpr double kCharactersPerTick = 15.0 / 20;
+  for (auto _ : state) {
+    for (int tick = 0; tick < kTicksAMinute; ++tick) {
+      form.MoveReadingMark(static_cast<int32_t>(tick * kCharactersPerTick));
+      QCoreApplication::processEvents();
+    }
+  }
+}
+BENCHMARK(BM_ReadingMinuteHighlight)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+// A timer's ticks taken through the event loop and nothing else done.
+void BM_BareTimerMinute(benchmark::State& state) {
+  QTimer timer;
+  timer.setInterval(0);
+  int ticks = 0;
+  QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+  timer.start();
+  for (auto _ : state) {
+    for (int tick = 0; tick < kTicksAMinute; ++tick) {
+      const int before = ticks;
+      while (ticks == before) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+  }
+}
+BENCHMARK(BM_BareTimerMinute)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  chtets::bench::RatioReporter reporter;
+  reporter.Compare("BM_ReadingMinuteHighlight", "BM_BareTimerMinute");
+  benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;
 }
