@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <string>
+#include <vector>
 
 #include "book.h"
 #include "core/main_form.h"
@@ -127,18 +128,36 @@ void BM_ReadingMinuteHighlight(benchmark::State& state) {
   window.StartUp();
   window.show();
   chtets::MainForm& form = *window.state().MainForm;
-  form.ShowText(PageOf(kProse));
+  const std::string page = PageOf(kProse);
+  form.ShowText(page);
   QCoreApplication::processEvents();
   // About 15 characters a second: a word every seven or so ticks.
   constexpr double kCharactersPerTick = 15.0 / 20;
+  // Where the mark is at each tick: every character at the estimated pace,
+  // or (a voice that tells its words) the start of the word being said.
+  const bool at_words = state.range(0) == 1;
+  std::vector<int32_t> marks(kTicksAMinute);
+  int32_t word_start = 0;
+  for (int tick = 0; tick < kTicksAMinute; ++tick) {
+    const auto pos = static_cast<int32_t>(tick * kCharactersPerTick);
+    for (int32_t p = word_start + 1; p <= pos; ++p) {
+      if (page[static_cast<size_t>(p) - 1] == ' ') word_start = p;
+    }
+    marks[static_cast<size_t>(tick)] = at_words ? word_start : pos;
+  }
   for (auto _ : state) {
-    for (int tick = 0; tick < kTicksAMinute; ++tick) {
-      form.MoveReadingMark(static_cast<int32_t>(tick * kCharactersPerTick));
+    for (int32_t mark : marks) {
+      form.MoveReadingMark(mark);
       QCoreApplication::processEvents();
     }
   }
 }
-BENCHMARK(BM_ReadingMinuteHighlight)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_ReadingMinuteHighlight)
+    ->ArgName("at_words")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5);
 
 // A timer's ticks taken through the event loop and nothing else done.
 void BM_BareTimerMinute(benchmark::State& state) {
@@ -163,7 +182,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   chtets::bench::RatioReporter reporter;
-  reporter.Compare("BM_ReadingMinuteHighlight", "BM_BareTimerMinute");
+  reporter.Compare("BM_ReadingMinuteHighlight/at_words:0", "BM_BareTimerMinute");
+  reporter.Compare("BM_ReadingMinuteHighlight/at_words:1", "BM_BareTimerMinute");
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;
