@@ -262,6 +262,44 @@ bool ReadDecodedText(const std::string& path, int16_t encoding, DecodedText& dec
   return true;
 }
 
+DecodedText DecodeReachable(std::string bytes, int16_t encoding) {
+  LineReach reach = ReachOf(bytes, encoding);
+  if (reach.Scan(bytes)) bytes.resize(reach.reached());
+  DecodedText decoded = DecodeText(std::move(bytes), encoding);
+  decoded.line_cut = reach.line_too_long();
+  return decoded;
+}
+
+bool ReadTextFileBytes(const std::string& path, std::string& bytes) {
+  FileReader file(path);
+  if (!file.is_open()) return false;
+  // Bytes, and UTF-16 in either byte order: read until each has its lines.
+  LineReach reaches[] = {LineReach(false, false), LineReach(true, false), LineReach(true, true)};
+  constexpr size_t kPiece = Utf8PieceConverter::kPiece;
+  bytes.clear();
+  bytes.reserve(std::min(file.size(), kLargestRoomMade) + 64);
+  while (true) {
+    const size_t done = bytes.size();
+    bytes.resize(done + kPiece);
+    const ptrdiff_t n = file.Read(bytes.data() + done, kPiece);
+    if (n < 0) return false;
+    bytes.resize(done + static_cast<size_t>(n));
+    size_t needed = 0;
+    bool all = true;
+    for (LineReach& reach : reaches) {
+      all = reach.Scan(bytes) && all;
+      needed = std::max(needed, reach.reached());
+    }
+    if (all) {
+      bytes.resize(needed);
+      break;
+    }
+    if (static_cast<size_t>(n) < kPiece) break;
+  }
+  FitRoom(bytes, 64);
+  return true;
+}
+
 const char* EncodingCaption(int16_t encoding) {
   const Encoding* e = Find(encoding);
   return e != nullptr ? e->caption : Find(kEncodingWin)->caption;

@@ -61,6 +61,16 @@ DecodedText DecodeText(std::string bytes, int16_t encoding);
 // it is read and never held whole.
 bool ReadDecodedText(const std::string& path, int16_t encoding, DecodedText& decoded);
 
+// The bytes of the text file at path as far as its lines go in any encoding
+// (so that ReadDecodedText, in whichever encoding it reads, would read no
+// more of them); false when it cannot be read.
+bool ReadTextFileBytes(const std::string& path, std::string& bytes);
+
+// DecodeText of as many of bytes as ReadDecodedText would read of a file of
+// them in encoding (detected as DecodeText detects it): so that its lines are
+// those of the file read in encoding.
+DecodedText DecodeReachable(std::string bytes, int16_t encoding);
+
 // What Label6 shows for encoding: "DOS (ASCII)", "Win (ANSI)", "UTF-8",
 // "UTF-16" or "KOI8-R"; "Win (ANSI)" for any other value.
 const char* EncodingCaption(int16_t encoding);

@@ -147,8 +147,8 @@ void SwitchCodePage(ReaderState& st, BytesReader read_bytes) {
   const bool read = read_bytes(st.TextPath, bytes);
   st.TextEncoding = NextEncoding(st.TextEncoding, bytes);
   if (read) {
-    DecodedText decoded = DecodeText(std::move(bytes), st.TextEncoding);
-    StoreLines(std::move(decoded.text), st.Lines, kFileLines, &decoded.ends);
+    DecodedText decoded = DecodeReachable(std::move(bytes), st.TextEncoding);
+    StoreLines(std::move(decoded.text), st.Lines, kFileLines, &decoded.ends, decoded.line_cut);
     // Headings read in the wrong encoding were none.
     st.Book.chapters = FindChapters(st.Lines, st.LineCount);
   }

@@ -119,6 +119,12 @@ TEST_F(ReachableTextTest, ATwoGigabyteBookIsReadOnlyAsFarAsItsLinesGo) {
     SCOPED_TRACE(book.what);
     ASSERT_TRUE(Load(book.head, kTwoGigabytes));
     EXPECT_LE(read, book.most_read);
+    // A change of encoding reads what the lines of any encoding need.
+    const uint64_t before = BytesRead();
+    SwitchCodePage(w.st);
+    EXPECT_LE(BytesRead() - before, kLongestFileLine + 2 * kPiece);
+    SwitchCodePage(w.st);
+    ASSERT_TRUE(Load(book.head, kTwoGigabytes));
     if (book.lines == 0) {
       // Nothing but zero bytes: shown empty.
       EXPECT_EQ(w.st.LineCount, 0);
