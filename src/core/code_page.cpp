@@ -170,21 +170,30 @@ LineReach ReachOf(std::string_view head, int16_t encoding) {
   return LineReach(true, big_endian);
 }
 
+// How many bytes to read next into bytes: a piece, or what the room made
+// for the file still holds (the read that finds its end fits there too), so
+// that the string grows only for a file that grew.
+size_t NextPiece(const std::string& bytes) {
+  constexpr size_t kPiece = Utf8PieceConverter::kPiece;
+  const size_t room = bytes.capacity() - bytes.size();
+  return room > 0 ? std::min(room, kPiece) : kPiece;
+}
+
 // Reads on into bytes, a piece at a time, until reach has what the lines
 // need (bytes then end there) or the file ends; false on a read error.
 bool ReadReachable(FileReader& file, std::string& bytes, LineReach& reach) {
-  constexpr size_t kPiece = Utf8PieceConverter::kPiece;
   while (true) {
     const size_t done = bytes.size();
-    bytes.resize(done + kPiece);
-    const ptrdiff_t n = file.Read(bytes.data() + done, kPiece);
+    const size_t piece = NextPiece(bytes);
+    bytes.resize(done + piece);
+    const ptrdiff_t n = file.Read(bytes.data() + done, piece);
     if (n < 0) return false;
     bytes.resize(done + static_cast<size_t>(n));
     if (reach.Scan(bytes)) {
       bytes.resize(reach.reached());
       return true;
     }
-    if (static_cast<size_t>(n) < kPiece) return true;
+    if (static_cast<size_t>(n) < piece) return true;
   }
 }
 
@@ -275,13 +284,13 @@ bool ReadTextFileBytes(const std::string& path, std::string& bytes) {
   if (!file.is_open()) return false;
   // Bytes, and UTF-16 in either byte order: read until each has its lines.
   LineReach reaches[] = {LineReach(false, false), LineReach(true, false), LineReach(true, true)};
-  constexpr size_t kPiece = Utf8PieceConverter::kPiece;
   bytes.clear();
   bytes.reserve(std::min(file.size(), kLargestRoomMade) + 64);
   while (true) {
     const size_t done = bytes.size();
-    bytes.resize(done + kPiece);
-    const ptrdiff_t n = file.Read(bytes.data() + done, kPiece);
+    const size_t piece = NextPiece(bytes);
+    bytes.resize(done + piece);
+    const ptrdiff_t n = file.Read(bytes.data() + done, piece);
     if (n < 0) return false;
     bytes.resize(done + static_cast<size_t>(n));
     size_t needed = 0;
@@ -294,7 +303,7 @@ bool ReadTextFileBytes(const std::string& path, std::string& bytes) {
       bytes.resize(needed);
       break;
     }
-    if (static_cast<size_t>(n) < kPiece) break;
+    if (static_cast<size_t>(n) < piece) break;
   }
   FitRoom(bytes, 64);
   return true;
