@@ -8,3 +8,14 @@ if(TARGET chtets_linked_reader)
     CHTETS_BIN_DIR="${CMAKE_BINARY_DIR}/bin" CHTETS_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
   add_dependencies(voice_link_figures chtets chtets-voice)
 endif()
+
+# The time from a media key (PlayPause over a session bus) to the voice's first
+# word; run by hand.
+if(TARGET chtets_media_reader)
+  add_executable(media_key_figures ${CMAKE_CURRENT_LIST_DIR}/media_key_figures.cpp)
+  set_target_properties(media_key_figures PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  target_link_libraries(media_key_figures PRIVATE chtets_media_reader)
+  target_compile_definitions(media_key_figures PRIVATE
+    CHTETS_BIN_DIR="${CMAKE_BINARY_DIR}/bin" CHTETS_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+  add_dependencies(media_key_figures chtets chtets-voice)
+endif()

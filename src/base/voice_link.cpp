@@ -81,6 +81,18 @@ std::string Encode(const Message& m) {
       return "answer\t" + n(m.id) + "\t" + EscapeField(m.text) + "\n";
     case Kind::kInterrupted:
       return "interrupted\t" + n(m.id) + "\t" + n(m.offset) + "\n";
+    case Kind::kVoices:
+      return "voices\n";
+    case Kind::kVoice:
+      return "voice\t" + EscapeField(m.name) + "\t" + EscapeField(m.text) + "\n";
+    case Kind::kVoicesEnd:
+      return "voices-end\n";
+    case Kind::kSample:
+      return "sample\t" + n(m.id) + "\t" + EscapeField(m.name) + "\t" + EscapeField(m.text) + "\n";
+    case Kind::kChoose:
+      return "choose\t" + EscapeField(m.name) + "\n";
+    case Kind::kChosen:
+      return "chosen\t" + EscapeField(m.name) + "\n";
   }
   return {};
 }
@@ -177,6 +189,40 @@ std::optional<Message> ParseInterrupted(const Fields& f) {
   return m;
 }
 
+// The messages of the voice menu: voices, voices-end, voice NAME LANGUAGE,
+// choose NAME, chosen NAME, sample ID NAME TEXT; nullopt when f names none of
+// them or is malformed.
+std::optional<Message> ParseVoiceChoice(const Fields& f) {
+  Message m;
+  auto text_at = [&](size_t i, std::string* out) {
+    auto text = UnescapeField(f[i]);
+    if (!text) return false;
+    *out = std::move(*text);
+    return true;
+  };
+  const std::string_view name = f[0];
+  if ((name == "voices" || name == "voices-end") && f.size() == 1) {
+    m.kind = name == "voices" ? Kind::kVoices : Kind::kVoicesEnd;
+    return m;
+  }
+  if (name == "voice" && f.size() == 3 && text_at(1, &m.name) && text_at(2, &m.text)) {
+    m.kind = Kind::kVoice;
+    return m;
+  }
+  if ((name == "choose" || name == "chosen") && f.size() == 2 && text_at(1, &m.name)) {
+    m.kind = name == "choose" ? Kind::kChoose : Kind::kChosen;
+    return m;
+  }
+  if (name == "sample" && f.size() == 4 && text_at(2, &m.name) && text_at(3, &m.text)) {
+    const auto id = Id(f[1]);
+    if (!id) return std::nullopt;
+    m.kind = Kind::kSample;
+    m.id = *id;
+    return m;
+  }
+  return std::nullopt;
+}
+
 // stop, rate STEP, and the reports of one ID: started, end, cut.
 std::optional<Message> ParseShort(Kind kind, const Fields& f) {
   Message m;
@@ -205,7 +251,7 @@ std::optional<Message> Parse(std::string_view line) {
   if (name == "started") return ParseShort(Kind::kStarted, f);
   if (name == "end") return ParseShort(Kind::kEnd, f);
   if (name == "cut") return ParseShort(Kind::kCut, f);
-  return std::nullopt;
+  return ParseVoiceChoice(f);
 }
 
 }  // namespace chtets::link

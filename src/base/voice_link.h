@@ -28,6 +28,13 @@
 //                                 from a Scroll Lock press, goes on)
 //   rate STEP                     STEP +1 faster, -1 slower (about 10 % a
 //                                 step), 0 only asks; the voice answers rate
+//   voices                        asks for the voices the voice can speak in;
+//                                 it answers voice lines, then voices-end
+//   sample ID NAME TEXT           as speak, said in voice NAME; the voice
+//                                 chosen is used again from the next text on
+//   choose NAME                   NAME (one of its voice lines; empty: the
+//                                 default) is kept and used for all speech
+//                                 from now on; the voice answers chosen
 // voice -> reader
 //   hello VERSION NAME            NAME is "chtets-voice"
 //   started ID                    text ID has begun
@@ -40,6 +47,11 @@
 //                                 voice says it again from OFFSET, the start
 //                                 of the word last heard, as soon as it can
 //                                 (no end or cut for it meanwhile)
+//   voice NAME LANGUAGE           one voice, Russian ones first; LANGUAGE as
+//                                 "ru", empty when not known
+//   voices-end                    the last voice line has been sent
+//   chosen NAME                   the voice used from now on (empty: the
+//                                 default, also for a NAME it does not have)
 //
 // A reader ignores reports for any ID but its latest: an answer may be on its
 // way while a newer text is sent. Either side drops a link whose first line
@@ -81,6 +93,12 @@ enum class Kind {
   kCut,
   kAnswer,
   kInterrupted,
+  kVoices,
+  kVoice,
+  kVoicesEnd,
+  kSample,
+  kChoose,
+  kChosen
 };
 
 struct Message {
@@ -89,7 +107,9 @@ struct Message {
   int64_t offset = 0;  // word, interrupted
   int64_t length = 0;  // word
   int64_t number = 0;  // hello: the version; rate: the step or the percent
-  std::string text;    // speak, answer: the text; hello from the voice: its name
+  std::string text;    // speak, answer, sample: the text; hello from the voice:
+                       // its name; voice: the language
+  std::string name;    // voice, sample, choose, chosen: the voice's name
 
   bool operator==(const Message&) const = default;
 };

@@ -55,17 +55,23 @@ std::string PercentReadCaption(const ReaderState& st) {
   return percent < 0 ? std::string() : " " + std::to_string(percent) + " %";
 }
 
-double HoursLeft(const ReaderState& st) {
+double HoursFrom(const ReaderState& st, int32_t from) {
   if (st.MeasuredPace > 0) {
     const int32_t last = std::min(st.LineCount, kMaxLineIndex);
-    const CostCounts& rest = st.LinesLeft.Of(st.Lines, st.CurLine, last);
+    // The running count follows the place read; any other start is counted
+    // on its own, leaving that count where it is.
+    RestCost own;
+    RestCost& counter = from == st.CurLine ? st.LinesLeft : own;
+    const CostCounts& rest = counter.Of(st.Lines, from, last);
     const double sum =
         PricedSeconds(rest, st.SecPerLetter, st.SecPerDigit, st.SecPerPunct, st.SecPerSpace);
     return static_cast<double>(st.MeasuredPace) * st.PageMul * sum / 3600.0;
   }
-  const double rest = std::max(0.0, static_cast<double>(st.LineCount) - st.CurLine);
+  const double rest = std::max(0.0, static_cast<double>(st.LineCount) - from);
   return static_cast<double>(st.SecPerLine) * rest / 3600.0;
 }
+
+double HoursLeft(const ReaderState& st) { return HoursFrom(st, st.CurLine); }
 
 double SpokenSeconds(const ReaderState& st, float sum) {
   if (st.MeasuredPace > 0) {

@@ -22,6 +22,9 @@ std::string PercentReadCaption(const ReaderState& st);
 // LineCount) nothing is left.
 double HoursLeft(const ReaderState& st);
 
+// The same speaking time for the lines from line on (0 or 1: the whole text).
+double HoursFrom(const ReaderState& st, int32_t from);
+
 // The speaking time of characters whose cost adds up to sum, in seconds:
 // PageMul x sum + PageAdd rounded once to a float, or MeasuredPace x PageMul
 // x sum once the voice's pace has been measured.

@@ -58,6 +58,9 @@ enum class Said {
   kSpeed,  // "скорость "
   kSpeedNotOurs,
   kVoiceSilent,  // nothing says the page: reading stopped
+  kVoiceNotOurs,  // V: the voice is the speech program's to choose
+  kVoiceChosen,   // "голос "
+  kVoiceDefault,  // the default voice, by name
   kOpenDialog,  // the open dialog
   kFolder,      // "папка "
   kBooks,       // "книг: "
@@ -104,6 +107,12 @@ enum class Said {
   kLinked,
   kNotAFile,
   kWriteFault,
+  kSettingsDialog,  // the reading settings dialog
+  kSettingsTaken,
+  kSettingsKept,
+  kNotANumber,  // "не число: ", then the field
+  kDefaultsShown,
+  kHelpSettings,
 };
 
 const std::string& Phrase(Said which);

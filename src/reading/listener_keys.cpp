@@ -5,8 +5,10 @@
 #include "reading/bookmark_commands.h"
 #include "reading/captions.h"
 #include "reading/feedback.h"
+#include "reading/keyboard_commands.h"
 #include "reading/main_commands.h"
 #include "reading/sleep_timer.h"
+#include "reading/voice_menu.h"
 
 namespace chtets {
 namespace {
@@ -48,6 +50,7 @@ bool IsListenerKey(int key) {
     case kKeyP:
     case kKeyR:
     case kKeyZ:
+    case kKeyV:
       return true;
     default:
       return key >= kKeyF1 && key <= kKeyAsWritten;
@@ -114,6 +117,9 @@ bool OnListenerKey(Reader& r, int key, int modifiers, bool repeated) {
     case kKeyD:
       SwitchCodePage(st, ReadTextBytes);
       Say(r, Phrase(Said::kEncoding) + st.MainForm->CaptionOf(Caption::Label6));
+      break;
+    case kKeyV:
+      OpenVoiceMenu(r);
       break;
     case kKeySleep:
       StepSleepTimer(r);

@@ -15,6 +15,7 @@ namespace chtets {
 //   D        the code page of the text (as a click on Label6)
 //   F8       the sleep timer: 15, 30, 60 minutes, off
 //   F9, F10  the voice slower, faster
+//   V        the voice menu (OpenVoiceMenu)
 //   B        a bookmark here   K  the list of bookmarks
 //   H        the list of chapters
 //   F        the search box       G  the box of a share or time to go to

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace chtets {
 
 // The windows beyond the main one, as the main window's commands open them.
@@ -18,6 +21,9 @@ class OtherWindows {
   virtual void SwitchBlackScreen() = 0;
   // Esc: black-screen mode off, when it is on.
   virtual void LeaveBlackScreen() = 0;
+  // V: the voice menu over voices (UTF-8 names, as the voice gave them),
+  // shown without blocking; the main window is already disabled.
+  virtual void ShowVoiceMenu(const std::vector<std::string>& /*voices*/) {}
   // K, H: the self-voicing list of the book's bookmarks, of its chapters;
   // the main window stays usable.
   virtual void ShowBookmarks() = 0;

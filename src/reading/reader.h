@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/reader_state.h"
 #include "base/clipboard.h"
@@ -59,6 +60,9 @@ struct Reader {
   std::string said_once_voice_listens;
   // The voice saying the shown page over the link.
   VoiceFollow voice;
+  // The voices the voice menu is being given (V), as they come over the link.
+  std::vector<std::string> voice_names;
+  bool voices_asked = false;
   // The last move back by sentence or chapter (place_move.h), so that its
   // key pressed again soon goes one further back: the key (0: none), when
   // (the clock), the page and offset it led to, the chapter's index.

@@ -50,6 +50,32 @@ bool SpeechLink::StepRate(int step) {
   return true;
 }
 
+bool SpeechLink::AskVoices() {
+  if (!LinkUp()) return false;
+  link::Message m;
+  m.kind = link::Kind::kVoices;
+  return voice_->Send(m);
+}
+
+bool SpeechLink::SampleVoice(const std::string& voice, const std::string& utf8) {
+  if (!LinkUp()) return false;
+  link::Message m;
+  m.kind = link::Kind::kSample;
+  m.id = ++last_id_;
+  m.name = voice;
+  m.text = utf8;
+  followed_ = 0;
+  return voice_->Send(m);
+}
+
+bool SpeechLink::ChooseVoice(const std::string& voice) {
+  if (!LinkUp()) return false;
+  link::Message m;
+  m.kind = link::Kind::kChoose;
+  m.name = voice;
+  return voice_->Send(m);
+}
+
 void SpeechLink::ConnectVoice() {
   if (voice_ != nullptr) voice_->Connect();
 }

@@ -61,6 +61,14 @@ class SpeechLink {
   // 10 % a step; it answers with a rate report. False while the link is down.
   bool StepRate(int step);
 
+  // The voice menu over the link, each false while it is down: asks for the
+  // voices (voice reports, then voices-end); says utf8 in voice (a text of
+  // its own, not followed); makes voice (empty: the default) the one used
+  // from now on (a chosen report).
+  bool AskVoices();
+  bool SampleVoice(const std::string& voice, const std::string& utf8);
+  bool ChooseVoice(const std::string& voice);
+
   // The ID of the text the voice is saying for the reader: the last one sent
   // over the link, until it has been said, silenced, cut, given up (Unfollow)
   // or the link lost; 0 when no such text is being said. The one record of
@@ -80,7 +88,8 @@ class SpeechLink {
   // The voice's reports on the followed text (started, word, interrupted,
   // end, cut), and nothing on any other; its end or cut ends the following.
   // Rate reports come through once for each StepRate, and not otherwise: a
-  // voice that sends more is not followed in them.
+  // voice that sends more is not followed in them. The voice menu's reports
+  // (voice, voices-end, chosen) come through as they come.
   std::function<void(const link::Message&)> on_report;
   // The link came up or was lost; losing it ends the following.
   std::function<void(bool up)> on_link_state;
@@ -92,7 +101,8 @@ class SpeechLink {
     if (m.kind == link::Kind::kRate) {
       if (rates_asked_ == 0) return;
       --rates_asked_;
-    } else if (followed_ == 0 || m.id != followed_) {
+    } else if (m.kind != link::Kind::kVoice && m.kind != link::Kind::kVoicesEnd &&
+               m.kind != link::Kind::kChosen && (followed_ == 0 || m.id != followed_)) {
       return;
     }
     if (m.kind == link::Kind::kEnd || m.kind == link::Kind::kCut) followed_ = 0;

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QDBusConnection>
 #include <QMessageBox>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -122,6 +123,8 @@ int main(int argc, char** argv) {
   window.on_closed = [] { QTimer::singleShot(kLastWordsMs, &QCoreApplication::quit); };
   window.StartUp();
   voice.Connect();
+  chtets::MprisService media(QDBusConnection::sessionBus(), window.MediaPlayer());
+  media.Start();
   CloseOnTermination(window);
   window.show();
   TellProblem(window, folders.problem);

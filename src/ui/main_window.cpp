@@ -11,6 +11,7 @@
 #include "reading/reading_clock.h"
 #include "reading/start_up.h"
 #include "reading/voice_follow.h"
+#include "reading/voice_menu.h"
 #include "ui/accessible_names.h"
 #include "ui/key_preview.h"
 #include "ui/qt_main_form.h"
@@ -37,7 +38,7 @@ MainWindow::MainWindow(std::string app_dir, const PlatformParts& platform)
   speech_.on_report = [this](const link::Message& m) {
     if (m.kind == link::Kind::kRate) {
       OnVoiceRate(reader_, static_cast<int>(m.number));
-    } else {
+    } else if (!OnVoiceMenuReport(reader_, m)) {
       OnVoiceReport(reader_, m);
     }
   };

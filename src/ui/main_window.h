@@ -18,6 +18,7 @@
 #include "reading/reader.h"
 #include "speech/speech_link.h"
 #include "ui/main_window_layout.h"
+#include "ui/mpris_service.h"
 
 namespace chtets {
 
@@ -70,6 +71,11 @@ class MainWindow : public QWidget {
   // clock and the autosave; Timer3, Timer4 and Timer5 with nothing.
   void SetTimerTick(Timer which, std::function<void()> tick);
 
+  // The reading as a media player (MprisService): commands run as the keys
+  // in the window run them, and only while the window takes keys (no dialog
+  // over it), whether or not it is seen or has the focus.
+  MprisService::Player MediaPlayer();
+
   // Runs once the window has been closed and the position and settings
   // saved; the program ends there.
   std::function<void()> on_closed;
@@ -101,6 +107,7 @@ class MainWindow : public QWidget {
   // waits to be said goes through the clipboard.
   QTimer voice_listens_wait_;
   std::array<std::function<void()>, 5> ticks_;
+  MediaLengthCache media_length_;
   bool shown_ = false;
   bool shut_down_ = false;
   // Whether the window of the program that was active last is this one.

@@ -10,6 +10,7 @@
 #include "reading/feedback.h"
 #include "reading/keyboard_commands.h"
 #include "reading/main_commands.h"
+#include "reading/media_control.h"
 #include "reading/page_navigation.h"
 #include "reading/reading_clock.h"
 #include "ui/key_preview.h"
@@ -94,6 +95,18 @@ void MainWindow::ConnectKeys() {
     }
   };
   key_preview_->on_key_up = [this](VirtualKey key) { OnKeyUp(reader_, key.code); };
+}
+
+MprisService::Player MainWindow::MediaPlayer() {
+  MprisService::Player player;
+  player.status = [this] { return CurrentMediaStatus(reader_, &media_length_); };
+  player.position_us = [this] { return MediaPositionUs(reader_, &media_length_); };
+  player.run = [this](MediaCommand command) {
+    if (!isEnabled()) return;
+    form_->PlaceCaretAtMark();
+    RunMediaCommand(reader_, command);
+  };
+  return player;
 }
 
 }  // namespace chtets

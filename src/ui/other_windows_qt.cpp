@@ -7,6 +7,7 @@
 #include "ui/spoken_list.h"
 #include "reading/find_commands.h"
 #include "ui/text_time_window.h"
+#include "ui/voice_menu.h"
 #include "reading/bookmark_commands.h"
 #include "reading/captions.h"
 #include "reading/chapter_moves.h"
@@ -41,12 +42,16 @@ void OtherWindowsQt::ShowOpenDialog() {
 
 void OtherWindowsQt::ShowSettingsDialog() {
   if (!settings_dialog_) {
-    settings_dialog_ = new SettingsDialog(main_.state(), [this](const QColor& colour) {
-      TextBox* text = main_.controls().Text1;
-      QPalette palette = text->palette();
-      palette.setColor(QPalette::Text, colour);
-      text->setPalette(palette);
-    });
+    Reader& r = main_.reader();
+    settings_dialog_ = new SettingsDialog(
+        main_.state(),
+        [this](const QColor& colour) {
+          TextBox* text = main_.controls().Text1;
+          QPalette palette = text->palette();
+          palette.setColor(QPalette::Text, colour);
+          text->setPalette(palette);
+        },
+        [&r](const std::string& text) { Say(r, text); });
   }
   settings_dialog_->show();
   settings_dialog_->raise();
@@ -64,6 +69,11 @@ BlackScreenWindow& OtherWindowsQt::Cover() {
 }
 
 void OtherWindowsQt::SwitchBlackScreen() { chtets::SwitchBlackScreen(main_.reader(), Cover()); }
+
+void OtherWindowsQt::ShowVoiceMenu(const std::vector<std::string>& voices) {
+  if (!voice_menu_) voice_menu_ = std::make_unique<VoiceMenu>(main_.reader());
+  voice_menu_->ShowVoices(voices);
+}
 
 namespace {
 

@@ -14,6 +14,7 @@ class SettingsDialog;
 class SpokenLine;
 class SpokenList;
 class TextTimeWindow;
+class VoiceMenu;
 
 // The open dialog, the settings dialog, the time-of-text window and the
 // black screen of a main window, each made on its first showing. Runs the
@@ -35,6 +36,7 @@ class OtherWindowsQt : public OtherWindows {
   void ShowTextTime() override;
   void SwitchBlackScreen() override;
   void LeaveBlackScreen() override;
+  void ShowVoiceMenu(const std::vector<std::string>& voices) override;
   void ShowBookmarks() override;
   void ShowChapters() override;
   void ShowSearch() override;
@@ -45,6 +47,7 @@ class OtherWindowsQt : public OtherWindows {
   OpenDialog* open_dialog() const { return open_dialog_.get(); }
   SettingsDialog* settings_dialog() const;
   TextTimeWindow* text_time_window() const { return text_time_window_.get(); }
+  VoiceMenu* voice_menu() const { return voice_menu_.get(); }
   BlackScreenWindow* black_screen() const { return black_screen_.get(); }
   SpokenList* bookmarks_list() const { return bookmarks_.get(); }
   SpokenList* chapters_list() const { return chapters_.get(); }
@@ -59,6 +62,7 @@ class OtherWindowsQt : public OtherWindows {
   QPointer<SettingsDialog> settings_dialog_;
   std::unique_ptr<TextTimeWindow> text_time_window_;
   std::unique_ptr<BlackScreenWindow> black_screen_;
+  std::unique_ptr<VoiceMenu> voice_menu_;
   std::unique_ptr<SpokenList> bookmarks_;
   std::unique_ptr<SpokenList> chapters_;
   std::unique_ptr<SpokenLine> search_;

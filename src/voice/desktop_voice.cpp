@@ -35,6 +35,7 @@ void DesktopVoice::ConnectLocked() {
       .cut = [this, generation](int inner) { OnCut(generation, inner); },
   });
   engine_->SetSpeed(speed_);
+  engine_->SetVoice(voice_);
 }
 
 void DesktopVoice::OnLost(int generation, const std::string& why) {
@@ -51,7 +52,10 @@ void DesktopVoice::OnLost(int generation, const std::string& why) {
         },
         &espeak_error_);
   }
-  if (engine_ != nullptr) engine_->SetSpeed(speed_);
+  if (engine_ != nullptr) {
+    engine_->SetSpeed(speed_);
+    engine_->SetVoice(voice_);
+  }
   if (engine_ == nullptr) {
     std::fprintf(stderr, "chtets-voice: nothing can speak: %s; espeak-ng: %s\n", why.c_str(),
                  espeak_error_.c_str());
@@ -118,6 +122,18 @@ void DesktopVoice::SetSpeed(const Speed& speed) {
   std::lock_guard<std::mutex> lock(mu_);
   speed_ = speed;
   if (engine_ != nullptr) engine_->SetSpeed(speed);
+}
+
+std::vector<VoiceName> DesktopVoice::Voices() {
+  std::lock_guard<std::mutex> lock(mu_);
+  return engine_ != nullptr ? engine_->Voices() : std::vector<VoiceName>{};
+}
+
+bool DesktopVoice::SetVoice(const std::string& name) {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (engine_ != nullptr && !engine_->SetVoice(name)) return false;
+  voice_ = name;
+  return true;
 }
 
 void DesktopVoice::Cancel() {

@@ -36,6 +36,10 @@ class DesktopVoice : public SpeechEngine {
   void Cancel() override;
   // Passed on to the engine in use and to every engine found later.
   void SetSpeed(const Speed& speed) override;
+  // The voices of the engine in use; the voice set is passed on to every
+  // engine found later that has it.
+  std::vector<VoiceName> Voices() override;
+  bool SetVoice(const std::string& name) override;
 
  private:
   // The piece being said: its id here, its id in the engine, and its text.
@@ -66,6 +70,7 @@ class DesktopVoice : public SpeechEngine {
   int generation_ = 0;  // counts the engines opened, so reports of old ones are known
   Piece piece_;
   Speed speed_;
+  std::string voice_;
   int last_id_ = 0;
   bool espeak_tried_ = false;
   std::string espeak_error_;  // why espeak-ng could not be opened, once tried

@@ -2,15 +2,22 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 namespace chtets::voice {
 
 using Clock = std::chrono::steady_clock;
 
+namespace {
+constexpr std::string_view kVoicePrefix = "espeak-ng/";
+}  // namespace
+
 std::unique_ptr<EspeakEngine> EspeakEngine::Open(bool sound, SpeechLog* log, PieceDone done,
                                                  WordBegun word, std::string* error) {
   std::unique_ptr<EspeakEngine> engine(new EspeakEngine(log, std::move(done), std::move(word)));
   if (!engine->synth_.Open(kEspeakWordsPerMinute, error)) return nullptr;
+  for (const std::string& voice : engine->synth_.RussianVoices())
+    engine->voices_.push_back({std::string(kVoicePrefix) + voice, "ru"});
   if (sound) {
     engine->device_ = SoundDevice::Open(engine->synth_.sample_rate(), error);
     if (engine->device_ == nullptr) return nullptr;
@@ -31,7 +38,7 @@ EspeakEngine::~EspeakEngine() {
 
 int EspeakEngine::Speak(const std::string& utf8, Urgency /*urgency*/) {
   std::lock_guard<std::mutex> lock(mu_);
-  queue_.push_back({++last_id_, utf8});
+  queue_.push_back({++last_id_, utf8, voice_});
   wake_.notify_all();
   return last_id_;
 }
@@ -50,6 +57,22 @@ void EspeakEngine::SetSpeed(const Speed& speed) {
   rate_ = std::clamp(wanted, kEspeakSlowestWordsPerMinute, kEspeakFastestWordsPerMinute);
 }
 
+bool EspeakEngine::SetVoice(const std::string& name) {
+  if (!name.empty() &&
+      std::find(voices_.begin(), voices_.end(), VoiceName{name, "ru"}) == voices_.end())
+    return false;
+  std::lock_guard<std::mutex> lock(mu_);
+  voice_ = name.empty() ? "" : name.substr(kVoicePrefix.size());
+  return true;
+}
+
+void EspeakEngine::ApplyVoice(const std::string& voice) {
+  if (voice == voice_applied_ || !synth_.SetVoice(voice.empty() ? "ru" : voice, rate_applied_))
+    return;
+  voice_applied_ = voice;
+  if (log_ != nullptr) log_->Voice(voice.empty() ? "" : std::string(kVoicePrefix) + voice);
+}
+
 void EspeakEngine::Work() {
   for (;;) {
     Piece piece;
@@ -60,6 +83,7 @@ void EspeakEngine::Work() {
       piece = std::move(queue_.front());
       queue_.pop_front();
     }
+    ApplyVoice(piece.voice);
     ApplyRate();
     if (Say(piece)) {
       done_(piece.id);

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "voice/espeak_synth.h"
 #include "voice/sound_device.h"
@@ -41,10 +42,16 @@ class EspeakEngine : public SpeechEngine {
   // times the percent.
   void SetSpeed(const Speed& speed) override;
 
+  // espeak-ng's Russian voices and variants, named "espeak-ng/ru",
+  // "espeak-ng/ru+f3" and so on; the log tells each change of voice.
+  std::vector<VoiceName> Voices() override { return voices_; }
+  bool SetVoice(const std::string& name) override;
+
  private:
   struct Piece {
     int id;
     std::string text;
+    std::string voice;  // espeak-ng's name for it; empty: "ru"
   };
 
   struct Word {
@@ -58,6 +65,7 @@ class EspeakEngine : public SpeechEngine {
 
   void Work();
   void ApplyRate();
+  void ApplyVoice(const std::string& voice);
   // Says one piece; false when it was cut by a cancel.
   bool Say(const Piece& piece);
   // Tells the words of piece whose time has come by now, from words.
@@ -71,6 +79,9 @@ class EspeakEngine : public SpeechEngine {
   SpeechLog* log_;
   PieceDone done_;
   WordBegun word_;
+  std::vector<VoiceName> voices_;                 // set by Open
+  std::string voice_;                             // guarded by mu_
+  std::string voice_applied_;                     // used by the worker only
   std::atomic<int> rate_{kEspeakWordsPerMinute};  // asked for by SetSpeed
   int rate_applied_ = kEspeakWordsPerMinute;      // used by the worker only
 

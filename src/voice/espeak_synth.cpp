@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <string_view>
 
 namespace chtets::voice {
@@ -142,6 +143,35 @@ bool EspeakSynth::Open(int words_per_minute, std::string* error) {
 
 bool EspeakSynth::SetRate(int words_per_minute) {
   return espeak_ng_SetParameter(espeakRATE, words_per_minute, 0) == ENS_OK;
+}
+
+std::vector<std::string> EspeakSynth::RussianVoices() const {
+  std::vector<std::string> names;
+  if (sample_rate_ <= 0) return names;
+  espeak_VOICE russian{};
+  russian.languages = "ru";
+  for (const espeak_VOICE* const* v = espeak_ListVoices(&russian); v != nullptr && *v != nullptr;
+       ++v) {
+    const char* id = (*v)->identifier;
+    if (id == nullptr) continue;
+    const char* slash = std::strrchr(id, '/');
+    names.push_back(slash == nullptr ? id : slash + 1);
+  }
+  espeak_VOICE variant{};
+  variant.languages = "variant";
+  for (const espeak_VOICE* const* v = espeak_ListVoices(&variant); v != nullptr && *v != nullptr;
+       ++v) {
+    const char* id = (*v)->identifier;
+    if (id == nullptr) continue;
+    const char* slash = std::strrchr(id, '/');
+    names.push_back(std::string("ru+") + (slash == nullptr ? id : slash + 1));
+  }
+  return names;
+}
+
+bool EspeakSynth::SetVoice(const std::string& voice, int words_per_minute) {
+  // Choosing a voice sets its own rate: the rate goes again after it.
+  return espeak_ng_SetVoiceByName(voice.c_str()) == ENS_OK && SetRate(words_per_minute);
 }
 
 int64_t EspeakSynth::Synthesize(const std::string& utf8, const Consumer& consume,

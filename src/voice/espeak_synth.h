@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace chtets::voice {
 
@@ -54,6 +55,14 @@ class EspeakSynth {
   // From the next Synthesize on, speaks at words_per_minute. false when the
   // library refused it.
   bool SetRate(int words_per_minute);
+
+  // espeak-ng's Russian voices and the variants of its Russian voice, as
+  // SetVoice takes them ("ru", "ru+f3"); empty before Open succeeds.
+  std::vector<std::string> RussianVoices() const;
+
+  // From the next Synthesize on, speaks in voice (one of RussianVoices) at
+  // words_per_minute. false when the library refused it.
+  bool SetVoice(const std::string& voice, int words_per_minute);
 
   // Synthesises utf8, handing the samples to consume and telling each word
   // to word_at (when set). Returns the number of samples made, or -1 when synthesis

@@ -104,6 +104,15 @@ void LinkServer::Serve(LinkClient& client, const std::string& line) {
     case link::Kind::kRate:
       handler_.OnRate(client.number(), message->number);
       break;
+    case link::Kind::kVoices:
+      handler_.OnVoices(client.number());
+      break;
+    case link::Kind::kSample:
+      handler_.OnSample(client.number(), message->id, message->name, message->text);
+      break;
+    case link::Kind::kChoose:
+      handler_.OnChoose(client.number(), message->name);
+      break;
     default:  // a voice's messages, or a second hello: nothing to do
       break;
   }

@@ -39,6 +39,11 @@ class LinkServer {
     virtual void OnStop(int reader) = 0;
     virtual void OnRate(int reader, int64_t step) = 0;
     virtual void OnUnlinked(int reader) = 0;  // a reader that was linked went
+    // The voice menu: the voices asked for, one said in, one chosen.
+    virtual void OnVoices(int /*reader*/) {}
+    virtual void OnSample(int /*reader*/, int64_t /*id*/, const std::string& /*voice*/,
+                          const std::string& /*text*/) {}
+    virtual void OnChoose(int /*reader*/, const std::string& /*voice*/) {}
   };
 
   struct Limits {

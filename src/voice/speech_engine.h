@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace chtets::voice {
 
@@ -39,6 +40,15 @@ struct Speed {
   bool operator==(const Speed&) const = default;
 };
 
+// A voice an engine can speak in: its name, one of the engine's own, and its
+// language ("ru"), empty when not known.
+struct VoiceName {
+  std::string name;
+  std::string language;
+
+  bool operator==(const VoiceName&) const = default;
+};
+
 // A voice that says one piece of text at a time.
 class SpeechEngine {
  public:
@@ -57,6 +67,13 @@ class SpeechEngine {
 
   // Applies speed from the next piece on.
   virtual void SetSpeed(const Speed& speed) = 0;
+
+  // The voices it can speak in; none where it offers no choice.
+  virtual std::vector<VoiceName> Voices() { return {}; }
+
+  // Speaks in voice name (one of Voices(); empty: its default) from the next
+  // piece on. False, nothing changed, for a name it does not have.
+  virtual bool SetVoice(const std::string& name) { return name.empty(); }
 };
 
 }  // namespace chtets::voice

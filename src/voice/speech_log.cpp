@@ -55,6 +55,10 @@ void SpeechLog::Rate(int words_per_minute) {
   Write("rate\t" + Seconds(MonotonicSeconds()) + "\t" + std::to_string(words_per_minute));
 }
 
+void SpeechLog::Voice(const std::string& name) {
+  Write("voice\t" + Seconds(MonotonicSeconds()) + "\t" + name);
+}
+
 void SpeechLog::Word(int64_t text, size_t offset, size_t length) {
   Write("word\t" + std::to_string(text) + "\t" + std::to_string(offset) + "\t" +
         std::to_string(length) + "\t" + Seconds(MonotonicSeconds()));

@@ -24,6 +24,8 @@ double MonotonicSeconds();
 //   cut    ID TIME               piece ID was ended by a cancel before its end
 //   rate   TIME WPM              from the next piece on the voice speaks at WPM
 //                                words a minute
+//   voice  TIME NAME             from the next piece on the voice speaks in
+//                                voice NAME (empty: its default)
 //   word   TEXT OFFSET LENGTH TIME
 //                                the word at OFFSET of text TEXT, LENGTH long,
 //                                began at TIME
@@ -55,6 +57,7 @@ class SpeechLog {
   void Said(int id, double start, double seconds, const std::string& text);
   void Cut(int id);
   void Rate(int words_per_minute);
+  void Voice(const std::string& name);
   void Word(int64_t text, size_t offset, size_t length);
   void TextEnded(int64_t text);
   void TextCut(int64_t text);

@@ -1,6 +1,8 @@
 #include "voice/switchboard.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "voice/utf8_text.h"
 #include "voice/voice_settings.h"
@@ -26,15 +28,39 @@ Switchboard::Switchboard(SpeechEngine& engine, SpeechLog* log, std::string setti
       percent_(LoadSpeedPercent(settings_path_)),
       narrator_(engine, *this) {
   ApplySpeed();
+  const std::string kept = LoadVoiceName(settings_path_);
+  if (kept.empty()) return;
+  if (Offers(kept) && engine_.SetVoice(kept)) {
+    chosen_ = kept;
+  } else {
+    std::fprintf(stderr,
+                 "chtets-voice: the voice %s kept in %s is not there any more; speaking in the "
+                 "default voice\n",
+                 kept.c_str(), settings_path_.c_str());
+  }
+}
+
+bool Switchboard::Offers(const std::string& voice) {
+  if (voice.empty()) return true;
+  for (const VoiceName& v : engine_.Voices()) {
+    if (v.name == voice) return true;
+  }
+  return false;
 }
 
 void Switchboard::SpeakPressed(const std::string& utf8, TimePoint now) { Speak({}, utf8, now); }
 
 void Switchboard::Speak(const Owner& owner, const std::string& utf8, TimePoint now,
-                        Urgency urgency) {
+                        Urgency urgency, const std::string* voice) {
   if (log_ != nullptr) log_->TextRead(utf8.size());
   // The old text's cut goes out before the new one's start.
   narrator_.Stop();
+  if (voice != nullptr) {
+    sampled_ = engine_.SetVoice(*voice);
+  } else if (sampled_) {
+    engine_.SetVoice(chosen_);
+    sampled_ = false;
+  }
   const int64_t text = ++last_text_;
   owners_[text] = owner;
   Tell(owner, MessageOf(link::Kind::kStarted, owner.id));
@@ -115,6 +141,48 @@ void Switchboard::OnRate(int reader, int64_t step) {
   if (log_ != nullptr) log_->Link(reader, "rate\t" + std::to_string(percent_));
   link::Message answer = MessageOf(link::Kind::kRate, 0);
   answer.number = percent_;
+  if (server_ != nullptr) server_->Send(reader, answer);
+}
+
+void Switchboard::OnVoices(int reader) {
+  if (server_ == nullptr) return;
+  std::vector<VoiceName> voices = engine_.Voices();
+  std::stable_partition(voices.begin(), voices.end(),
+                        [](const VoiceName& v) { return v.language.rfind("ru", 0) == 0; });
+  for (const VoiceName& v : voices) {
+    link::Message m;
+    m.kind = link::Kind::kVoice;
+    m.name = v.name;
+    m.text = v.language;
+    server_->Send(reader, m);
+  }
+  link::Message end;
+  end.kind = link::Kind::kVoicesEnd;
+  server_->Send(reader, end);
+}
+
+void Switchboard::OnSample(int reader, int64_t id, const std::string& voice,
+                           const std::string& text) {
+  if (log_ != nullptr) log_->Link(reader, "sample\t" + std::to_string(id) + "\t" + voice);
+  Speak({reader, id}, ValidUtf8(text), std::chrono::steady_clock::now(), Urgency::kAnswer, &voice);
+}
+
+void Switchboard::OnChoose(int reader, const std::string& voice) {
+  const std::string wanted = Offers(voice) ? voice : std::string();
+  if (wanted != voice) {
+    std::fprintf(stderr, "chtets-voice: no voice %s; speaking in the default voice\n",
+                 voice.c_str());
+  }
+  if (engine_.SetVoice(wanted)) chosen_ = wanted;
+  sampled_ = false;
+  std::string error;
+  if (!SaveVoiceSettings(settings_path_, percent_, chosen_, &error)) {
+    std::fprintf(stderr, "chtets-voice: the voice is not kept: %s\n", error.c_str());
+  }
+  if (log_ != nullptr) log_->Link(reader, "chosen\t" + chosen_);
+  link::Message answer;
+  answer.kind = link::Kind::kChosen;
+  answer.name = chosen_;
   if (server_ != nullptr) server_->Send(reader, answer);
 }
 

@@ -17,6 +17,11 @@ namespace chtets::voice {
 // the reader that sent it: the newest text always wins, and the owner of the
 // text it cut off hears so.
 //
+// It keeps the voice the listener chose (in the settings file, with the
+// speed): a voice the engine no longer has is left for its default, said once
+// on stderr. A sample is said in the voice asked for, and the next text in
+// the chosen one again.
+//
 // It also keeps the listener's speed: while at least one reader is linked,
 // the engine speaks at its own normal rate times the listener's percent;
 // with none, at the fixed rate the readers' estimate expects.
@@ -54,6 +59,9 @@ class Switchboard : public Narrator::Listener, public LinkServer::Handler {
   void OnStop(int reader) override;
   void OnRate(int reader, int64_t step) override;
   void OnUnlinked(int reader) override;
+  void OnVoices(int reader) override;
+  void OnSample(int reader, int64_t id, const std::string& voice, const std::string& text) override;
+  void OnChoose(int reader, const std::string& voice) override;
 
  private:
   struct Owner {
@@ -62,7 +70,8 @@ class Switchboard : public Narrator::Listener, public LinkServer::Handler {
   };
 
   void Speak(const Owner& owner, const std::string& utf8, TimePoint now,
-             Urgency urgency = Urgency::kBook);
+             Urgency urgency = Urgency::kBook, const std::string* voice = nullptr);
+  bool Offers(const std::string& voice);
   // Forgets text, which ended as how (kEnd or kCut), and tells its owner.
   void Finish(int64_t text, link::Kind how);
   // Sends message to owner, when a reader owns the text.
@@ -73,6 +82,8 @@ class Switchboard : public Narrator::Listener, public LinkServer::Handler {
   SpeechLog* log_;
   std::string settings_path_;
   int percent_;
+  std::string chosen_;  // the voice chosen; empty: the engine's default
+  bool sampled_ = false;  // the engine was last set to a sample's voice
   LinkServer* server_ = nullptr;
   Narrator narrator_;
   std::map<int64_t, Owner> owners_;  // of the texts not yet ended or cut

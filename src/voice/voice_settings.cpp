@@ -14,6 +14,7 @@ namespace chtets::voice {
 namespace {
 
 constexpr const char* kKey = "speed=";
+constexpr const char* kVoiceKey = "voice=";
 
 // The speeds a step moves between: powers of 1.1, so that every step changes
 // the speed by the same share, with the ends of the range.
@@ -54,7 +55,21 @@ int LoadSpeedPercent(const std::string& path) {
   return 100;
 }
 
+std::string LoadVoiceName(const std::string& path) {
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind(kVoiceKey, 0) == 0) return line.substr(std::strlen(kVoiceKey));
+  }
+  return {};
+}
+
 bool SaveSpeedPercent(const std::string& path, int percent, std::string* error) {
+  return SaveVoiceSettings(path, percent, LoadVoiceName(path), error);
+}
+
+bool SaveVoiceSettings(const std::string& path, int percent, const std::string& voice,
+                       std::string* error) {
   auto fail = [&](const std::string& what) {
     *error = what + " " + path + ": " + std::strerror(errno);
     return false;
@@ -67,7 +82,9 @@ bool SaveSpeedPercent(const std::string& path, int percent, std::string* error) 
   std::string temp = path + ".XXXXXX";
   const int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return fail("cannot write");
-  const std::string text = std::string(kKey) + std::to_string(percent) + "\n";
+  std::string text = std::string(kKey) + std::to_string(percent) + "\n";
+  if (!voice.empty() && voice.find_first_of(std::string("\n\r\0", 3)) == std::string::npos)
+    text += std::string(kVoiceKey) + voice + "\n";
   const bool written =
       write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && fsync(fd) == 0;
   if (close(fd) != 0 || !written || rename(temp.c_str(), path.c_str()) != 0) {

@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{kKeySubtract, kCtrl, false, "font 9"},
         KeyCase{kKeyInsert, kShift, false, "opened clip.txt,spoke,started"},
         KeyCase{kKeyInsert, 0, false, ""}, KeyCase{kKeyV, kCtrl, true, "opened clip.txt,spoke"},
-        KeyCase{kKeyV, 0, false, ""}, KeyCase{kKeySpace, 0, true, "black"},
+        KeyCase{kKeyV, 0, false, "spoke"}, KeyCase{kKeySpace, 0, true, "black"},
         KeyCase{kKeySpace, kCtrl, false, "black"}, KeyCase{kKeyEsc, kShift, false, "leave black"},
         KeyCase{'A', 0, false, ""}));
 

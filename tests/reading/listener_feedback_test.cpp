@@ -84,6 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SaidCase{kKeyD, "кодировка DOS (ASCII)"}, SaidCase{kF8, "сон через 15 минут"},
                       SaidCase{kF9, "скорость задаёт сама программа речи"},
                       SaidCase{kF10, "скорость задаёт сама программа речи"},
+                      SaidCase{kKeyV, "голос выбирается в настройках программы речи"},
                       SaidCase{kKey0 + 4, "пусто"},
                       // Page 5 from line 12: 11 lines of 100 characters before it.
                       SaidCase{kKeyI, "book. страница 4 из 8, 53 %, осталось 0 минут"}));

@@ -49,6 +49,15 @@ Message Rate(int64_t number) {
   return m;
 }
 
+Message Voice(Kind kind, std::string name, std::string text = {}, int64_t id = 0) {
+  Message m;
+  m.kind = kind;
+  m.name = std::move(name);
+  m.text = std::move(text);
+  m.id = id;
+  return m;
+}
+
 TEST(VoiceLinkTest, EveryMessageReadsBackAsItWasWritten) {
   const std::vector<Message> messages = {
       Hello(1),
@@ -75,6 +84,14 @@ TEST(VoiceLinkTest, EveryMessageReadsBackAsItWasWritten) {
         m.offset = 412;
         return m;
       }(),
+      Voice(Kind::kVoices, ""),
+      Voice(Kind::kVoice, "espeak-ng/ru", "ru"),
+      Voice(Kind::kVoice, "speechd/festival\tx", ""),
+      Voice(Kind::kVoicesEnd, ""),
+      Voice(Kind::kSample, "espeak-ng/ru", "голос один", 4),
+      Voice(Kind::kChoose, "espeak-ng/ru"),
+      Voice(Kind::kChoose, ""),
+      Voice(Kind::kChosen, "espeak-ng/ru"),
   };
   for (const Message& m : messages) {
     const std::string line = Encode(m);
@@ -119,6 +136,14 @@ TEST(VoiceLinkTest, MalformedAndUnknownLinesAreNotMessages) {
       "end\t4\r",
       "HELLO\t1",
       "pause\t3",
+      "voices\tall",
+      "voice\tru",
+      "voice\ta\\q\tru",
+      "voices-end\t1",
+      "sample\t0\tru\ttext",
+      "sample\t3\tru",
+      "choose",
+      "chosen\ta\tb",
   };
   for (const std::string& line : lines) EXPECT_FALSE(Parse(line).has_value()) << line;
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "code_points.h"
 #include "link_reader.h"
@@ -155,6 +156,77 @@ TEST_F(VoiceLinkedTest, ASocketLeftByAKilledVoiceIsTakenOverByTheNext) {
   LinkReader reader;
   ASSERT_TRUE(reader.Connect(socket_path()));
   EXPECT_TRUE(reader.Hello()) << Errors();
+}
+
+// The voice menu over the link: the voices offered, a sample said in the
+// voice asked for, the choice kept in voice.conf for every text after it and
+// for the next run; a kept voice that has gone leaves the default, said once.
+TEST_F(VoiceLinkedTest, AVoiceChosenOverTheLinkIsKeptAndUsed) {
+  Start();
+  LinkReader reader;
+  ASSERT_TRUE(reader.Connect(socket_path()) && reader.Hello());
+  ASSERT_TRUE(reader.Send("voices\n"));
+  const Strings listed = reader.Until("voices-end");
+  ASSERT_FALSE(listed.empty());
+  Strings names;
+  for (const std::string& line : listed) {
+    const std::optional<link::Message> m = link::Parse(line);
+    if (m && m->kind == link::Kind::kVoice) names.push_back(m->name);
+  }
+  ASSERT_GE(names.size(), 2u);
+  EXPECT_EQ(names.front(), "espeak-ng/ru");
+  const std::string other = names.back();
+
+  ASSERT_TRUE(reader.Send("sample\t3\t" + other + "\tпроба\n"));
+  ASSERT_FALSE(reader.Until("end\t3").empty());
+  ASSERT_TRUE(reader.Speak(4, "Дальше."));
+  ASSERT_FALSE(reader.Until("end\t4").empty());
+  // The sample in its voice, the next text in the default again.
+  std::vector<LogLine> voices = Lines("voice");
+  ASSERT_EQ(voices.size(), 2u);
+  EXPECT_EQ(voices[0].at(2), other);
+  EXPECT_EQ(voices[1].size() > 2 ? voices[1][2] : "", "");
+
+  ASSERT_TRUE(reader.Send("choose\t" + other + "\n"));
+  EXPECT_EQ(reader.Next(), std::optional<std::string>("chosen\t" + other));
+  ASSERT_TRUE(reader.Speak(5, "Снова."));
+  ASSERT_FALSE(reader.Until("end\t5").empty());
+  EXPECT_EQ(Lines("voice").back().at(2), other);
+  const fs::path conf = dir_ / "config" / "chtets" / "voice.conf";
+  EXPECT_EQ(testing::ReadFile(conf), "speed=100\nvoice=" + other + "\n");
+  // A name it does not have leaves the default.
+  ASSERT_TRUE(reader.Send("choose\tespeak-ng/nosuch\n"));
+  EXPECT_EQ(reader.Next(), std::optional<std::string>("chosen\t"));
+  ASSERT_TRUE(reader.Send("choose\t" + other + "\n"));
+  EXPECT_EQ(reader.Next(), std::optional<std::string>("chosen\t" + other));
+  voice_.Terminate();
+  ASSERT_EQ(voice_.WaitForExit(), std::optional<int>(0));
+
+  // The next run speaks in it from its first text.
+  fs::remove(log_path());
+  Start();
+  LinkReader again;
+  ASSERT_TRUE(again.Connect(socket_path()) && again.Hello());
+  ASSERT_TRUE(again.Speak(1, "Опять."));
+  ASSERT_FALSE(again.Until("end\t1").empty());
+  EXPECT_EQ(Lines("voice").at(0).at(2), other);
+  voice_.Terminate();
+  ASSERT_EQ(voice_.WaitForExit(), std::optional<int>(0));
+
+  // A voice that has gone: the default, one line on stderr, speech as ever.
+  std::ofstream(conf) << "speed=100\nvoice=speechd/removed-module/x\n";
+  fs::remove(log_path());
+  fs::remove(err_path());
+  Start();
+  LinkReader third;
+  ASSERT_TRUE(third.Connect(socket_path()) && third.Hello());
+  ASSERT_TRUE(third.Speak(1, "Ещё раз."));
+  ASSERT_FALSE(third.Until("end\t1").empty());
+  EXPECT_TRUE(Lines("voice").empty());
+  const std::string errors = Errors();
+  const size_t told = errors.find("speechd/removed-module/x");
+  EXPECT_NE(told, std::string::npos) << errors;
+  EXPECT_EQ(errors.find("speechd/removed-module/x", told + 1), std::string::npos) << errors;
 }
 
 }  // namespace
