@@ -10,8 +10,8 @@ namespace chtets {
 // there and the text ends with the warning line: a page of one line that long
 // takes too long to lay out and speak to be of use, and reading on would only
 // cost the listener time and memory (Text1 lays out a megabyte of prose in
-// about a second). A line of 1 MB is still taken whole.
-inline constexpr size_t kLongestFileLine = size_t{1} << 20;
+// about a second, and half a megabyte is hours of speech).
+inline constexpr size_t kLongestFileLine = size_t{512} << 10;
 
 // Follows a text file's bytes as they are read, and tells when the bytes read
 // so far hold every line a text file can have (kFileLines of line_splitter.h):
