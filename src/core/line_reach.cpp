@@ -48,26 +48,27 @@ bool LineReach::Scan(std::string_view bytes, size_t base) {
   const size_t lines = static_cast<size_t>(kFileLines.max_lines);
   const size_t whole = (base + bytes.size()) - (base + bytes.size()) % unit_;
   size_t at = scanned_;
+  size_t cr = FindUnit(bytes, base, at, whole, '\r');  // the next CR, or whole
   while (at < whole) {
     if (crs_ == lines) {
       const size_t needed = last_cr_ + kUnitsPastLastCr * unit_;
       if (whole >= needed) return Found(needed, false);
       break;
     }
-    // The line may not run on past its longest.
-    const size_t longest = line_start_ + kLongestFileLine;
-    const size_t end = std::min(whole, longest + unit_);
-    const size_t cr = FindUnit(bytes, base, at, end, '\r');
-    if (first_line_) {
-      for (size_t lf = FindUnit(bytes, base, at, cr, '\n'); lf < cr;
-           lf = FindUnit(bytes, base, lf + unit_, cr, '\n')) {
-        if (++first_line_lfs_ == kFirstLineLfs) return Found(lf + unit_, false);
-      }
-    }
-    if (cr == end) {
-      if (end > longest) return Found(longest, true);
-      at = end;
+    if (cr < at) cr = FindUnit(bytes, base, at, whole, '\r');
+    // Where this run of the line ends: at its CR, or in the first line,
+    // which may be cut at its LFs, at an LF too; whole when not yet read.
+    size_t stop = cr;
+    if (first_line_) stop = FindUnit(bytes, base, at, cr, '\n');
+    if (stop - line_start_ > kLongestFileLine) return Found(line_start_ + kLongestFileLine, true);
+    if (stop == whole) {
+      at = whole;
       break;
+    }
+    if (stop < cr) {
+      if (++first_line_lfs_ == kFirstLineLfs) return Found(stop + unit_, false);
+      at = line_start_ = stop + unit_;
+      continue;
     }
     ++crs_;
     first_line_ = false;

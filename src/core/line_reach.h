@@ -5,13 +5,14 @@
 
 namespace chtets {
 
-// The longest line read from a file, in the file's bytes. A line that runs on
-// past it (a file of one endless line, a sparse file of zero bytes) is cut
-// there and the text ends with the warning line: a page of one line that long
+// The longest line read from a file, in the file's bytes: from a CR to the
+// next, or in the first line, which may be cut at its LFs, from an LF to the
+// next. A line that runs on past it (a file of one endless line, a sparse
+// file of zero bytes) is cut there and the text ends with the warning line: a page of one line that long
 // takes too long to lay out and speak to be of use, and reading on would only
 // cost the listener time and memory (Text1 lays out a megabyte of prose in
-// about a second, and half a megabyte is hours of speech).
-inline constexpr size_t kLongestFileLine = size_t{512} << 10;
+// about a second). A line of a megabyte is still taken whole.
+inline constexpr size_t kLongestFileLine = size_t{1} << 20;
 
 // Follows a text file's bytes as they are read, and tells when the bytes read
 // so far hold every line a text file can have (kFileLines of line_splitter.h):
@@ -41,7 +42,7 @@ class LineReach {
   size_t unit_;
   size_t cr_at_;  // where a CR unit's non-zero byte stands in the unit
   size_t scanned_ = 0;
-  size_t line_start_ = 0;
+  size_t line_start_ = 0;  // after the last CR, or the first line's last LF
   size_t crs_ = 0;
   size_t first_line_lfs_ = 0;
   bool first_line_ = true;

@@ -169,6 +169,8 @@ TEST_F(ReachableTextTest, WhatIsReadHoldsTheLinesOfTheWholeFile) {
       {"100001 LFs in the first line", Repeat("ab\n", 100001) + tail, kEncodingDetect},
       {"a long first line without LF", std::string(30000, 'a') + "\r\n" + tail,
        kEncodingDetect},
+      {"LF line ends, more bytes than the longest line",
+       Repeat("\xF1\xF2\xF0\xEE\xEA\xE0 \xF2\xE5\xEA\xF1\xF2\xE0\n", 90000), kEncodingDetect},
   };
   for (const auto& book : kBooks) {
     SCOPED_TRACE(book.what);
