@@ -2,6 +2,8 @@
 // baseline that does the least work the same input allows.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -97,22 +99,24 @@ const std::string& EncodedBookPath(const EncodedBook& book) {
   return path;
 }
 
-// Baseline of loading: the file into memory, its CR bytes counted. The
-// buffer is made the file's size at once, as the loader makes it.
+// Baseline of loading: the file read() straight into a buffer of its size,
+// made at once as the loader makes it, and its CR bytes counted.
 void ReadAndCountCR(benchmark::State& state, const std::string& path) {
   const auto size = static_cast<size_t>(std::filesystem::file_size(path));
   for (auto _ : state) {
-    std::string bytes;
-    bytes.reserve(size);
-    FILE* f = std::fopen(path.c_str(), "rb");
-    char buf[1 << 16];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-    std::fclose(f);
+    std::unique_ptr<char[]> bytes(new char[size + 1]);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    size_t done = 0;
+    ptrdiff_t n;
+    while ((n = ::read(fd, bytes.get() + done, size + 1 - done)) > 0) {
+      done += static_cast<size_t>(n);
+    }
+    ::close(fd);
     // The CRs found as the loader finds line ends: memchr from one to the next.
     size_t crs = 0;
-    for (const char* p = bytes.data();
-         (p = static_cast<const char*>(std::memchr(p, '\r', bytes.data() + bytes.size() - p))) !=
+    const char* end = bytes.get() + done;
+    for (const char* p = bytes.get();
+         (p = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(end - p)))) !=
          nullptr;
          ++p) {
       ++crs;
