@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "base/cp1251.h"
 
@@ -29,25 +30,37 @@ TEST(Utf16BytesTest, AgreesWithUnitByUnitOnEveryMixOfUnitsAtEveryPlaceInABlock) 
                              0xDE00, 0xDC00, 0xFFFF, 0x0430, 0x0431};
   constexpr size_t kCount = sizeof kUnits / sizeof kUnits[0];
   unsigned state = 7;
-  for (int round = 0; round < 400; ++round) {
+  for (int round = 0; round < 800; ++round) {
     std::u16string units;
-    const size_t length = static_cast<size_t>(round % 37);
+    // Short texts dense with other units; longer ones where they are rare,
+    // so that blocks of every width take the fast path between them.
+    const bool dense = round % 2 == 0;
+    const size_t length = static_cast<size_t>(dense ? round % 37 : round % 211);
     for (size_t i = 0; i < length; ++i) {
       state = state * 1103515245u + 12345u;
       // Mostly Russian letters, so that whole blocks take the fast path.
-      units += (state >> 16) % 3 != 0 ? static_cast<char16_t>(0x0430 + (state >> 8) % 32)
-                                      : kUnits[(state >> 8) % kCount];
+      units += (state >> 16) % (dense ? 3 : 24) != 0
+                   ? static_cast<char16_t>(0x0410 + (state >> 8) % 64)
+                   : kUnits[(state >> 8) % kCount];
     }
     const std::string expected = Utf16ToCp1251(units);
+    std::vector<size_t> crs;
+    for (size_t i = 0; i < expected.size(); ++i) {
+      if (expected[i] == '\r') crs.push_back(i);
+    }
     for (const bool big_endian : {false, true}) {
       SCOPED_TRACE(::testing::Message() << "round " << round << (big_endian ? " BE" : " LE"));
       const std::string bytes = Bytes(units, big_endian);
       EXPECT_EQ(Utf16BytesToCp1251(bytes, big_endian), expected);
       // An odd last byte is dropped; a mark before the text is skipped.
       EXPECT_EQ(Utf16BytesToCp1251(bytes + 'x', big_endian), expected);
+      // The CRs are noted as they are written.
       std::string marked = "\xFF\xFE" + bytes;
-      Utf16BytesToCp1251InPlace(marked, 2, big_endian);
+      LineEnds ends;
+      ends.limit = 1000;
+      Utf16BytesToCp1251InPlace(marked, 2, big_endian, &ends);
       EXPECT_EQ(marked, expected);
+      EXPECT_EQ(ends.crs, crs);
     }
   }
 }
