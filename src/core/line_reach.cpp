@@ -25,29 +25,68 @@ constexpr size_t kUnitsPastLastCr = 8;
 constexpr size_t kBlock = 64;
 
 // Bits of the units of p[0, n) (n <= kBlock) that are c: a bit for each byte
-// that is c, or for UTF-16 (unit 2) one at the first byte of each unit that
+// that is c, or for UTF-16 (kUnit 2) one at the first byte of each unit that
 // is c, c standing at its byte cr_at and the other byte zero.
-inline uint64_t UnitsEqual(const char* p, size_t n, char c, size_t unit, size_t cr_at) {
+template <size_t kUnit>
+inline uint64_t UnitsEqual(const char* p, size_t n, char c, size_t cr_at) {
   constexpr uint64_t kEven = 0x5555555555555555ull;
-  uint64_t bits = 0;
 #if defined(__SSE2__)
   if (n == kBlock) {
-    const __m128i v = unit == 1 ? _mm_set1_epi8(c)
-                                : _mm_set1_epi16(static_cast<short>(cr_at == 0 ? c : c << 8));
-    for (int k = 0; k < 4; ++k) {
+    const __m128i v = kUnit == 1 ? _mm_set1_epi8(c)
+                                 : _mm_set1_epi16(static_cast<short>(cr_at == 0 ? c : c << 8));
+    const auto part = [p, v](int k) {
       const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-      const __m128i eq = unit == 1 ? _mm_cmpeq_epi8(b, v) : _mm_cmpeq_epi16(b, v);
-      bits |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(eq))) << (16 * k);
-    }
-    return unit == 1 ? bits : bits & kEven;
+      const __m128i eq = kUnit == 1 ? _mm_cmpeq_epi8(b, v) : _mm_cmpeq_epi16(b, v);
+      return static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(eq))) << (16 * k);
+    };
+    const uint64_t bits = part(0) | part(1) | part(2) | part(3);
+    return kUnit == 1 ? bits : bits & kEven;
   }
 #endif
-  for (size_t k = 0; k + unit <= n; k += unit) {
-    const bool is_c = unit == 1 ? p[k] == c : p[k + cr_at] == c && p[k + 1 - cr_at] == '\0';
+  uint64_t bits = 0;
+  for (size_t k = 0; k + kUnit <= n; k += kUnit) {
+    const bool is_c = kUnit == 1 ? p[k] == c : p[k + cr_at] == c && p[k + 1 - cr_at] == '\0';
     bits |= static_cast<uint64_t>(is_c) << k;
   }
   return bits;
 }
+
+// The bits set in x (a bit count without a call, on any processor).
+inline size_t Ones(uint64_t x) {
+  x -= (x >> 1) & 0x5555555555555555ull;
+  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return static_cast<size_t>((x * 0x0101010101010101ull) >> 56);
+}
+
+// CRs found, kept together until they go to a LineEnds.
+class FoundCrs {
+ public:
+  explicit FoundCrs(LineEnds* ends) : ends_(ends) {}
+  ~FoundCrs() { Flush(); }
+  FoundCrs(const FoundCrs&) = delete;
+  FoundCrs& operator=(const FoundCrs&) = delete;
+
+  // The CRs of a block's mask, the block at `at`.
+  void Add(uint64_t crs, size_t at) {
+    if (ends_ == nullptr) return;
+    if (n_ + kBlock > kKept) Flush();
+    for (; crs != 0; crs &= crs - 1) kept_[n_++] = at + static_cast<size_t>(__builtin_ctzll(crs));
+  }
+
+  void Flush() {
+    if (ends_ == nullptr || n_ == 0) return;
+    const size_t room = ends_->limit - std::min(ends_->limit, ends_->crs.size());
+    ends_->crs.insert(ends_->crs.end(), kept_, kept_ + std::min(n_, room));
+    n_ = 0;
+  }
+
+ private:
+  static constexpr size_t kKept = 1024;
+  LineEnds* ends_;
+  size_t kept_[kKept];
+  size_t n_ = 0;
+};
 
 }  // namespace
 
@@ -68,53 +107,72 @@ bool LineReach::AllLinesEnded(size_t whole) {
   return false;
 }
 
-// The bytes go by blocks, the CRs of each (and the LFs, while in the first
-// line) as the bits of a mask, taken in order.
 bool LineReach::Scan(std::string_view bytes, size_t base) {
+  return unit_ == 1 ? ScanUnits<1>(bytes, base) : ScanUnits<2>(bytes, base);
+}
+
+// The bytes go by blocks, the CRs of each (and the LFs, while in the first
+// line) as the bits of a mask. Past the first line a block's CRs are taken
+// all at once unless one ends the text or a line too long; then one by one.
+template <size_t kUnit>
+bool LineReach::ScanUnits(std::string_view bytes, size_t base) {
   if (done_) return true;
   const size_t lines = static_cast<size_t>(kFileLines.max_lines);
-  const size_t whole = (base + bytes.size()) - (base + bytes.size()) % unit_;
+  const size_t whole = (base + bytes.size()) - (base + bytes.size()) % kUnit;
   if (crs_ == lines) return AllLinesEnded(whole);
+  FoundCrs found(ends_);
+  // Kept in locals while the blocks go by.
+  size_t crs_count = crs_;
+  size_t line_start = line_start_;
+  size_t last_cr = last_cr_;
+  const auto keep = [&] {
+    crs_ = crs_count;
+    line_start_ = line_start;
+    last_cr_ = last_cr;
+  };
   for (size_t at = scanned_; at < whole; at += kBlock) {
     const char* p = bytes.data() + (at - base);
     const size_t n = std::min(kBlock, whole - at);
-    uint64_t crs = UnitsEqual(p, n, '\r', unit_, cr_at_);
-    // Past the first line, a block whose CRs neither end the text nor a
-    // line too long, nor are to be noted, is only counted.
-    if (!first_line_ && ends_ == nullptr) {
+    uint64_t crs = UnitsEqual<kUnit>(p, n, '\r', cr_at_);
+    if (!first_line_) {
       if (crs == 0) continue;
-      const auto count = static_cast<size_t>(__builtin_popcountll(crs));
+      const size_t count = Ones(crs);
       const size_t first = at + static_cast<size_t>(__builtin_ctzll(crs));
-      if (crs_ + count < lines && first - line_start_ <= kLongestFileLine) {
-        crs_ += count;
-        last_cr_ = at + static_cast<size_t>(63 - __builtin_clzll(crs));
-        line_start_ = last_cr_ + unit_;
+      if (crs_count + count < lines && first - line_start <= kLongestFileLine) {
+        found.Add(crs, at);
+        crs_count += count;
+        last_cr = at + static_cast<size_t>(63 - __builtin_clzll(crs));
+        line_start = last_cr + kUnit;
         continue;
       }
     }
     // The first line's LFs before its CR.
-    uint64_t lfs = first_line_ ? UnitsEqual(p, n, '\n', unit_, cr_at_) : 0;
+    uint64_t lfs = first_line_ ? UnitsEqual<kUnit>(p, n, '\n', cr_at_) : 0;
     if (lfs != 0) {
       if (crs != 0) lfs &= (crs & -crs) - 1;
       for (; lfs != 0; lfs &= lfs - 1) {
         const size_t lf = at + static_cast<size_t>(__builtin_ctzll(lfs));
-        if (lf - line_start_ > kLongestFileLine) return Found(line_start_ + kLongestFileLine, true);
-        if (++first_line_lfs_ == kFirstLineLfs) return Found(lf + unit_, false);
-        line_start_ = lf + unit_;
+        if (lf - line_start > kLongestFileLine) return Found(line_start + kLongestFileLine, true);
+        if (++first_line_lfs_ == kFirstLineLfs) return Found(lf + kUnit, false);
+        line_start = lf + kUnit;
       }
     }
     for (; crs != 0; crs &= crs - 1) {
       const size_t cr = at + static_cast<size_t>(__builtin_ctzll(crs));
-      if (cr - line_start_ > kLongestFileLine) return Found(line_start_ + kLongestFileLine, true);
+      if (cr - line_start > kLongestFileLine) return Found(line_start + kLongestFileLine, true);
       first_line_ = false;
-      last_cr_ = cr;
-      line_start_ = cr + unit_;
-      if (ends_ != nullptr) ends_->Add(cr);
-      if (++crs_ == lines) return AllLinesEnded(whole);
+      last_cr = cr;
+      line_start = cr + kUnit;
+      found.Add(crs & -crs, at);
+      if (++crs_count == lines) {
+        keep();
+        return AllLinesEnded(whole);
+      }
     }
   }
-  if (whole > line_start_ && whole - line_start_ > kLongestFileLine) {
-    return Found(line_start_ + kLongestFileLine, true);
+  keep();
+  if (whole > line_start && whole - line_start > kLongestFileLine) {
+    return Found(line_start + kLongestFileLine, true);
   }
   scanned_ = std::max(scanned_, whole);
   return false;

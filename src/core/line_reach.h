@@ -51,6 +51,8 @@ class LineReach {
   // Once the last line's CR is found: done when whole bytes hold the units
   // that must follow it.
   bool AllLinesEnded(size_t whole);
+  template <size_t kUnit>
+  bool ScanUnits(std::string_view bytes, size_t base);
 
   size_t unit_;
   size_t cr_at_;  // where a CR unit's non-zero byte stands in the unit

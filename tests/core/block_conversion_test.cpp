@@ -65,22 +65,35 @@ TEST(Utf16BytesTest, AgreesWithUnitByUnitOnEveryMixOfUnitsAtEveryPlaceInABlock) 
   }
 }
 
-TEST(Koi8rBlocksTest, EveryByteAmongLettersAndAmongOtherBytesComesOutAsOnItsOwn) {
-  std::string one_by_one[256];
-  for (int c = 0; c < 256; ++c) {
-    one_by_one[c] = std::string(1, static_cast<char>(c));
-    Koi8rToAnsiInPlace(one_by_one[c]);
-  }
-  // Each byte at each place of a block of letters, of ASCII, and of box drawing.
-  for (const int fill : {0xC1, 0xE5, 0x61, 0x80}) {
+TEST(SingleBytePageBlocksTest, EveryByteAmongLettersAndAmongOtherBytesComesOutAsOnItsOwn) {
+  struct Page {
+    const char* name;
+    void (*convert)(std::string&);
+    int fills[4];  // two letters, ASCII, box drawing
+  };
+  const Page kPages[] = {{"KOI8-R", Koi8rToAnsiInPlace, {0xC1, 0xE5, 0x61, 0x80}},
+                         {"CP866", OemToAnsiInPlace, {0x80, 0xE5, 0x61, 0xB0}}};
+  for (const Page& page : kPages) {
+    std::string one_by_one[256];
     for (int c = 0; c < 256; ++c) {
-      for (size_t at = 0; at < 40; at += 7) {
-        std::string text(40, static_cast<char>(fill));
-        text[at] = static_cast<char>(c);
-        std::string expected;
-        for (char b : text) expected += one_by_one[static_cast<unsigned char>(b)];
-        Koi8rToAnsiInPlace(text);
-        ASSERT_EQ(text, expected) << "byte " << c << " at " << at << " among " << int{fill};
+      one_by_one[c] = std::string(1, static_cast<char>(c));
+      page.convert(one_by_one[c]);
+    }
+    // Each byte at each place of a block of letters, of ASCII, and of box
+    // drawing; texts long enough for blocks of 32, then 16, then a rest.
+    for (const int fill : page.fills) {
+      for (int c = 0; c < 256; ++c) {
+        for (const size_t length : {40, 56}) {
+          for (size_t at = 0; at < length; at += 5) {
+            std::string text(length, static_cast<char>(fill));
+            text[at] = static_cast<char>(c);
+            std::string expected;
+            for (char b : text) expected += one_by_one[static_cast<unsigned char>(b)];
+            page.convert(text);
+            ASSERT_EQ(text, expected)
+                << page.name << ": byte " << c << " at " << at << " among " << int{fill};
+          }
+        }
       }
     }
   }
