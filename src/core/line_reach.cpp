@@ -59,6 +59,49 @@ inline size_t Ones(uint64_t x) {
   return static_cast<size_t>((x * 0x0101010101010101ull) >> 56);
 }
 
+// How many units of p[0, n) are CRs (n a whole number of units).
+template <size_t kUnit>
+size_t CountCrs(const char* p, size_t n, size_t cr_at) {
+  size_t count = 0;
+  size_t k = 0;
+#if defined(__SSE2__)
+  // Byte counts add up in 8-bit lanes for at most 255 blocks, unit counts in
+  // 16-bit lanes; then they are summed.
+  const __m128i v = kUnit == 1 ? _mm_set1_epi8('\r')
+                               : _mm_set1_epi16(static_cast<short>(cr_at == 0 ? '\r' : '\r' << 8));
+  while (k + 16 <= n) {
+    const size_t blocks = std::min<size_t>((n - k) / 16, 255);
+    __m128i sum = _mm_setzero_si128();
+    for (size_t b = 0; b < blocks; ++b, k += 16) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+      sum = kUnit == 1 ? _mm_sub_epi8(sum, _mm_cmpeq_epi8(x, v))
+                       : _mm_sub_epi16(sum, _mm_cmpeq_epi16(x, v));
+    }
+    if (kUnit == 2) sum = _mm_packus_epi16(sum, _mm_setzero_si128());
+    const __m128i total = _mm_sad_epu8(sum, _mm_setzero_si128());
+    count += static_cast<size_t>(_mm_cvtsi128_si32(total)) +
+             static_cast<size_t>(_mm_cvtsi128_si32(_mm_srli_si128(total, 8)));
+  }
+#endif
+  for (; k + kUnit <= n; k += kUnit) {
+    count += kUnit == 1 ? p[k] == '\r' : p[k + cr_at] == '\r' && p[k + 1 - cr_at] == '\0';
+  }
+  return count;
+}
+
+// Where the last CR unit of p[0, n) stands (n a whole number of units); n
+// when there is none.
+template <size_t kUnit>
+size_t LastCr(const char* p, size_t n, size_t cr_at) {
+  for (size_t end = n; end > 0;) {
+    const size_t start = end > kBlock ? end - kBlock : 0;
+    const uint64_t crs = UnitsEqual<kUnit>(p + start, end - start, '\r', cr_at);
+    if (crs != 0) return start + static_cast<size_t>(63 - __builtin_clzll(crs));
+    end = start;
+  }
+  return n;
+}
+
 // CRs found, kept together until they go to a LineEnds.
 class FoundCrs {
  public:
@@ -120,6 +163,29 @@ bool LineReach::ScanUnits(std::string_view bytes, size_t base) {
   const size_t lines = static_cast<size_t>(kFileLines.max_lines);
   const size_t whole = (base + bytes.size()) - (base + bytes.size()) % kUnit;
   if (crs_ == lines) return AllLinesEnded(whole);
+  // Past the first line, and with no CR to note, a stretch of the bytes
+  // shorter than the longest line is only counted, unless it holds the last
+  // line's CR or a line begun before it runs too long.
+  while (!first_line_ && ends_ == nullptr && scanned_ < whole) {
+    const size_t end = std::min(whole, scanned_ + kLongestFileLine / 2);
+    const char* p = bytes.data() + (scanned_ - base);
+    const size_t count = CountCrs<kUnit>(p, end - scanned_, cr_at_);
+    if (crs_ + count >= lines) break;
+    if (count > 0) {
+      // The first CR lies within a block or a few of the stretch's start.
+      const uint64_t head = UnitsEqual<kUnit>(p, std::min(kBlock, end - scanned_), '\r', cr_at_);
+      if (head == 0 && end - line_start_ > kLongestFileLine) break;
+      if (head != 0 && scanned_ + static_cast<size_t>(__builtin_ctzll(head)) - line_start_ >
+                           kLongestFileLine) {
+        break;
+      }
+      crs_ += count;
+      last_cr_ = scanned_ + LastCr<kUnit>(p, end - scanned_, cr_at_);
+      line_start_ = last_cr_ + kUnit;
+    }
+    if (end - line_start_ > kLongestFileLine) break;
+    scanned_ = end;
+  }
   FoundCrs found(ends_);
   // Kept in locals while the blocks go by.
   size_t crs_count = crs_;
