@@ -106,6 +106,7 @@ constexpr std::pair<Said, const char*> kPhrases[] = {
     {Said::kHelpSettings,
      "Tab: по полям. Введите число. Пробел: переключатель. Enter: принять. "
      "Escape: закрыть без изменений."},
+    {Said::kReady, "Чтец. "},
 };
 
 std::array<std::string, std::size(kPhrases)> Converted() {

@@ -113,6 +113,7 @@ enum class Said {
   kNotANumber,  // "не число: ", then the field
   kDefaultsShown,
   kHelpSettings,
+  kReady,  // "Чтец. ", the program ready, before the book and the page
 };
 
 const std::string& Phrase(Said which);
