@@ -110,24 +110,32 @@ class ListenerX11Test : public ::testing::Test {
     return said;
   }
 
+
+  // The voice, then the reader, its window given the keyboard.
+  void StartVoiceAndReader() {
+    log_ = folder_ / "voice.log";
+    ASSERT_TRUE(voice_.Spawn({(folder_ / "chtets-voice").string(), "-o", "--log", log_.string()},
+                             env_, (folder_ / "voice.err").string()));
+    ASSERT_TRUE(
+        keys_.PumpUntil([&] { return testing::CountOf(ReadVoiceLog(log_), "ready") == 1; }))
+        << Log("voice.err");
+    ASSERT_TRUE(
+        reader_.Spawn({(folder_ / "chtets").string()}, env_, (folder_ / "reader.log").string()));
+    window_ = keys_.FindWindow("chtets");
+    ASSERT_NE(window_, 0u) << Log("reader.log");
+    keys_.Focus(window_);
+  }
+
   XServer server_;
   SpeechStandIn keys_;
   fs::path folder_, runtime_, log_;
   std::vector<std::string> env_;
   Child voice_, reader_;
+  SpeechStandIn::XWindow window_ = 0;
 };
 
 TEST_F(ListenerX11Test, OpensABookTwoFoldersAwayReadsItAndHearsEveryStep) {
-  log_ = folder_ / "voice.log";
-  ASSERT_TRUE(voice_.Spawn({(folder_ / "chtets-voice").string(), "-o", "--log", log_.string()},
-                           env_, (folder_ / "voice.err").string()));
-  ASSERT_TRUE(keys_.PumpUntil([&] { return testing::CountOf(ReadVoiceLog(log_), "ready") == 1; }))
-      << Log("voice.err");
-  ASSERT_TRUE(
-      reader_.Spawn({(folder_ / "chtets").string()}, env_, (folder_ / "reader.log").string()));
-  const SpeechStandIn::XWindow window = keys_.FindWindow("chtets");
-  ASSERT_NE(window, 0u) << Log("reader.log");
-  keys_.Focus(window);
+  StartVoiceAndReader();
 
   // Nine keys from the main window to the book, each step heard.
   const struct {
@@ -147,14 +155,6 @@ TEST_F(ListenerX11Test, OpensABookTwoFoldersAwayReadsItAndHearsEveryStep) {
   };
   for (const auto& step : kOpening) {
     EXPECT_EQ(Heard(step.key, step.heard, step.modifiers), step.heard) << Log("reader.log");
-    // The dialog says where it is as it opens; its keys go to it once it
-    // holds the focus, which a loaded machine may give it a moment later.
-    if (step.key == XK_n) {
-      EXPECT_TRUE(keys_.PumpUntil([&] {
-        const SpeechStandIn::XWindow focused = keys_.FocusedTopLevel();
-        return focused != 0 && focused != window;
-      }));
-    }
   }
 
   // Enter reads the first page; Enter again stops; then page, status, switch.
@@ -182,6 +182,17 @@ TEST_F(ListenerX11Test, OpensABookTwoFoldersAwayReadsItAndHearsEveryStep) {
   const size_t rates = testing::CountOf(ReadVoiceLog(log_), "rate");
   EXPECT_EQ(Heard(XK_F10, "скорость "), "скорость 110 %");
   EXPECT_GT(testing::CountOf(ReadVoiceLog(log_), "rate"), rates);
+}
+
+// Keys pressed at once after N, before the open dialog holds the keyboard
+// focus, go to the dialog in their order, not to the main window under it.
+TEST_F(ListenerX11Test, KeysPressedRightAfterOpeningReachTheOpenDialog) {
+  StartVoiceAndReader();
+  keys_.Press(XK_n);
+  keys_.Press(XK_Tab);  // from the books to the folders
+  keys_.Press(XK_f);    // the folder "fiction" found by its letter
+  EXPECT_EQ(Heard(XK_Return, "папка fiction, книг: 0"), "папка fiction, книг: 0")
+      << Log("reader.log");
 }
 
 // S starts the voice, which has not yet taken its hot key when the reader
