@@ -83,8 +83,10 @@ void SayWhatWaits(Reader& r) {
 }
 
 void SayReady(Reader& r) {
-  if (r.st.Quiet != kFalse) return;
-  SayOnceVoiceListens(r, ReadyPhrase(r.st));
+  if (r.st.Quiet != kFalse || r.st.Stopped == kFalse) return;
+  // A book that did not open is named with the reason, not as if shown.
+  SayOnceVoiceListens(r, r.text_not_loaded ? Phrase(Said::kReady) + OpenFailure(r.st, r.st.TextPath)
+                                           : ReadyPhrase(r.st));
   r.ready_waits = !r.said_once_voice_listens.empty();
 }
 

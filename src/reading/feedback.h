@@ -50,8 +50,9 @@ std::string Status(const ReaderState& st);
 std::string ReadyPhrase(const ReaderState& st);
 
 // The program is ready: its ReadyPhrase is said once the voice listens
-// (SayOnceVoiceListens); nothing while Quiet. It is dropped by a key or a
-// command that comes first (DropReady) and never said into a page being read.
+// (SayOnceVoiceListens); for a book that did not open, "Чтец. " and its
+// OpenFailure. Nothing while Quiet. It is dropped by a key or a command that
+// comes first (DropReady) and never said into a page being read.
 void SayReady(Reader& r);
 
 // The listener has asked for something: the ReadyPhrase, if it still waits,

@@ -76,6 +76,16 @@ TEST_F(ReadyPhraseTest, WithoutALinkTheWaitsEndSaysItThroughTheClipboard) {
   EXPECT_EQ(Cp1251ToUtf8(w.keys.heard[0]), "Чтец. book, страница 4 из 8");
 }
 
+// The book of the last run is gone: its name and why, not a page of it.
+TEST_F(ReadyPhraseTest, ABookThatDidNotOpenIsNamedWithTheReason) {
+  w.r.text_not_loaded = true;
+  w.st.TextPath = w.st.AppDir + "gone.txt";
+  SayReady(w.r);
+  SayWhatWaits(w.r);
+  ASSERT_EQ(w.keys.heard.size(), 1u);
+  EXPECT_EQ(Cp1251ToUtf8(w.keys.heard[0]), "Чтец. gone. не открылась: нет такого файла");
+}
+
 TEST_F(ReadyPhraseTest, QuietSaysNothing) {
   w.st.Quiet = kTrue;
   SayReady(w.r);
