@@ -126,6 +126,16 @@ class ListenerX11Test : public ::testing::Test {
     keys_.Focus(window_);
   }
 
+  // The reader starts its folder's chtets-voice: here one that logs.
+  void LogTheVoiceTheReaderStarts() {
+    log_ = folder_ / "voice.log";
+    fs::rename(folder_ / "chtets-voice", folder_ / "chtets-voice-logged");
+    std::ofstream(folder_ / "chtets-voice")
+        << "#!/bin/sh\nexec '" << (folder_ / "chtets-voice-logged").string()
+        << "' \"$@\" --log '" << log_.string() << "'\n";
+    fs::permissions(folder_ / "chtets-voice", fs::perms::owner_all);
+  }
+
   XServer server_;
   SpeechStandIn keys_;
   fs::path folder_, runtime_, log_;
@@ -195,16 +205,34 @@ TEST_F(ListenerX11Test, KeysPressedRightAfterOpeningReachTheOpenDialog) {
       << Log("reader.log");
 }
 
+// With "Auto KIV" the reader starts the voice as it starts, and says where
+// the listener is as soon as the voice listens, not seconds later.
+TEST_F(ListenerX11Test, StartedWithItsVoiceTheReaderSaysTheBookAndThePageOnceReady) {
+  ReaderState st;
+  st.AppDir = folder_.string() + "/";
+  LoadSettings(st);
+  st.AutoStart = kTrue;
+  SaveSettings(st);
+  LogTheVoiceTheReaderStarts();
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_TRUE(
+      reader_.Spawn({(folder_ / "chtets").string()}, env_, (folder_ / "reader.log").string()));
+  std::string said;
+  ASSERT_TRUE(keys_.PumpUntil([&] {
+    const std::vector<LogLine> log = ReadVoiceLog(log_);
+    const LogLine* say = testing::NthOf(log, "say", 0);
+    said = say != nullptr && say->size() > 4 ? (*say)[4] : "";
+    return !said.empty();
+  })) << Log("reader.log");
+  EXPECT_EQ(said, "Чтец. cur, страница 1 из 1");
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(4))
+      << "said once the voice listened, before the wait for it ran out";
+}
+
 // S starts the voice, which has not yet taken its hot key when the reader
 // tells of it: that is said once the voice listens, not pressed into nothing.
 TEST_F(ListenerX11Test, TheVoiceStartedBySHearsThatItWasStarted) {
-  log_ = folder_ / "voice.log";
-  // The reader starts its folder's chtets-voice, here with a log.
-  fs::rename(folder_ / "chtets-voice", folder_ / "chtets-voice-logged");
-  std::ofstream(folder_ / "chtets-voice")
-      << "#!/bin/sh\nexec '" << (folder_ / "chtets-voice-logged").string() << "' \"$@\" --log '"
-      << log_.string() << "'\n";
-  fs::permissions(folder_ / "chtets-voice", fs::perms::owner_all);
+  LogTheVoiceTheReaderStarts();
   ASSERT_TRUE(
       reader_.Spawn({(folder_ / "chtets").string()}, env_, (folder_ / "reader.log").string()));
   const SpeechStandIn::XWindow window = keys_.FindWindow("chtets");
