@@ -71,7 +71,7 @@ class ListenerX11Test : public ::testing::Test {
   // lib/cur.txt is open; war.txt lies two folders down, beside other books
   // and folders to pass over.
   void WriteLibrary() {
-    Write("lib/cur.txt", "Текущая книга.\r\n");
+    Write("lib/cur.txt", "Текущая книга, see here.\r\n");
     Write("lib/essays/x.txt", "Очерк.\r\n");
     Write("lib/fiction/english/y.txt", "Story.\r\n");
     Write("lib/fiction/russian/anna.txt", "Анна.\r\n");
@@ -203,6 +203,19 @@ TEST_F(ListenerX11Test, KeysPressedRightAfterOpeningReachTheOpenDialog) {
   keys_.Press(XK_f);    // the folder "fiction" found by its letter
   EXPECT_EQ(Heard(XK_Return, "папка fiction, книг: 0"), "папка fiction, книг: 0")
       << Log("reader.log");
+}
+
+// Typed at once after F, before the search box holds the keyboard focus,
+// the letters go into the box: none runs a command of the main window (S
+// would start the speech program, E the editor).
+TEST_F(ListenerX11Test, LettersTypedRightAfterFGoIntoTheSearchBox) {
+  StartVoiceAndReader();
+  for (unsigned long key : {XK_f, XK_s, XK_e, XK_e}) keys_.Press(key);
+  EXPECT_EQ(Heard(XK_Return, "see here."), "see here.") << Log("reader.log");
+  for (const LogLine& say : ReadVoiceLog(log_, "say")) {
+    EXPECT_EQ(say[4].find("редактор"), std::string::npos) << say[4];
+    EXPECT_EQ(say[4].find("программа речи"), std::string::npos) << say[4];
+  }
 }
 
 // With "Auto KIV" the reader starts the voice as it starts, and says where
