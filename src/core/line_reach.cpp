@@ -111,10 +111,13 @@ class FoundCrs {
   FoundCrs& operator=(const FoundCrs&) = delete;
 
   // The CRs of a block's mask, the block at `at`.
-  void Add(uint64_t crs, size_t at) {
-    if (ends_ == nullptr) return;
+  // Returns how many there were.
+  size_t Add(uint64_t crs, size_t at) {
+    if (ends_ == nullptr) return Ones(crs);
     if (n_ + kBlock > kKept) Flush();
+    const size_t from = n_;
     for (; crs != 0; crs &= crs - 1) kept_[n_++] = at + static_cast<size_t>(__builtin_ctzll(crs));
+    return n_ - from;
   }
 
   void Flush() {
@@ -202,11 +205,10 @@ bool LineReach::ScanUnits(std::string_view bytes, size_t base) {
     uint64_t crs = UnitsEqual<kUnit>(p, n, '\r', cr_at_);
     if (!first_line_) {
       if (crs == 0) continue;
-      const size_t count = Ones(crs);
+      // Far enough from the last line that no block can reach it.
       const size_t first = at + static_cast<size_t>(__builtin_ctzll(crs));
-      if (crs_count + count < lines && first - line_start <= kLongestFileLine) {
-        found.Add(crs, at);
-        crs_count += count;
+      if (crs_count + kBlock < lines && first - line_start <= kLongestFileLine) {
+        crs_count += found.Add(crs, at);
         last_cr = at + static_cast<size_t>(63 - __builtin_clzll(crs));
         line_start = last_cr + kUnit;
         continue;
