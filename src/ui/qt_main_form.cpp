@@ -63,13 +63,16 @@ void QtMainForm::SetCaretPosition(int32_t pos) {
 
 void QtMainForm::MoveReadingMark(int32_t pos) {
   TextBox* box = controls_.Text1;
-  mark_ = std::clamp(pos, 0, TextLength());
+  pos = std::clamp(pos, 0, TextLength());
+  // Most ticks find the mark where the last one left it.
+  if (mark_shown_ && pos == mark_) return;
+  mark_ = pos;
   QTextEdit::ExtraSelection word;
   word.cursor = QTextCursor(box->document());
   word.cursor.setPosition(caret_map_.ToWidget(mark_));
   word.cursor.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
-  // Twenty ticks a second mostly stay in the word already marked: repainting
-  // it each time would cost more than all else the reading does.
+  // CR LF is one character in the box: the mark may have moved without the
+  // marked characters changing.
   const int start = word.cursor.anchor();
   const int end = word.cursor.position();
   if (mark_shown_ && start == mark_word_start_ && end == mark_word_end_) return;

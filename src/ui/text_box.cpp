@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <algorithm>
 
 namespace chtets {
@@ -34,6 +36,13 @@ void TextBox::ShowPage(QString page) {
   setWordWrapMode(longest_word > kLongestWord ? QTextOption::WrapAnywhere
                                               : QTextOption::WrapAtWordBoundaryOrAnywhere);
   setPlainText(page);
+  // A line's shaped glyphs are otherwise thrown away after every paint, so
+  // each move of the reading mark shaped its line twice more (the word's end,
+  // the repaint): most of what reading costs. Kept, they cost a few tens of bytes a
+  // character; a line longer than any a page is made of stays as it was.
+  for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+    if (block.length() <= kLongestCachedLine) block.layout()->setCacheEnabled(true);
+  }
 }
 
 void TextBox::keyPressEvent(QKeyEvent* event) {

@@ -19,6 +19,8 @@ class TextBox : public QPlainTextEdit {
 
   // A page with a word longer than this is broken anywhere, not at words.
   static constexpr qsizetype kLongestWord = 1000;
+  // Lines up to this long keep their glyphs laid out between paints.
+  static constexpr int kLongestCachedLine = 1 << 16;
 
   // Shows page, the caret at its start. CR, LF and tab keep their meaning;
   // every other control character becomes a space, one for one, so that
