@@ -14,9 +14,6 @@ size_t IndexOf(Caption which) { return static_cast<size_t>(which); }
 size_t IndexOf(Check which) { return static_cast<size_t>(which); }
 size_t IndexOf(Timer which) { return static_cast<size_t>(which); }
 
-// The word being read, behind the light text on black.
-const QColor kMarkBackground(0x30, 0x50, 0x80);
-
 int TwipsToPixels(int32_t twips) {
   return static_cast<int>(std::lround(static_cast<double>(twips) / kTwipsPerPixel));
 }
@@ -67,22 +64,13 @@ void QtMainForm::MoveReadingMark(int32_t pos) {
   // Most ticks find the mark where the last one left it.
   if (mark_shown_ && pos == mark_) return;
   mark_ = pos;
-  QTextEdit::ExtraSelection word;
-  word.cursor = QTextCursor(box->document());
-  word.cursor.setPosition(caret_map_.ToWidget(mark_));
-  word.cursor.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
-  // CR LF is one character in the box: the mark may have moved without the
-  // marked characters changing.
-  const int start = word.cursor.anchor();
-  const int end = word.cursor.position();
-  if (mark_shown_ && start == mark_word_start_ && end == mark_word_end_) return;
   mark_shown_ = true;
-  mark_word_start_ = start;
-  mark_word_end_ = end;
-  word.format.setBackground(kMarkBackground);
-  box->setExtraSelections({word});
+  QTextCursor word(box->document());
+  word.setPosition(caret_map_.ToWidget(mark_));
+  word.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+  box->ShowMark(word.anchor(), word.position());
   // In view as the caret would be, one line at a time.
-  const QRect place = box->cursorRect(word.cursor);
+  const QRect place = box->cursorRect(word);
   const int line = std::max(1, box->fontMetrics().lineSpacing());
   if (place.top() < 0 || place.bottom() > box->viewport()->height()) {
     box->verticalScrollBar()->setValue(box->verticalScrollBar()->value() + place.top() / line);
@@ -96,7 +84,7 @@ void QtMainForm::PlaceCaretAtMark() {
 void QtMainForm::HideMark() {
   if (!mark_shown_) return;
   mark_shown_ = false;
-  controls_.Text1->setExtraSelections({});
+  controls_.Text1->ShowMark(0, 0);
 }
 
 std::string QtMainForm::SelectedText() const {

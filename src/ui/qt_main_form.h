@@ -55,10 +55,6 @@ class QtMainForm : public MainForm {
   // The reading mark, when it stands in for the caret.
   int32_t mark_ = 0;
   bool mark_shown_ = false;
-  // The word the shown mark covers, in the widget's positions: a mark moved
-  // within it changes nothing on the screen.
-  int mark_word_start_ = -1;
-  int mark_word_end_ = -1;
   bool moving_caret_ = false;
   CaretMap caret_map_;
   // The captions as given, so that a text reads back exactly.
