@@ -27,6 +27,7 @@ QtMainForm::QtMainForm(QWidget* window, const MainWindowControls& controls)
     captions_[IndexOf(which)] = FromQString(controls_.labels[IndexOf(which)]->text());
   }
   captions_[IndexOf(Caption::Command2)] = FromQString(controls_.Command2->text());
+  for (size_t i = 0; i < intervals_.size(); ++i) intervals_[i] = controls_.timers[i]->interval();
   // The listener moved the caret: it is the place again, not the mark.
   QObject::connect(controls_.Text1, &QPlainTextEdit::cursorPositionChanged, controls_.Text1,
                    [this] {
@@ -122,6 +123,7 @@ void QtMainForm::FocusCheck(Check which) {
 void QtMainForm::SetTimerEnabled(Timer which, bool enabled) {
   QTimer* timer = controls_.timers[IndexOf(which)];
   if (enabled) {
+    timer->setInterval(intervals_[IndexOf(which)]);
     timer->start();
   } else {
     timer->stop();
