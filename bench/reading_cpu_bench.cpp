@@ -9,7 +9,9 @@
 // CPU time is the sum of the run time of every thread of the process, in
 // nanoseconds (/proc/PID/task/*/schedstat), checked against the process's
 // own user + system time (/proc/PID/stat, in clock ticks). The time column
-// is the reader's CPU time; the counters give both figures and their ratio.
+// is the reader's CPU time; the counters give both figures, their ratio,
+// how often each process woke (its threads' voluntary context switches) and
+// the words the voice said in the window.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
