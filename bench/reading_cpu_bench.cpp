@@ -1,6 +1,8 @@
 // The processor time reading costs, end to end: the real reader (build/bin)
 // under an Xvfb of its own reads a story through the link to chtets-voice
-// (its test engine: espeak-ng without sound, every word reported), and over
+// (its test engine: espeak-ng without sound, every word reported), or with
+// link:0 through the clipboard and Scroll Lock as with any speech program,
+// the mark then moved by the reader's estimate; and over
 // a window of SECONDS the reader's CPU time is taken beside that of a bare Qt
 // program (bare_timer_program: a shown window and a 50 ms timer) running on
 // the same display through the same seconds. The window opens a few seconds
@@ -123,8 +125,9 @@ bool WriteFolder(const fs::path& folder) {
   return SaveSettings(st).ok();
 }
 
-void BM_ReadingCpuThroughTheLink(benchmark::State& state) {
+void BM_ReadingCpu(benchmark::State& state) {
   const auto window = std::chrono::seconds(state.range(0));
+  const bool linked = state.range(1) == 1;
   TempDir folder("reading-cpu");
   TempDir runtime("reading-cpu-runtime");
   fs::permissions(runtime.path(), fs::perms::owner_all);
@@ -144,7 +147,9 @@ void BM_ReadingCpuThroughTheLink(benchmark::State& state) {
                                                         {"HOME", folder.path().string()}},
                                                        {"DBUS_SESSION_BUS_ADDRESS"});
   const fs::path log = runtime / "voice.log";
-  auto said = [&] { return CountOf(ReadVoiceLog(log), "word"); };
+  // Over the link the voice reports every word; through the clipboard it
+  // takes each page as a text.
+  auto said = [&] { return CountOf(ReadVoiceLog(log), linked ? "word" : "text"); };
   Child voice;
   Child reader;
   Child bare;
@@ -155,14 +160,20 @@ void BM_ReadingCpuThroughTheLink(benchmark::State& state) {
     state.SkipWithError("the voice did not start");
     return;
   }
-  if (!reader.Spawn({(folder / "chtets").string()}, env, (runtime / "reader.err").string()) ||
+  std::vector<std::string> reader_env = env;
+  // A link the reader cannot reach: it speaks through the clipboard and
+  // Scroll Lock, and the mark follows its estimate of the voice.
+  if (!linked) reader_env.push_back("CHTETS_VOICE_SOCKET=" + (runtime / "elsewhere.sock").string());
+  if (!reader.Spawn({(folder / "chtets").string()}, reader_env,
+                    (runtime / "reader.err").string()) ||
       !bare.Spawn({CHTETS_BARE_TIMER_PROGRAM}, env, (runtime / "bare.err").string())) {
     state.SkipWithError("the reader or the bare program could not be started");
     return;
   }
   const auto shown = keys.FindWindow("chtets");
-  if (shown == 0 ||
-      !keys.PumpUntil([&] { return ReadFile(log).find("\tup") != std::string::npos; })) {
+  if (shown == 0 || (linked && !keys.PumpUntil([&] {
+                       return ReadFile(log).find("\tup") != std::string::npos;
+                     }))) {
     state.SkipWithError("the reader did not show or did not link");
     return;
   }
@@ -197,7 +208,7 @@ void BM_ReadingCpuThroughTheLink(benchmark::State& state) {
     bare_sleeps = bare_after.sleeps - bare_before.sleeps;
     state.SetIterationTime(reader_cpu);
   }
-  if (reader_cpu <= 0 || bare_cpu <= 0 || words == 0) {
+  if (reader_cpu <= 0 || bare_cpu <= 0 || (linked && words == 0)) {
     state.SkipWithError("a process ended, or the voice stopped reading, within the window");
     return;
   }
@@ -208,15 +219,18 @@ void BM_ReadingCpuThroughTheLink(benchmark::State& state) {
   state.counters["bare_stat_ms"] = 1000 * bare_stat;
   state.counters["reader_wakeups"] = reader_sleeps;
   state.counters["bare_wakeups"] = bare_sleeps;
-  // The words heard in the window, to show that reading went on throughout.
-  state.counters["words"] = static_cast<double>(words);
+  // The words (through the clipboard: pages) the voice took in the window,
+  // to show that reading went on throughout.
+  state.counters[linked ? "words" : "pages"] = static_cast<double>(words);
   keys.RequestClose(shown);
   reader.WaitForExit();
 }
-BENCHMARK(BM_ReadingCpuThroughTheLink)
-    ->ArgName("seconds")
-    ->Arg(60)
-    ->Arg(15)
+BENCHMARK(BM_ReadingCpu)
+    ->ArgNames({"seconds", "link"})
+    ->Args({60, 1})
+    ->Args({15, 1})
+    ->Args({60, 0})
+    ->Args({15, 0})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
