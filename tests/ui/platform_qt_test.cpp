@@ -143,12 +143,12 @@ TEST(SystemClockTest, ReadsTheLocalTimeOfTheZone) {
   const std::string before = qEnvironmentVariable("TZ").toStdString();
   const bool had_zone = qEnvironmentVariableIsSet("TZ");
   for (const char* zone : {"UTC0", "MSK-3", "NST3:30", "NPT-5:45", "HST10"}) {
-    qputenv("TZ", zone);
-    tzset();
+    qputenv("TZ", zone);  // read by the clock itself, as a changed zone would be
     SystemClock clock;
     for (int reading = 0; reading < 3; ++reading) {
+      const double ours = clock.SecondsSinceMidnight();
       const double qt = QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
-      double apart = std::fabs(clock.SecondsSinceMidnight() - qt);
+      double apart = std::fabs(ours - qt);
       apart = std::min(apart, 86400 - apart);  // midnight between the two readings
       EXPECT_LT(apart, 0.1) << zone;
     }
