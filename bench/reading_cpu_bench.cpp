@@ -12,8 +12,9 @@
 // nanoseconds (/proc/PID/task/*/schedstat), checked against the process's
 // own user + system time (/proc/PID/stat, in clock ticks). The time column
 // is the reader's CPU time; the counters give both figures, their ratio,
-// how often each process woke (its threads' voluntary context switches) and
-// the words the voice said in the window.
+// how often each process woke (its threads' voluntary context switches),
+// the reader's resident memory at the end and the words the voice said in
+// the window.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -97,6 +98,15 @@ double Sleeps(pid_t pid) {
     }
   }
   return sleeps;
+}
+
+// The resident memory of pid now, in kB; negative when it cannot be read.
+double ResidentKb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6));
+  }
+  return -1;
 }
 
 struct Sample {
@@ -217,6 +227,7 @@ void BM_ReadingCpu(benchmark::State& state) {
   state.counters["ratio"] = reader_cpu / bare_cpu;
   state.counters["reader_stat_ms"] = 1000 * reader_stat;
   state.counters["bare_stat_ms"] = 1000 * bare_stat;
+  state.counters["reader_rss_kb"] = ResidentKb(reader.pid());
   state.counters["reader_wakeups"] = reader_sleeps;
   state.counters["bare_wakeups"] = bare_sleeps;
   // The words (through the clipboard: pages) the voice took in the window,
