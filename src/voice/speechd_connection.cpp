@@ -61,7 +61,7 @@ void OnMark(size_t message, size_t /*client*/, SPDNotificationType /*state*/, ch
 
 SpeechdConnection::SpeechdConnection(SpeechdEngine::Reports reports,
                                      std::chrono::milliseconds patience)
-    : reports_(std::move(reports)), watchdog_(patience, [this, patience] {
+    : reports_(std::move(reports)), patience_(patience), watchdog_(patience, [this, patience] {
         Lose("speech-dispatcher did not answer for " + Seconds(patience) + " s");
       }) {}
 
@@ -73,7 +73,7 @@ void SpeechdConnection::Work(std::shared_ptr<SpeechdConnection> self) {
   sigemptyset(&pipe);
   sigaddset(&pipe, SIGPIPE);
   pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
-  if (self->Connect()) {
+  if (self->Connect() && self->ListVoices()) {
     for (;;) {
       std::deque<SpeechdEvent> events;
       std::optional<SpeechdRequest> request;
@@ -96,6 +96,7 @@ void SpeechdConnection::Work(std::shared_ptr<SpeechdConnection> self) {
     if (!self->watchdog_.Expired()) self->Close();
   }
   Unroute(self.get());
+  self->VoicesListed({});  // no-op once listed
   std::lock_guard<std::mutex> lock(self->mu_);
   self->finished_ = true;
   self->changed_.notify_all();
@@ -129,6 +130,10 @@ bool SpeechdConnection::Connect() {
     failed |= spd_set_language(connection_, "ru");
     // Before any rate is set: the one the listener's settings give.
     listener_rate_ = spd_get_voice_rate(connection_);
+    if (char* module = spd_get_output_module(connection_)) {
+      default_module_ = module;
+      std::free(module);
+    }
   });
   if (!answered) return false;
   if (failed != 0) {
@@ -137,6 +142,76 @@ bool SpeechdConnection::Connect() {
     return false;
   }
   return true;
+}
+
+bool SpeechdConnection::ListVoices() {
+  SPDConnection* lister = nullptr;
+  if (!Watched([&] {
+        lister = spd_open2("chtets-voice", "voices", nullptr, SPD_MODE_SINGLE, nullptr, 0, nullptr);
+      })) {
+    return false;
+  }
+  if (lister == nullptr) {
+    std::fprintf(stderr, "chtets-voice: speech-dispatcher's voices cannot be listed\n");
+    VoicesListed({});
+    return true;
+  }
+  std::vector<VoiceName> voices;
+  char** modules = nullptr;
+  bool answered = Watched([&] { modules = spd_list_modules(lister); });
+  for (char** module = modules; answered && module != nullptr && *module != nullptr; ++module) {
+    // Each call on its own: a module may take its while to start.
+    int failed = 0;
+    SPDVoice** listed = nullptr;
+    answered = Watched([&] { failed = spd_set_output_module(lister, *module); }) &&
+               (failed != 0 || Watched([&] { listed = spd_list_synthesis_voices(lister); }));
+    for (SPDVoice** v = listed; v != nullptr && *v != nullptr; ++v) {
+      if ((*v)->name == nullptr) continue;
+      voices.push_back({std::string(*module) + "/" + (*v)->name,
+                        (*v)->language != nullptr ? (*v)->language : ""});
+    }
+    if (listed != nullptr) free_spd_voices(listed);
+  }
+  if (modules != nullptr) free_spd_modules(modules);
+  if (!answered) return false;
+  if (!Watched([&] { spd_close(lister); })) return false;
+  VoicesListed(std::move(voices));
+  return true;
+}
+
+void SpeechdConnection::VoicesListed(std::vector<VoiceName> voices) {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (listed_) return;
+  listed_ = true;
+  voices_ = std::move(voices);
+  changed_.notify_all();
+}
+
+std::vector<VoiceName> SpeechdConnection::Voices() {
+  std::unique_lock<std::mutex> lock(mu_);
+  changed_.wait_for(lock, 2 * patience_, [this] { return listed_; });
+  return voices_;
+}
+
+bool SpeechdConnection::ApplyVoice(const std::string& name) {
+  const size_t slash = name.find('/');
+  int failed = 0;
+  const bool answered = Watched([&] {
+    if (name.empty()) {
+      // Back to what the listener's settings give: their module, and the
+      // voice a voice type selects rather than a named one.
+      if (!default_module_.empty()) failed |= spd_set_output_module(connection_, default_module_.c_str());
+      failed |= spd_set_voice_type(connection_, SPD_MALE1);
+      failed |= spd_set_language(connection_, "ru");
+    } else {
+      failed |= spd_set_output_module(connection_, name.substr(0, slash).c_str());
+      failed |= spd_set_synthesis_voice(connection_, name.substr(slash + 1).c_str());
+    }
+  });
+  if (answered && failed != 0) {
+    std::fprintf(stderr, "chtets-voice: speech-dispatcher refused the voice %s\n", name.c_str());
+  }
+  return answered;
 }
 
 void SpeechdConnection::Handle(const SpeechdEvent& event) {
@@ -167,6 +242,7 @@ bool SpeechdConnection::Do(const SpeechdRequest& request) {
     pieces_.clear();
     return Watched([&] { spd_cancel(connection_); });
   }
+  if (request.kind == SpeechdRequest::kVoice) return ApplyVoice(request.text);
   if (request.kind == SpeechdRequest::kSpeed) {
     const int rate = request.speed.fixed_for_estimate
                          ? kSpeechdRate
@@ -195,6 +271,8 @@ void SpeechdConnection::Lose(const std::string& why) {
   std::lock_guard<std::mutex> lock(report_mu_);
   if (lost_ || silenced_) return;
   lost_ = true;
+  // Before the report: whoever waits for the voices may hold what it takes.
+  VoicesListed({});
   reports_.lost(why);
 }
 

@@ -48,6 +48,17 @@ void SpeechdEngine::SetSpeed(const Speed& speed) {
   connection_->Queue({SpeechdRequest::kSpeed, 0, {}, speed});
 }
 
+std::vector<VoiceName> SpeechdEngine::Voices() { return connection_->Voices(); }
+
+bool SpeechdEngine::SetVoice(const std::string& name) {
+  if (!name.empty() && name.find('/') == std::string::npos) return false;
+  // The default left alone keeps the listener's own voice type.
+  if (name == voice_) return true;
+  voice_ = name;
+  connection_->Queue({SpeechdRequest::kVoice, 0, name, {}});
+  return true;
+}
+
 void SpeechdEngine::Cancel() {
   connection_->DropSpeech();
   connection_->Queue({SpeechdRequest::kCancel, 0, {}, {}});

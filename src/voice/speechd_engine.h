@@ -85,10 +85,19 @@ class SpeechdEngine : public SpeechEngine {
   // was given by the listener's settings, times percent (SpeechdRateFor).
   void SetSpeed(const Speed& speed) override;
 
+  // Every output module's voices, named "MODULE/VOICE" (the service's own
+  // names, "espeak-ng/russian"), with the language the module gives. Waits,
+  // a few seconds at most, for the service to list them after connecting.
+  std::vector<VoiceName> Voices() override;
+  // Sets the module and voice for the next pieces on; empty: back to those
+  // the listener's settings give. Takes any name of the MODULE/VOICE form.
+  bool SetVoice(const std::string& name) override;
+
  private:
   // Shared with the worker, which may outlive the engine.
   std::shared_ptr<SpeechdConnection> connection_;
   std::thread worker_;
+  std::string voice_;  // the last set
 };
 
 }  // namespace chtets::voice

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -52,6 +55,61 @@ TEST(VoiceSpeechdLinkedTest, TheWordsOfAWholeTextComeFromSpeechDispatchersMarks)
   EXPECT_EQ(words, (std::vector<std::string>{"Привет", "мир", "Как", "дела"}));
   EXPECT_GT(session.LoudSamples(), 1000u);
 
+  voice.Terminate();
+  EXPECT_EQ(voice.WaitForExit(), std::optional<int>(0));
+}
+
+// Everything the daemon wrote to its logs, its modules' logs included.
+std::string DaemonLogs(const std::string& folder) {
+  std::string all;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() != ".log") continue;
+    std::ifstream in(entry.path());
+    std::stringstream text;
+    text << in.rdbuf();
+    all += text.str();
+  }
+  return all;
+}
+
+// The voice menu over the link: the daemon's own modules and voices, Russian
+// first, and a chosen one used for the text after it and kept for the next run.
+TEST(VoiceSpeechdLinkedTest, TheDaemonsVoicesAreListedAndAChosenOneSpeaks) {
+  testing::SpeechdSession session;
+  std::string why;
+  if (!session.Start(&why)) GTEST_SKIP() << "no speech-dispatcher session: " << why;
+  testing::TempDir dir("voice-speechd-voices");
+  std::map<std::string, std::string> env = session.Variables();
+  env["XDG_CONFIG_HOME"] = (dir / "config").string();
+  const auto run = [&](testing::Child& voice, LinkReader& reader) {
+    ASSERT_TRUE(voice.Spawn({std::string(CHTETS_BIN_DIR) + "/chtets-voice", "-o"},
+                            testing::EnvironmentWith(env, {"DISPLAY", "CHTETS_VOICE_SOCKET"}),
+                            (dir / "voice.err").string()));
+    ASSERT_TRUE(reader.Connect(
+        link::SocketPath(nullptr, env.at("XDG_RUNTIME_DIR").c_str(), getuid(), nullptr)));
+    ASSERT_TRUE(reader.Hello());
+  };
+  testing::Child voice;
+  LinkReader reader;
+  run(voice, reader);
+  ASSERT_TRUE(reader.Send("voices\n"));
+  std::vector<link::Message> voices;
+  for (const std::string& line : reader.Until("voices-end")) {
+    const std::optional<link::Message> m = link::Parse(line);
+    if (m && m->kind == link::Kind::kVoice) voices.push_back(*m);
+  }
+  ASSERT_FALSE(voices.empty()) << testing::ReadFile(dir / "voice.err");
+  const link::Message first = voices.front();
+  EXPECT_EQ(first.name.rfind("espeak-ng/", 0), 0u) << first.name;
+  EXPECT_EQ(first.text.rfind("ru", 0), 0u) << first.text;
+
+  ASSERT_TRUE(reader.Send("choose\t" + first.name + "\n"));
+  EXPECT_EQ(reader.Next(), std::optional<std::string>("chosen\t" + first.name));
+  ASSERT_TRUE(reader.Speak(5, "Привет."));
+  ASSERT_FALSE(reader.Until("end\t5").empty()) << testing::ReadFile(dir / "voice.err");
+  const std::string logs = DaemonLogs(std::filesystem::path(env.at("XDG_RUNTIME_DIR")).parent_path());
+  const std::string voice_name = first.name.substr(first.name.find('/') + 1);
+  EXPECT_NE(logs.find(voice_name), std::string::npos) << logs.substr(0, 4000);
   voice.Terminate();
   EXPECT_EQ(voice.WaitForExit(), std::optional<int>(0));
 }
