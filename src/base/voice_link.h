@@ -48,7 +48,12 @@
 //                                 of the word last heard, as soon as it can
 //                                 (no end or cut for it meanwhile)
 //   voice NAME LANGUAGE           one voice, Russian ones first; LANGUAGE as
-//                                 "ru", empty when not known
+//                                 "ru", empty when not known. NAME is
+//                                 SYNTHESISER/VOICE: "espeak-ng/ru+f3" for
+//                                 the voice's own espeak-ng, and the output
+//                                 module and its voice, as speech-dispatcher
+//                                 names them, while it speaks through that
+//                                 ("espeak-ng/Russian")
 //   voices-end                    the last voice line has been sent
 //   chosen NAME                   the voice used from now on (empty: the
 //                                 default, also for a NAME it does not have)

@@ -73,7 +73,7 @@ void SpeechdConnection::Work(std::shared_ptr<SpeechdConnection> self) {
   sigemptyset(&pipe);
   sigaddset(&pipe, SIGPIPE);
   pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
-  if (self->Connect() && self->ListVoices()) {
+  if (self->Connect()) {
     for (;;) {
       std::deque<SpeechdEvent> events;
       std::optional<SpeechdRequest> request;
@@ -166,9 +166,10 @@ bool SpeechdConnection::ListVoices() {
     answered = Watched([&] { failed = spd_set_output_module(lister, *module); }) &&
                (failed != 0 || Watched([&] { listed = spd_list_synthesis_voices(lister); }));
     for (SPDVoice** v = listed; v != nullptr && *v != nullptr; ++v) {
-      if ((*v)->name == nullptr) continue;
-      voices.push_back({std::string(*module) + "/" + (*v)->name,
-                        (*v)->language != nullptr ? (*v)->language : ""});
+      // Only voices that can read the book: espeak-ng alone has thousands.
+      const std::string language = (*v)->language != nullptr ? (*v)->language : "";
+      if ((*v)->name == nullptr || language.rfind("ru", 0) != 0) continue;
+      voices.push_back({std::string(*module) + "/" + (*v)->name, language});
     }
     if (listed != nullptr) free_spd_voices(listed);
   }
@@ -189,6 +190,12 @@ void SpeechdConnection::VoicesListed(std::vector<VoiceName> voices) {
 
 std::vector<VoiceName> SpeechdConnection::Voices() {
   std::unique_lock<std::mutex> lock(mu_);
+  // Listed once, when first asked for: most runs never ask.
+  if (!list_asked_) {
+    list_asked_ = true;
+    requests_.push_back({SpeechdRequest::kList});
+    changed_.notify_all();
+  }
   changed_.wait_for(lock, 2 * patience_, [this] { return listed_; });
   return voices_;
 }
@@ -243,6 +250,7 @@ bool SpeechdConnection::Do(const SpeechdRequest& request) {
     return Watched([&] { spd_cancel(connection_); });
   }
   if (request.kind == SpeechdRequest::kVoice) return ApplyVoice(request.text);
+  if (request.kind == SpeechdRequest::kList) return ListVoices();
   if (request.kind == SpeechdRequest::kSpeed) {
     const int rate = request.speed.fixed_for_estimate
                          ? kSpeechdRate

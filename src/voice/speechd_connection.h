@@ -20,7 +20,7 @@ namespace chtets::voice {
 
 // What the engine asks of its worker.
 struct SpeechdRequest {
-  enum Kind { kSpeak, kCancel, kSpeed, kVoice };
+  enum Kind { kSpeak, kCancel, kSpeed, kVoice, kList };
   Kind kind;
   int id = 0;
   std::string text;
@@ -53,8 +53,8 @@ class SpeechdConnection {
   // Queues a notification of libspeechd's for the worker.
   void Post(SpeechdEvent event);
 
-  // The service's voices, "MODULE/VOICE", once the worker has listed them
-  // (waits for that up to twice the patience); none when it cannot.
+  // The service's voices, "MODULE/VOICE". The worker lists them when first
+  // asked, which waits for that up to twice the patience; none when it cannot.
   std::vector<VoiceName> Voices();
 
   // Asks the worker to end; true when it has within grace. Either way nothing
@@ -102,7 +102,8 @@ class SpeechdConnection {
   int last_id_ = 0;
   bool quit_ = false;
   bool finished_ = false;
-  bool listed_ = false;              // also once the service is given up
+  bool list_asked_ = false;
+  bool listed_ = false;  // also once the service is given up
   std::vector<VoiceName> voices_;
 
   // The worker's own: the connection, and each piece's id and words by the

@@ -85,8 +85,8 @@ class SpeechdEngine : public SpeechEngine {
   // was given by the listener's settings, times percent (SpeechdRateFor).
   void SetSpeed(const Speed& speed) override;
 
-  // Every output module's voices, named "MODULE/VOICE" (the service's own
-  // names, "espeak-ng/russian"), with the language the module gives. Waits,
+  // Every output module's Russian voices, named "MODULE/VOICE" (the service's
+  // own names, "espeak-ng/Russian"), with the language the module gives. Waits,
   // a few seconds at most, for the service to list them after connecting.
   std::vector<VoiceName> Voices() override;
   // Sets the module and voice for the next pieces on; empty: back to those

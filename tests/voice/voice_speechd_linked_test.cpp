@@ -6,10 +6,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -59,19 +57,6 @@ TEST(VoiceSpeechdLinkedTest, TheWordsOfAWholeTextComeFromSpeechDispatchersMarks)
   EXPECT_EQ(voice.WaitForExit(), std::optional<int>(0));
 }
 
-// Everything the daemon wrote to its logs, its modules' logs included.
-std::string DaemonLogs(const std::string& folder) {
-  std::string all;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    if (entry.path().extension() != ".log") continue;
-    std::ifstream in(entry.path());
-    std::stringstream text;
-    text << in.rdbuf();
-    all += text.str();
-  }
-  return all;
-}
-
 // The voice menu over the link: the daemon's own modules and voices, Russian
 // first, and a chosen one used for the text after it and kept for the next run.
 TEST(VoiceSpeechdLinkedTest, TheDaemonsVoicesAreListedAndAChosenOneSpeaks) {
@@ -105,13 +90,28 @@ TEST(VoiceSpeechdLinkedTest, TheDaemonsVoicesAreListedAndAChosenOneSpeaks) {
 
   ASSERT_TRUE(reader.Send("choose\t" + first.name + "\n"));
   EXPECT_EQ(reader.Next(), std::optional<std::string>("chosen\t" + first.name));
+  ASSERT_TRUE(reader.Send("sample\t4\t" + voices.back().name + "\tПривет.\n"));
+  ASSERT_FALSE(reader.Until("end\t4").empty()) << testing::ReadFile(dir / "voice.err");
   ASSERT_TRUE(reader.Speak(5, "Привет."));
   ASSERT_FALSE(reader.Until("end\t5").empty()) << testing::ReadFile(dir / "voice.err");
-  const std::string logs = DaemonLogs(std::filesystem::path(env.at("XDG_RUNTIME_DIR")).parent_path());
-  const std::string voice_name = first.name.substr(first.name.find('/') + 1);
-  EXPECT_NE(logs.find(voice_name), std::string::npos) << logs.substr(0, 4000);
   voice.Terminate();
   EXPECT_EQ(voice.WaitForExit(), std::optional<int>(0));
+  EXPECT_NE(testing::ReadFile(dir / "config/chtets/voice.conf").find("voice=" + first.name),
+            std::string::npos);
+
+  // A kept voice the daemon no longer has: the default, told once.
+  std::ofstream(dir / "config/chtets/voice.conf") << "voice=espeak-ng/Nosuch\n";
+  testing::Child again;
+  LinkReader next;
+  run(again, next);
+  ASSERT_TRUE(next.Speak(6, "Привет."));
+  ASSERT_FALSE(next.Until("end\t6").empty());
+  again.Terminate();
+  EXPECT_EQ(again.WaitForExit(), std::optional<int>(0));
+  const std::string err = testing::ReadFile(dir / "voice.err");
+  const size_t told = err.find("espeak-ng/Nosuch");
+  EXPECT_NE(told, std::string::npos) << err;
+  EXPECT_EQ(err.find("espeak-ng/Nosuch", told + 1), std::string::npos) << err;
 }
 
 }  // namespace
