@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -94,6 +95,17 @@ TEST(VoiceSpeechdLinkedTest, TheDaemonsVoicesAreListedAndAChosenOneSpeaks) {
   ASSERT_FALSE(reader.Until("end\t4").empty()) << testing::ReadFile(dir / "voice.err");
   ASSERT_TRUE(reader.Speak(5, "Привет."));
   ASSERT_FALSE(reader.Until("end\t5").empty()) << testing::ReadFile(dir / "voice.err");
+  // The daemon's log (every command at its level 5): the voice set last
+  // before the text is the one chosen, after the sample's.
+  const std::string log = testing::ReadFile(
+      std::filesystem::path(env.at("XDG_RUNTIME_DIR")).parent_path() / "speech-dispatcher.log");
+  const size_t spoken = log.rfind("Привет.");
+  ASSERT_NE(spoken, std::string::npos);
+  const size_t set = log.rfind("SET SELF SYNTHESIS_VOICE ", spoken);
+  ASSERT_NE(set, std::string::npos);
+  const std::string voice_name = first.name.substr(first.name.find('/') + 1);
+  EXPECT_EQ(log.substr(set, log.find('\r', set) - set), "SET SELF SYNTHESIS_VOICE " + voice_name);
+  EXPECT_NE(log.rfind("SET SELF OUTPUT_MODULE espeak-ng", spoken), std::string::npos);
   voice.Terminate();
   EXPECT_EQ(voice.WaitForExit(), std::optional<int>(0));
   EXPECT_NE(testing::ReadFile(dir / "config/chtets/voice.conf").find("voice=" + first.name),
