@@ -98,6 +98,14 @@ constexpr std::pair<Said, const char*> kPhrases[] = {
     {Said::kLinked, "файл — ссылка на другой файл"},
     {Said::kNotAFile, "на месте файла не файл"},
     {Said::kWriteFault, "ошибка записи"},
+    {Said::kSettingsDialog, "настройки чтения. "},
+    {Said::kSettingsTaken, "настройки приняты"},
+    {Said::kSettingsKept, "настройки не изменены"},
+    {Said::kNotANumber, "не число: "},
+    {Said::kDefaultsShown, "показаны значения по умолчанию, Enter примет их"},
+    {Said::kHelpSettings,
+     "Tab: по полям. Введите число. Пробел: переключатель. Enter: принять. "
+     "Escape: закрыть без изменений."},
 };
 
 std::array<std::string, std::size(kPhrases)> Converted() {

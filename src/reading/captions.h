@@ -107,6 +107,12 @@ enum class Said {
   kLinked,
   kNotAFile,
   kWriteFault,
+  kSettingsDialog,  // the reading settings dialog
+  kSettingsTaken,
+  kSettingsKept,
+  kNotANumber,  // "не число: ", then the field
+  kDefaultsShown,
+  kHelpSettings,
 };
 
 const std::string& Phrase(Said which);

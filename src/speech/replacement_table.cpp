@@ -1,6 +1,7 @@
 #include "speech/replacement_table.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -167,12 +168,18 @@ class PairScan {
   std::vector<int32_t> out_origins_;
 };
 
-// Applies one pair to every occurrence in text and tells index what changed.
-void ApplyPair(std::string& text, std::string_view from, std::string_view to, PieceIndex& index,
+// Below this many pairs a scan of the text per pair costs less than building
+// the piece index that would spare most of the scans.
+constexpr int16_t kIndexedFrom = 64;
+
+// Applies one pair to every occurrence in text and tells index, when there is
+// one, what changed.
+void ApplyPair(std::string& text, std::string_view from, std::string_view to, PieceIndex* index,
                std::vector<int32_t>* origins) {
   // A text replaced by itself changes nothing, wherever the scan goes on.
-  if (from.empty() || from == to || !index.MayContain(from)) return;
-  const size_t anchor = index.RarestOffset(from);
+  if (from.empty() || from == to) return;
+  if (index != nullptr && !index->MayContain(from)) return;
+  const size_t anchor = index != nullptr ? index->RarestOffset(from) : from.size() / 2;
   if (FindFrom(text, from, 0, anchor) == std::string::npos) return;
   const std::string src = std::move(text);
   std::vector<int32_t> src_origins;
@@ -183,12 +190,13 @@ void ApplyPair(std::string& text, std::string_view from, std::string_view to, Pi
       scan.StepOver();
     } else {
       scan.Replace();
-      index.Replaced(from, to);
+      if (index != nullptr) index->Replaced(from, to);
     }
   }
   text = scan.Finish();
   if (origins != nullptr) *origins = scan.TakeOrigins();
-  for (size_t at : scan.changed()) index.PutIn(text, at, to.size());
+  if (index == nullptr) return;
+  for (size_t at : scan.changed()) index->PutIn(text, at, to.size());
 }
 
 }  // namespace
@@ -224,9 +232,10 @@ void ApplyReplacementTable(const ReaderState& st, std::string& text,
                            std::vector<int32_t>* origins) {
   const int16_t count = std::min<int16_t>(st.ReplaceCount, kMaxReplacements);
   if (count <= 0) return;
-  PieceIndex index(text);
+  std::optional<PieceIndex> index;
+  if (count >= kIndexedFrom) index.emplace(text);
   for (int16_t k = 1; k <= count; ++k) {
-    ApplyPair(text, st.ReplaceFrom[k], st.ReplaceTo[k], index, origins);
+    ApplyPair(text, st.ReplaceFrom[k], st.ReplaceTo[k], index ? &*index : nullptr, origins);
   }
 }
 

@@ -8,35 +8,15 @@
 #include "base/cp1251.h"
 #include "core/main_form.h"
 #include "speech/reading_rules.h"
+#include "speech/speech_chars.h"
 #include "speech/replacement_table.h"
 #include "speech/speech_link.h"
 
 namespace chtets {
 namespace {
 
-constexpr unsigned char kEllipsis = 0x85;  // "…" in CP1251
-
 bool IsCyrillic(unsigned char c) { return c >= 0xE0 || c == 0xB8; }  // "а" to "я", "ё"
-bool IsLetter(unsigned char c) { return IsCyrillic(c) || (c >= 'a' && c <= 'z'); }
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-
-bool IsSentenceMark(unsigned char c) {
-  return c == '.' || c == ';' || c == '!' || c == '?' || c == ':' || c == '*';
-}
-bool IsSeparator(unsigned char c) {
-  return c == ' ' || c == '-' || c == ',' || c == '"' || c == '<' || c == '>' || c == '/' ||
-         c == '\\';
-}
-bool IsCopied(unsigned char c) { return c == '\'' || c == '{' || c == '}'; }
-
-// Marks a space may lean against: the space before them goes.
-bool ClosesUp(unsigned char c) {
-  return c == '.' || c == ',' || c == ';' || c == '-' || c == '?' || c == '!' || c == ':' ||
-         c == ')' || c == '(' || c == kEllipsis;
-}
-bool IsCountedMark(unsigned char c) {
-  return c == '.' || c == ';' || c == '!' || c == '?' || c == kEllipsis || c == ':';
-}
 
 // What was written or counted last; the character pass leaves them to the
 // count, which goes on from where the pass stopped.
@@ -60,15 +40,74 @@ struct Traced {
     s += c;
     from.push_back(origin);
   }
-  void Put(std::string_view piece, int32_t origin) {
-    s += piece;
-    from.insert(from.end(), piece.size(), origin);
+  // Character i of the text itself moved down to place w (w <= i), for the
+  // passes that only drop characters and so rewrite the text in place.
+  void MoveDown(size_t w, size_t i) {
+    s[w] = s[i];
+    from[w] = from[i];
   }
-  // Character i of other, with its origin.
-  void Take(const Traced& other, size_t i) { Put(other.s[i], other.from[i]); }
+  void Cut(size_t n) {
+    s.resize(n);
+    from.resize(n);
+  }
 };
 
-void WriteLineBreak(Traced& t, Marks& m, int32_t at) {
+// Writes the spoken characters with runs of spaces written as one (the first
+// of the run, with its origin) and a space put first, with the origin of the
+// first character, so that every word has a space before it.
+//
+// It writes into the text's own buffers, made room for once per character
+// of the page rather than checked at every character written.
+class SpacedWriter {
+ public:
+  // The most one character of the page writes (" процентов " and the space
+  // before the first).
+  static constexpr size_t kMostPerCharacter = 12;
+
+  SpacedWriter(Traced& t, size_t expected) : t_(t) { Grow(expected + kMostPerCharacter); }
+
+  // Leaves the text as long as what was written.
+  void Finish() { t_.Cut(n_); }
+
+  // Room for whatever one character of the page writes.
+  void MakeRoom() {
+    if (cap_ - n_ < kMostPerCharacter) Grow(2 * cap_);
+  }
+  void Put(char c, int32_t origin) {
+    if (c == ' ') {
+      if (last_ == ' ') return;
+    } else if (last_ == 0) {
+      Write(' ', origin);
+    }
+    Write(c, origin);
+    last_ = c;
+  }
+  void Put(std::string_view piece, int32_t origin) {
+    for (char c : piece) Put(c, origin);
+  }
+
+ private:
+  void Write(char c, int32_t origin) {
+    s_[n_] = c;
+    from_[n_++] = origin;
+  }
+  void Grow(size_t cap) {
+    t_.s.resize(cap);
+    t_.from.resize(cap);
+    s_ = t_.s.data();
+    from_ = t_.from.data();
+    cap_ = cap;
+  }
+
+  Traced& t_;
+  char* s_ = nullptr;
+  int32_t* from_ = nullptr;
+  size_t n_ = 0;
+  size_t cap_ = 0;
+  char last_ = 0;  // the last character written, 0 before the first
+};
+
+void WriteLineBreak(SpacedWriter& t, Marks& m, int32_t at) {
   // A second line break with no word between ends the sentence, unless it
   // has ended already.
   if (!m.end && !m.line) {
@@ -90,137 +129,158 @@ size_t NoteMarkLength(const std::string& text, size_t i) {
 }
 
 // The given text lower-cased, with punctuation spaced out and line breaks as
-// spaces or sentence ends; characters of no class are dropped.
+// spaces or sentence ends; characters of no class are dropped. Runs of spaces
+// are written as one, and the text starts with a space unless it is empty.
 // The marks of notes are passed over when note_marks is set.
 Traced SpokenCharacters(const std::string& text, Marks& m, bool note_marks) {
   static const std::string kPercent = Utf8ToCp1251(" процентов ");
-  Traced t;
-  t.Reserve(text.size() + text.size() / 2);
+  Traced traced;
+  SpacedWriter t(traced, text.size() + text.size() / 2);
+  const SpeechCharTable& chars = SpeechChars();
   char prev = ' ';
   for (size_t i = 0; i < text.size(); ++i) {
-    const char lower = LowerCp1251(text[i]);
-    const auto c = static_cast<unsigned char>(lower);
+    t.MakeRoom();
+    const auto b = static_cast<unsigned char>(text[i]);
+    const char lower = chars.lower[b];
     const auto at = static_cast<int32_t>(i);
-    if (const size_t mark = note_marks ? NoteMarkLength(text, i) : 0; mark > 0) {
-      // A note's mark ("[1]") is not said in the middle of a sentence.
-      i += mark - 1;
-      continue;
-    }
-    if (c == '\n' && prev == '\r') {
-      WriteLineBreak(t, m, at);
-    } else if (IsLetter(c) || IsDigit(c)) {
-      t.Put(lower, at);
-      m = {.end = false, .space = false, .line = true};
-    } else if (IsSentenceMark(c)) {
-      t.Put(' ', at);
-      t.Put(lower, at);
-      t.Put(' ', at);
-      m.space = false;
-      m.end = true;
-    } else if (IsSeparator(c)) {
-      if (!m.space) t.Put(' ', at);
-      m.space = true;
-    } else if (IsCopied(c)) {
-      t.Put(lower, at);
-    } else if (c == '%') {
-      t.Put(kPercent, at);
-    } else if (c == kEllipsis) {
-      t.Put(" . ", at);
-      m = {.end = true, .space = false, .line = true};
+    switch (chars.kind[b]) {
+      case kWord:
+        t.Put(lower, at);
+        m = {.end = false, .space = false, .line = true};
+        break;
+      case kSentence:
+        t.Put(' ', at);
+        t.Put(lower, at);
+        t.Put(' ', at);
+        m.space = false;
+        m.end = true;
+        break;
+      case kSeparator:
+        if (!m.space) t.Put(' ', at);
+        m.space = true;
+        break;
+      case kCopied:
+        t.Put(lower, at);
+        break;
+      case kPercentSign:
+        t.Put(kPercent, at);
+        break;
+      case kDots:
+        t.Put(" . ", at);
+        m = {.end = true, .space = false, .line = true};
+        break;
+      case kLineFeed:
+        if (prev == '\r') WriteLineBreak(t, m, at);
+        break;
+      case kBracket:
+        if (const size_t mark = note_marks ? NoteMarkLength(text, i) : 0; mark > 0) {
+          // A note's mark ("[1]") is not said in the middle of a sentence.
+          i += mark - 1;
+          continue;
+        }
+        break;
+      case kDropped:
+        break;
     }
     prev = lower;
   }
-  return t;
-}
-
-void CollapseSpaces(Traced& t) {
-  std::string& s = t.s;
-  size_t w = 0;
-  for (size_t r = 0; r < s.size(); ++r) {
-    if (s[r] == ' ' && w > 0 && s[w - 1] == ' ') continue;
-    t.from[w] = t.from[r];
-    s[w++] = s[r];
-  }
-  s.resize(w);
-  t.from.resize(w);
+  t.Finish();
+  return traced;
 }
 
 // Closes up words printed with a space between their letters ("в м е с т е"
 // is spoken "вместе"); runs of one-letter Cyrillic words join the same way.
-// Latin letters and digits take no part. The text gets a leading space.
+// Latin letters and digits take no part. Needs the leading space.
+//
+// In place: a character is only ever moved down, and what is read (from the
+// place before the one being written on) has not been written over yet.
 void JoinSpacedLetters(Traced& t) {
-  if (t.s.front() != ' ') {
-    t.s.insert(t.s.begin(), ' ');
-    t.from.insert(t.from.begin(), t.from.front());
-  }
   const std::string& s = t.s;
   auto lone_letter = [&s](size_t q) {
     return IsCyrillic(s[q]) && (q + 1 == s.size() || s[q + 1] == ' ');
   };
-  Traced out;
-  out.Reserve(s.size());
-  out.Take(t, 0);
+  size_t w = 1;
   size_t i = 1;
   while (i + 2 < s.size()) {
     if (s[i - 1] == ' ' && s[i + 1] == ' ' && IsCyrillic(s[i])) {
       size_t last = i;
       for (size_t q = i + 2; q < s.size() && lone_letter(q); q += 2) last = q;
       if (last > i) {
-        for (size_t q = i; q <= last; q += 2) out.Take(t, q);
+        for (size_t q = i; q <= last; q += 2) t.MoveDown(w++, q);
         i = last + 1;
         continue;
       }
     }
-    out.Take(t, i++);
+    t.MoveDown(w++, i++);
   }
-  while (i < s.size()) out.Take(t, i++);
-  t = std::move(out);
+  while (i < s.size()) t.MoveDown(w++, i++);
+  t.Cut(w);
 }
+
+// The speaking time of the speech text, counted a character at a time: a run
+// of marks costs one mark, a space costs only once in a run and nothing after
+// a sentence end.
+class SecondsCount {
+ public:
+  // Goes on from the marks the character pass left.
+  SecondsCount(const ReaderState& st, const Marks& m)
+      : costs_(SpeechChars().cost),
+        state_((m.end ? 2 : 0) | (m.space ? 1 : 0)),
+        seconds_{0, st.SecPerLetter, st.SecPerDigit, st.SecPerPunct, st.SecPerSpace} {}
+
+  // Adds ch, or (counted false) nothing.
+  void Add(char ch, bool counted = true) {
+    const Step step = kSteps[state_][counted ? costs_[static_cast<unsigned char>(ch)] : kFree];
+    state_ = step.next;
+    // Adding a free character's 0 leaves the sum as it was, bit for bit.
+    sum_ += seconds_[step.cost];
+  }
+  float sum() const { return sum_; }
+
+ private:
+  // The state is the marks' end (2) and space (1); each step says the next
+  // state and what the character costs.
+  struct Step {
+    uint8_t next;
+    SpokenCost cost;
+  };
+  static constexpr Step kSteps[4][5] = {
+      // free, letter, digit, mark, space
+      {{0, kFree}, {0, kLetterCost}, {0, kDigitCost}, {2, kMarkCost}, {1, kSpaceCost}},
+      {{1, kFree}, {0, kLetterCost}, {0, kDigitCost}, {2, kMarkCost}, {1, kFree}},
+      {{2, kFree}, {0, kLetterCost}, {0, kDigitCost}, {2, kFree}, {3, kFree}},
+      {{3, kFree}, {0, kLetterCost}, {0, kDigitCost}, {3, kFree}, {3, kFree}},
+  };
+
+  const SpokenCost* costs_;
+  uint8_t state_;
+  const float seconds_[5];
+  float sum_ = 0;
+};
 
 // Drops the space before a mark. The character right after a mark that was
 // closed up is kept as it is, so of " . . ." only the first pair closes up.
-void CloseUpMarks(Traced& t) {
-  const std::string& s = t.s;
-  Traced out;
-  out.Reserve(s.size());
-  size_t i = 0;
-  while (i + 1 < s.size()) {
-    if (s[i] == ' ' && ClosesUp(s[i + 1])) {
-      out.Take(t, i + 1);
-      if (i + 2 < s.size()) out.Take(t, i + 2);
-      i += 3;
-    } else {
-      out.Take(t, i++);
-    }
+// Counts the speaking time of what is left as it goes; in place, as above.
+float CloseUpMarksAndCount(Traced& t, SecondsCount& count) {
+  const bool* closes_up = SpeechChars().closes_up;
+  char* s = t.s.data();
+  int32_t* from = t.from.data();
+  const size_t n = t.s.size();
+  size_t w = 0;
+  int kept_as_is = 0;  // how many of the next characters close up nothing
+  // Without a branch on what each character is: the text's words and spaces
+  // would make one go astray at every word.
+  for (size_t i = 0; i < n; ++i) {
+    const bool drop = kept_as_is == 0 && s[i] == ' ' && i + 1 < n &&
+                      closes_up[static_cast<unsigned char>(s[i + 1])];
+    count.Add(s[i], !drop);
+    s[w] = s[i];
+    from[w] = from[i];
+    w += drop ? 0 : 1;
+    kept_as_is = drop ? 2 : kept_as_is > 0 ? kept_as_is - 1 : 0;
   }
-  if (i < s.size()) out.Take(t, i);
-  t = std::move(out);
-}
-
-// The speaking time of the speech text: a run of marks costs one mark, a
-// space costs only once in a run and nothing after a sentence end.
-float CountSeconds(const ReaderState& st, const std::string& s, Marks& m) {
-  float sum = 0;
-  for (char ch : s) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (IsLetter(c)) {
-      m.end = m.space = false;
-      sum += st.SecPerLetter;
-    } else if (IsDigit(c)) {
-      m.end = m.space = false;
-      sum += st.SecPerDigit;
-    } else if (IsCountedMark(c)) {
-      if (!m.end) {
-        m.space = false;
-        sum += st.SecPerPunct;
-        m.end = true;
-      }
-    } else if (c == ' ' && !m.space) {
-      m.space = true;
-      if (!m.end) sum += st.SecPerSpace;
-    }
-  }
-  return sum;
+  t.Cut(w);
+  return count.sum();
 }
 
 }  // namespace
@@ -234,15 +294,14 @@ SpeechText MakeSpeechText(const ReaderState& st, const std::string& text) {
   // Only a structured book's marks are known to be notes' (its reader made
   // them); a text file's brackets are said as they stand.
   Traced t = SpokenCharacters(text, marks, st.BookKind == kBookFb2 || st.BookKind == kBookEpub);
-  CollapseSpaces(t);
   float seconds = 0;
   if (!t.s.empty()) {
     JoinSpacedLetters(t);
     ApplyReplacementTable(st, t.s, &t.from);
     // After the table, so the listener's own readings win.
     if (st.AsWritten == kFalse) ApplyReadingRules(text, t.s, t.from);
-    CloseUpMarks(t);
-    seconds = CountSeconds(st, t.s, marks);
+    SecondsCount count(st, marks);
+    seconds = CloseUpMarksAndCount(t, count);
   }
 
   seconds = static_cast<float>(static_cast<double>(seconds) * st.PageMul + st.PageAdd);

@@ -10,6 +10,7 @@
 #include "core/main_form.h"
 #include "platform/qt_text.h"
 #include "reading/feedback.h"
+#include "ui/line_edit_accessible.h"
 
 namespace chtets {
 namespace {
@@ -77,7 +78,8 @@ constexpr AccessibleName kTextTime[] = {
     {"Text3", "прочитано", "Доля прочитанного"},
 };
 
-QAccessibleInterface* WindowRole(const QString&, QObject* object) {
+QAccessibleInterface* ProgramAccessible(const QString&, QObject* object) {
+  if (QAccessibleInterface* box = LineEditAccessible::For(object)) return box;
   auto* widget = qobject_cast<QWidget*>(object);
   if (widget == nullptr || !widget->isWindow() || qobject_cast<QDialog*>(widget) != nullptr ||
       qobject_cast<QMainWindow*>(widget) != nullptr || widget->windowType() == Qt::Popup ||
@@ -117,7 +119,7 @@ void InstallWindowRoles() {
   static bool installed = false;
   if (installed) return;
   installed = true;
-  QAccessible::installFactory(WindowRole);
+  QAccessible::installFactory(ProgramAccessible);
 }
 
 }  // namespace chtets

@@ -27,7 +27,8 @@ void NameSettingsControls(QWidget* dialog);
 void NameTextTimeControls(QWidget* window);
 
 // Makes the program's top-level windows frames and dialogs for a screen
-// reader (a plain widget window would be a "filler"). Once per program,
+// reader (a plain widget window would be a "filler"), and its line boxes
+// give their text whole (see LineEditAccessible). Once per program,
 // after the application object exists; later calls do nothing.
 void InstallWindowRoles();
 

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <functional>
 
+class QEvent;
 class QWidget;
 
 namespace chtets {
@@ -50,5 +51,10 @@ void ReturnToMainWindow(ReaderState& st);
 
 // True for the main keyboard's Return and the keypad's Enter.
 bool IsEnterKey(int key);
+
+// True when event is a control taking the focus from the listener (Tab,
+// Shift+Tab, the mouse, a shortcut): what a self-voicing dialog says. Focus
+// given by the program or by the window's activation is not.
+bool FocusMovedByListener(const QEvent* event);
 
 }  // namespace chtets

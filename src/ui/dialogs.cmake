@@ -10,6 +10,7 @@ target_sources(chtets_dialogs PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/open_dialog_voice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/other_windows_qt.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings_dialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/settings_dialog_voice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/spoken_line.cpp
   ${CMAKE_CURRENT_LIST_DIR}/spoken_list.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text_time_window.cpp

@@ -7,6 +7,7 @@ target_sources(chtets_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/main_window.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main_window_events.cpp
   ${CMAKE_CURRENT_LIST_DIR}/accessible_names.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/line_edit_accessible.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main_window_layout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mpris_service.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qt_main_form.cpp

@@ -12,6 +12,7 @@
 #include "core/main_form.h"
 #include "core/book_names.h"
 #include "core/text_loader.h"
+#include "platform/program_folder.h"
 #include "platform/qt_text.h"
 #include "reading/captions.h"
 #include "reading/feedback.h"
@@ -37,9 +38,6 @@ const std::string& BookPatterns() {
 
 }  // namespace
 namespace {
-
-// Where the dialog starts when the text's own folder cannot be shown.
-constexpr const char* kFallbackFolder = "/";
 
 QPushButton* AddButton(QWidget* parent, const char* name, const char* caption, const char* tooltip,
                        int left, int top, int width, int height) {
@@ -155,9 +153,14 @@ void OpenDialog::ShowDialog() {
     File1_->setFocus();
   }
   st.OpenBusy = kFalse;
+  // Where the books are: the book's own folder, the last one read beside the
+  // guide, else the listener's books or home.
   const PathParts parts = SplitPath(st.TextPath);
-  const std::string folder = IsDefaultText(st, parts) ? std::string(kFallbackFolder) : parts.folder;
-  if (!ShowFolder(folder, parts.name)) ShowFolder(kFallbackFolder, parts.name);
+  const std::string home = CurrentUserPlaces().home;
+  for (const StartPlace& place : StartPlaces(st.TextPath, IsDefaultText(st, parts), st.History,
+                                             home.empty() ? home : ReaderPath(home))) {
+    if (ShowFolder(place.folder, place.name)) break;
+  }
   FillHistoryRows();
   show();
   raise();

@@ -7,6 +7,7 @@
 #include "base/cp1251.h"
 #include "base/files.h"
 #include "base/paths.h"
+#include "core/text_loader.h"
 #include "storage/position_file.h"
 
 namespace chtets {
@@ -82,6 +83,25 @@ bool RenameBook(const std::string& folder, const std::string& from, const std::s
     return false;
   }
   return true;
+}
+
+std::vector<StartPlace> StartPlaces(const std::string& text_path, bool guide,
+                                    const std::array<std::string, kHistorySize + 1>& history,
+                                    const std::string& home) {
+  std::vector<StartPlace> places;
+  auto add = [&places](const std::string& path) {
+    if (path.empty()) return;
+    const PathParts parts = SplitPath(path);
+    if (!parts.folder.empty()) places.push_back({parts.folder, parts.name});
+  };
+  if (!guide) add(text_path);
+  for (int k = 1; k <= kHistorySize; ++k) add(history[k]);
+  if (!home.empty()) {
+    places.push_back({WithTrailingSlash(home) + Utf8ToCp1251("Книги/"), ""});
+    places.push_back({WithTrailingSlash(home), ""});
+  }
+  places.push_back({"/", ""});
+  return places;
 }
 
 }  // namespace chtets

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <array>
 #include <string>
+#include <vector>
+
+#include "core/reader_state.h"
 
 namespace chtets {
 
@@ -27,5 +31,20 @@ bool WriteClipboardBook(const std::string& folder, const std::string& name,
 // to is not a plain file name, when another file already has the name to or
 // the position file name that goes with it, or when a rename fails.
 bool RenameBook(const std::string& folder, const std::string& from, const std::string& to);
+
+// A folder the open dialog may start in, and the name it starts on there.
+struct StartPlace {
+  std::string folder;
+  std::string name;
+};
+
+// Where the open dialog starts, best first; the dialog takes the first it can
+// show. The folder of text_path, unless the guide is open (guide true); then
+// the folders of the books read, the most recent first, each with its book;
+// then home's "Книги" folder and home itself (home a CP1251 folder ending in
+// '/', or empty when there is none); "/" last.
+std::vector<StartPlace> StartPlaces(const std::string& text_path, bool guide,
+                                    const std::array<std::string, kHistorySize + 1>& history,
+                                    const std::string& home);
 
 }  // namespace chtets

@@ -4,7 +4,6 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,6 +13,7 @@
 #include "reading/captions.h"
 #include "reading/feedback.h"
 #include "ui/accessible_names.h"
+#include "ui/dialog_support.h"
 #include "ui/open_dialog_lists.h"
 #include "ui/spoken_list.h"
 
@@ -49,13 +49,6 @@ constexpr AccessibleName kNames[] = {
     {"File2", "файлы положения книг", "Скрытый список"},
 };
 
-bool SaidFocus(const QEvent* event) {
-  if (event->type() != QEvent::FocusIn) return false;
-  const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
-  return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-         reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason;
-}
-
 }  // namespace
 
 OpenDialogVoice::OpenDialogVoice(QWidget* dialog, std::function<void(const std::string&)> say)
@@ -75,7 +68,7 @@ OpenDialogVoice::OpenDialogVoice(QWidget* dialog, std::function<void(const std::
 }
 
 bool OpenDialogVoice::eventFilter(QObject* watched, QEvent* event) {
-  if (SaidFocus(event)) say_(FocusPhrase(static_cast<QWidget*>(watched), true));
+  if (FocusMovedByListener(event)) say_(FocusPhrase(static_cast<QWidget*>(watched), true));
   if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
     say_(Phrase(Said::kHelpOpenDialog));
     return true;

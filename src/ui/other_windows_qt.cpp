@@ -42,12 +42,16 @@ void OtherWindowsQt::ShowOpenDialog() {
 
 void OtherWindowsQt::ShowSettingsDialog() {
   if (!settings_dialog_) {
-    settings_dialog_ = new SettingsDialog(main_.state(), [this](const QColor& colour) {
-      TextBox* text = main_.controls().Text1;
-      QPalette palette = text->palette();
-      palette.setColor(QPalette::Text, colour);
-      text->setPalette(palette);
-    });
+    Reader& r = main_.reader();
+    settings_dialog_ = new SettingsDialog(
+        main_.state(),
+        [this](const QColor& colour) {
+          TextBox* text = main_.controls().Text1;
+          QPalette palette = text->palette();
+          palette.setColor(QPalette::Text, colour);
+          text->setPalette(palette);
+        },
+        [&r](const std::string& text) { Say(r, text); });
   }
   settings_dialog_->show();
   settings_dialog_->raise();

@@ -14,9 +14,11 @@
 
 #include "core/main_form.h"
 #include "core/page_assembly.h"
+#include "reading/captions.h"
 #include "storage/settings_file.h"
 #include "ui/accessible_names.h"
 #include "ui/dialog_support.h"
+#include "ui/settings_dialog_voice.h"
 
 namespace chtets {
 namespace {
@@ -84,17 +86,20 @@ void AddLabel(QWidget* parent, const char* name, const char* caption, int left, 
 
 }  // namespace
 
-SettingsDialog::SettingsDialog(ReaderState& st, std::function<void(const QColor&)> set_text_colour)
+SettingsDialog::SettingsDialog(ReaderState& st, std::function<void(const QColor&)> set_text_colour,
+                               std::function<void(const std::string&)> say)
     : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint),
       st_(st),
-      set_text_colour_(std::move(set_text_colour)) {
+      set_text_colour_(std::move(set_text_colour)),
+      say_(std::move(say)) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QString::fromUtf8("Сервис"));
   SetClientSizeTwips(this, 4335, 3810);
   MoveWindowTwips(this, st_.WinLeft + 3000, st_.WinTop + 3000);
   BuildControls();
   ShowValues();
+  new SettingsDialogVoice(this, [this](const std::string& text) { Speak(text); });
   new DialogKeys(this, [this](int key) {
     if (IsEnterKey(key)) {
       TakeValues();
@@ -147,7 +152,10 @@ void SettingsDialog::BuildControls() {
   auto* Command3 = AddControl(new QPushButton(QString::fromUtf8("Default"), this), "Command3", 1920,
                               1800, 855, 375);
   Command3->setToolTip(QString::fromUtf8("Значения по умолчанию"));
-  connect(Command3, &QPushButton::clicked, this, [this] { ShowDefaults(); });
+  connect(Command3, &QPushButton::clicked, this, [this] {
+    ShowDefaults();
+    Speak(Phrase(Said::kDefaultsShown));
+  });
   auto* Command1 =
       AddControl(new QPushButton(QString::fromUtf8("ОК"), this), "Command1", 2880, 1800, 975, 375);
   Command1->setToolTip(QString::fromUtf8("Сохранить новые установки"));
@@ -187,14 +195,34 @@ void SettingsDialog::ShowDefaults() {
 }
 
 bool SettingsDialog::TakeValues() {
+  refused_ = nullptr;
+  if (TakeEachValue()) {
+    taken_ = true;
+    close();
+    // Said with the switches taken: "Помалкивать" just set keeps it silent.
+    Speak(Phrase(Said::kSettingsTaken));
+    return true;
+  }
+  if (refused_ != nullptr) {
+    refused_->setFocus(Qt::OtherFocusReason);
+    Speak(Phrase(Said::kNotANumber) + SettingsFocusPhrase(refused_));
+  }
+  return false;
+}
+
+bool SettingsDialog::TakeEachValue() {
   // Each field is taken in turn; the first one that is not a number ends
   // the command, keeping what was taken before it.
-  if (!ReadFloat(Text1_, st_.SecPerLetter)) return false;
-  if (!ReadFloat(Text2_, st_.SecPerDigit)) return false;
-  if (!ReadFloat(Text3_, st_.SecPerPunct)) return false;
+  auto refuse = [this](QLineEdit* box) {
+    refused_ = box;
+    return false;
+  };
+  if (!ReadFloat(Text1_, st_.SecPerLetter)) return refuse(Text1_);
+  if (!ReadFloat(Text2_, st_.SecPerDigit)) return refuse(Text2_);
+  if (!ReadFloat(Text3_, st_.SecPerPunct)) return refuse(Text3_);
   double page_number;
   int16_t page_size;
-  if (!ReadPageSize(Text4_, page_number, page_size)) return false;
+  if (!ReadPageSize(Text4_, page_number, page_size)) return refuse(Text4_);
   if (page_number != st_.PageSize) {
     st_.PageSize = page_size;
     st_.CurLine = st_.PageLine;
@@ -202,14 +230,17 @@ bool SettingsDialog::TakeValues() {
     st_.MainForm->ShowText(st_.PageText);
   }
   st_.PageSize = page_size;
-  if (!ReadFloat(Text5_, st_.PageMul)) return false;
-  if (!ReadFloat(Text6_, st_.PageAdd)) return false;
-  if (!ReadFloat(Text7_, st_.SecPerSpace)) return false;
+  if (!ReadFloat(Text5_, st_.PageMul)) return refuse(Text5_);
+  if (!ReadFloat(Text6_, st_.PageAdd)) return refuse(Text6_);
+  if (!ReadFloat(Text7_, st_.SecPerSpace)) return refuse(Text7_);
   st_.AutoStart = Check1_->isChecked() ? kTrue : kFalse;
   st_.Quiet = Check2_->isChecked() ? kTrue : kFalse;
   st_.AsWritten = Check3_->isChecked() ? kTrue : kFalse;
-  close();
   return true;
+}
+
+void SettingsDialog::Speak(const std::string& text) {
+  if (say_ && !text.empty()) say_(text);
 }
 
 void SettingsDialog::ToggleTextColour() {
@@ -222,11 +253,13 @@ void SettingsDialog::ToggleTextColour() {
 void SettingsDialog::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   Text6_->setFocus(Qt::ActiveWindowFocusReason);
+  Speak(Phrase(Said::kSettingsDialog) + SettingsFocusPhrase(Text6_));
 }
 
 void SettingsDialog::closeEvent(QCloseEvent* event) {
   ReturnToMainWindow(st_);
   event->accept();
+  if (!taken_) Speak(Phrase(Said::kSettingsKept));
 }
 
 bool SettingsDialog::eventFilter(QObject* watched, QEvent* event) {

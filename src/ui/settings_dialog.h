@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <string>
 
 #include "core/reader_state.h"
 
@@ -25,15 +26,19 @@ namespace chtets {
 // no group separator); the 32-bit values show seven significant digits.
 class SettingsDialog : public QWidget {
  public:
-  // set_text_colour recolours the main window's text box. Requires
+  // set_text_colour recolours the main window's text box; say, when given,
+  // speaks for the dialog (SettingsDialogVoice): where it is when shown, the
+  // control under the focus, what "ОК", "Default" and closing did. Requires
   // st.MainForm; st must outlive the dialog.
-  SettingsDialog(ReaderState& st, std::function<void(const QColor&)> set_text_colour);
+  SettingsDialog(ReaderState& st, std::function<void(const QColor&)> set_text_colour,
+                 std::function<void(const std::string&)> say = {});
 
   // "ОК" (Command1): takes the values in order and closes the dialog. A text
   // that is not a number, or a page size beyond 16 bits, ends it at that
-  // field: the values before it are taken, the rest stay as they were, and
-  // the dialog stays open. A changed page size rebuilds the shown page from
-  // PageLine. Returns true when every value was taken.
+  // field: the values before it are taken, the rest stay as they were, the
+  // dialog stays open with the focus on that field, and the field is said.
+  // A changed page size rebuilds the shown page from PageLine. Returns true
+  // when every value was taken.
   bool TakeValues();
 
   // "Default" (Command3): the built-in values into the seven boxes; nothing
@@ -54,9 +59,14 @@ class SettingsDialog : public QWidget {
   QLineEdit* AddField(QWidget* parent, const char* name, int left, int top, int width,
                       const char* tooltip);
   void ShowValues();
+  bool TakeEachValue();
+  void Speak(const std::string& text);
 
   ReaderState& st_;
   std::function<void(const QColor&)> set_text_colour_;
+  std::function<void(const std::string&)> say_;
+  QLineEdit* refused_ = nullptr;  // the field "ОК" stopped at
+  bool taken_ = false;
   bool text_green_ = false;
   QLineEdit* Text1_ = nullptr;
   QLineEdit* Text2_ = nullptr;

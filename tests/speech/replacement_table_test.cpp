@@ -167,8 +167,9 @@ TEST(ApplyReplacementTableTest, SameResultAsTheSlowScan) {
     int rounds;
   };
   // Few characters make many overlapping matches; more characters and pairs
-  // make most pairs miss, which the scan decides without looking everywhere.
-  const Mix mixes[] = {{"ab ", 30, 4, 3000}, {"abcdef ", 300, 40, 300}};
+  // make most pairs miss, which a long table's piece index decides without
+  // looking everywhere.
+  const Mix mixes[] = {{"ab ", 30, 4, 3000}, {"abcdef ", 300, 40, 300}, {"abcdefghijkl ", 200, 90, 200}};
   std::mt19937 random(12345);
   ReaderState st;
   for (const Mix& mix : mixes) {
@@ -196,6 +197,23 @@ TEST(ApplyReplacementTableTest, SameResultAsTheSlowScan) {
       std::string actual = text;
       ApplyReplacementTable(st, actual);
       ASSERT_EQ(actual, expected) << "text '" << text << "' round " << round;
+
+      // The origins come out the same as from the pairs applied one by one.
+      std::vector<int32_t> origins(text.size());
+      for (size_t i = 0; i < origins.size(); ++i) origins[i] = static_cast<int32_t>(i);
+      std::string one_by_one = text;
+      std::vector<int32_t> one_by_one_origins = origins;
+      ReaderState single;
+      single.ReplaceCount = 1;
+      for (int16_t k = 1; k <= st.ReplaceCount; ++k) {
+        single.ReplaceFrom[1] = st.ReplaceFrom[k];
+        single.ReplaceTo[1] = st.ReplaceTo[k];
+        ApplyReplacementTable(single, one_by_one, &one_by_one_origins);
+      }
+      std::string traced = text;
+      ApplyReplacementTable(st, traced, &origins);
+      ASSERT_EQ(traced, one_by_one) << "text '" << text << "' round " << round;
+      ASSERT_EQ(origins, one_by_one_origins) << "text '" << text << "' round " << round;
     }
   }
 }

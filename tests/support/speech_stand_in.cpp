@@ -78,6 +78,22 @@ void SpeechStandIn::Focus(XWindow w) {
   XSync(display_, False);
 }
 
+SpeechStandIn::XWindow SpeechStandIn::FocusedTopLevel() {
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(display_, &focus, &revert);
+  if (focus == None || focus == PointerRoot) return 0;
+  // Up to the child of the root that holds it.
+  for (;;) {
+    Window root_back, parent, *children = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(display_, focus, &root_back, &parent, &children, &n)) return 0;
+    if (children) XFree(children);
+    if (parent == root_back || parent == 0) return focus;
+    focus = parent;
+  }
+}
+
 void SpeechStandIn::Press(XKeySym sym, const std::vector<XKeySym>& modifiers) {
   std::vector<KeyCode> held;
   for (XKeySym m : modifiers) held.push_back(XKeysymToKeycode(display_, m));

@@ -42,6 +42,10 @@ class SpeechStandIn {
 
   void Focus(XWindow w);
 
+  // The top-level window (a child of the root) that holds the keyboard
+  // focus; 0 when none does.
+  XWindow FocusedTopLevel();
+
   // Presses and releases sym, with the modifier keys held around it (e.g.
   // XK_Control_L), through XTest.
   void Press(XKeySym sym, const std::vector<XKeySym>& modifiers = {});

@@ -147,6 +147,14 @@ TEST_F(ListenerX11Test, OpensABookTwoFoldersAwayReadsItAndHearsEveryStep) {
   };
   for (const auto& step : kOpening) {
     EXPECT_EQ(Heard(step.key, step.heard, step.modifiers), step.heard) << Log("reader.log");
+    // The dialog says where it is as it opens; its keys go to it once it
+    // holds the focus, which a loaded machine may give it a moment later.
+    if (step.key == XK_n) {
+      EXPECT_TRUE(keys_.PumpUntil([&] {
+        const SpeechStandIn::XWindow focused = keys_.FocusedTopLevel();
+        return focused != 0 && focused != window;
+      }));
+    }
   }
 
   // Enter reads the first page; Enter again stops; then page, status, switch.

@@ -22,6 +22,11 @@ chtets_add_test(atspi_x11_test
   ${CMAKE_CURRENT_LIST_DIR}/asan_options.cpp
   LIBS chtets_reading chtets_test_support PkgConfig::ATSPI)
 add_dependencies(atspi_x11_test chtets)
+chtets_add_test(atspi_text_x11_test
+  ${CMAKE_CURRENT_LIST_DIR}/atspi_text_x11_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/asan_options.cpp
+  LIBS chtets_reading chtets_test_support PkgConfig::ATSPI)
+add_dependencies(atspi_text_x11_test chtets)
 chtets_add_test(reader_voice_modifiers_test
   ${CMAKE_CURRENT_LIST_DIR}/reader_voice_modifiers_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/asan_options.cpp

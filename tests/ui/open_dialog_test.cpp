@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/cp1251.h"
+#include "base/file_names.h"
 #include "core/text_loader.h"
 #include "storage/position_file.h"
 #include "storage/settings_file.h"
@@ -393,19 +394,41 @@ TEST_F(OpenDialogTest, RenameRefusesANameThatIsTakenBlankOrNotPlain) {
   EXPECT_TRUE(d.isVisible());
 }
 
-TEST_F(OpenDialogTest, StartsAtTheRootForTheDefaultTextOrAFolderThatIsGone) {
-  for (const std::string& text : {app_dir() + "Kiv.def", app_dir() + "gone/x.txt"}) {
-    SCOPED_TRACE(text);
+// The guide, or a book whose folder is gone, starts the dialog on the last
+// book read; with no book read, the listener's "Книги", else the home folder.
+TEST_F(OpenDialogTest, StartsWhereTheBooksAre) {
+  ASSERT_TRUE(fs::create_directories(dir_.native("home/with/Книги")));
+  ASSERT_TRUE(fs::create_directories(dir_.native("home/without")));
+  const std::string with = app_dir() + "home/with/";
+  const std::string without = app_dir() + "home/without/";
+  const char* old_home = std::getenv("HOME");
+  const std::string saved_home = old_home == nullptr ? "" : old_home;
+  struct Case {
+    std::string text, last_read, home, folder, name;
+  };
+  for (const Case& c : {
+           Case{books() + "c.txt", books() + "a.txt", without, books(), "c.txt"},
+           Case{app_dir() + "Kiv.def", books() + "B.TXT", without, books(), "B.TXT"},
+           Case{app_dir() + "gone/x.txt", books() + "a.txt", without, books(), "a.txt"},
+           Case{app_dir() + "Kiv.def", "", with, with + Utf8ToCp1251("Книги/"), ""},
+           Case{app_dir() + "Kiv.def", app_dir() + "gone/x.txt", without, without, ""},
+           Case{app_dir() + "Kiv.def", "", app_dir() + "nohome/", "/", ""},
+       }) {
+    SCOPED_TRACE(c.text + " " + c.last_read + " " + c.home);
     windows_.reset();
     window_.reset();
-    StartOn(text);
-    if (text.find("gone") != std::string::npos) st().TextPath = text;
+    history_ = {};
+    history_[1] = c.last_read;
+    ASSERT_EQ(setenv("HOME", NativeName(c.home).c_str(), 1), 0);
+    StartOn(c.text);
+    if (c.text.find("gone") != std::string::npos) st().TextPath = c.text;
     OpenDialog& d = PressN();
-    EXPECT_EQ(d.findChild<FolderList*>()->Folder(), "/");
-    EXPECT_EQ(File1(d).Folder(), "/");
-    EXPECT_EQ(d.findChild<DriveList*>()->Drive(), "/");
+    EXPECT_EQ(d.findChild<FolderList*>()->Folder(), c.folder);
+    EXPECT_EQ(File1(d).Folder(), c.folder);
+    EXPECT_EQ(File1(d).SelectedName(), c.name);
     PressIn(&d, Qt::Key_Escape);
   }
+  setenv("HOME", saved_home.c_str(), 1);
 }
 
 TEST_F(OpenDialogTest, ShowingTheFolderDeletesPositionFilesOfTextsThatAreGone) {
