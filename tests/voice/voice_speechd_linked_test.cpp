@@ -61,6 +61,11 @@ TEST(VoiceSpeechdLinkedTest, TheWordsOfAWholeTextComeFromSpeechDispatchersMarks)
 // The voice menu over the link: the daemon's own modules and voices, Russian
 // first, and a chosen one used for the text after it and kept for the next run.
 TEST(VoiceSpeechdLinkedTest, TheDaemonsVoicesAreListedAndAChosenOneSpeaks) {
+#ifdef __SANITIZE_ADDRESS__
+  // The espeak-ng module lists some 13000 voices; read through the sanitizer
+  // that answer outlasts the speech-dispatcher patience and the voice is given up.
+  GTEST_SKIP() << "the daemon's whole voice list is too slow to read under the sanitizer";
+#endif
   testing::SpeechdSession session;
   std::string why;
   if (!session.Start(&why)) GTEST_SKIP() << "no speech-dispatcher session: " << why;
