@@ -3,6 +3,7 @@
 //   loads (99998 lines of a DOS text, so the code page is detected and every
 //   line converted): the main window made, the settings, position and text
 //   read, the page assembled, the window shown and first activated;
+// - the same for a 20 MB book of one line without a line end, Text1 painted;
 // - one page shown and painted in Text1 with the caret put at its start, for
 //   pages whose characters are hard to lay out: one line of a megabyte of
 //   one letter, or of NUL bytes, beside a page of ordinary prose;
@@ -73,6 +74,32 @@ void BM_StartToFirstPage(benchmark::State& state) {
   state.counters["loaded"] = loaded;
 }
 BENCHMARK(BM_StartToFirstPage)->Arg(99998)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_StartToFirstPageWithoutLineEnds(benchmark::State& state) {
+  QTemporaryDir dir;
+  const std::string app_dir = AppDirOf(dir);
+  const std::string word = "\xea\xed\xe8\xe3\xe0 ";  // "книга "
+  std::string text;
+  text.reserve(20u << 20);
+  while (text.size() + word.size() <= (20u << 20)) text += word;
+  if (!chtets::WriteWholeFile(app_dir + "Kiv.def", text)) {
+    state.SkipWithError("the book could not be written");
+    return;
+  }
+  QuietWorld world;
+  size_t shown = 0;
+  for (auto _ : state) {
+    chtets::MainWindow window(app_dir, world.parts());
+    window.StartUp();
+    window.show();
+    QCoreApplication::processEvents();
+    auto* text_box = window.findChild<chtets::TextBox*>();
+    text_box->repaint();
+    shown = window.state().PageText.size();
+  }
+  state.counters["page_chars"] = static_cast<double>(shown);
+}
+BENCHMARK(BM_StartToFirstPageWithoutLineEnds)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 enum PageKind { kOneLetter, kNulBytes, kProse };
 

@@ -169,7 +169,7 @@ bool LoadBook(ReaderState& st, const std::string& path) {
   }
   if (!Keeps(book)) return false;
   if (book.kind == kBookZipText) {
-    if (!LoadConvertedText(st, path, DecodeText(std::move(book.text), st.TextEncoding), true)) {
+    if (!LoadConvertedText(st, path, DecodeReachable(std::move(book.text), st.TextEncoding), true)) {
       return false;
     }
     st.BookKind = book.kind;
@@ -185,6 +185,9 @@ bool LoadBook(ReaderState& st, const std::string& path) {
 }
 
 bool ReadTextBytes(const std::string& path, std::string& bytes) {
+  std::string head;
+  // A text file is read only as far as its lines go.
+  if (ReadHead(path, head) && !LooksLikeZip(head)) return ReadTextFileBytes(path, bytes);
   if (!ReadWholeFile(path, bytes)) return false;
   if (!LooksLikeZip(bytes)) return true;
   ZipArchive zip;

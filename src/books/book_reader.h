@@ -45,8 +45,9 @@ BookText ReadBook(std::string bytes);
 // is also written to standard error.
 bool LoadBook(ReaderState& st, const std::string& path);
 
-// The bytes of the text file at path, or of the text file inside the zip at
-// path: what a change of encoding reads again.
+// The bytes of the text file at path as far as its lines go
+// (ReadTextFileBytes), or of the text file inside the zip at path: what a
+// change of encoding reads again.
 bool ReadTextBytes(const std::string& path, std::string& bytes);
 
 }  // namespace chtets

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/cp1251.h"
+#include "core/line_reach.h"
 #include "core/line_splitter.h"
 #include "base/files.h"
 
@@ -136,7 +137,7 @@ DecodedText DecodeText(std::string bytes, int16_t encoding) {
       Utf8ToCp1251InPlace(bytes, bytes.size() - WithoutMark(bytes, kUtf8Mark).size(), &ends);
       return {std::move(bytes), encoding, std::move(ends)};
     case kEncodingUtf16:
-      return {FromUtf16(std::move(bytes)), encoding};
+      return {FromUtf16(std::move(bytes)), encoding, {}};
     case kEncodingDos:
       OemToAnsiInPlace(bytes);
       break;
@@ -146,23 +147,84 @@ DecodedText DecodeText(std::string bytes, int16_t encoding) {
     default:
       break;
   }
-  return {std::move(bytes), encoding};
+  return {std::move(bytes), encoding, {}};
 }
+
+namespace {
+
+// Files larger than this (no book is; a sparse or endless file may be) are
+// not made room for whole before they are read: only what their lines need
+// is read, and the string grows if that is more.
+constexpr size_t kLargestRoomMade = size_t{512} << 20;
+
+// How the line ends of the file whose first bytes are head are to be found
+// while it is read in encoding.
+LineReach ReachOf(std::string_view head, int16_t encoding) {
+  if (encoding == kEncodingDetect && MarkedEncoding(head) == kEncodingUtf16) {
+    encoding = kEncodingUtf16;
+  }
+  if (encoding != kEncodingUtf16) return LineReach(false, false);
+  const std::string_view mark = head.substr(0, 2);
+  const bool big_endian =
+      mark == kUtf16BeMark || (mark != kUtf16LeMark && LooksBigEndian(head));
+  return LineReach(true, big_endian);
+}
+
+// How many bytes to read next into bytes: a piece, or what the room made
+// for the file still holds (the read that finds its end fits there too), so
+// that the string grows only for a file that grew.
+size_t NextPiece(const std::string& bytes) {
+  constexpr size_t kPiece = Utf8PieceConverter::kPiece;
+  const size_t room = bytes.capacity() - bytes.size();
+  return room > 0 ? std::min(room, kPiece) : kPiece;
+}
+
+// Reads on into bytes, a piece at a time, until reach has what the lines
+// need (bytes then end there) or the file ends; false on a read error.
+bool ReadReachable(FileReader& file, std::string& bytes, LineReach& reach) {
+  while (true) {
+    const size_t done = bytes.size();
+    const size_t piece = NextPiece(bytes);
+    bytes.resize(done + piece);
+    const ptrdiff_t n = file.Read(bytes.data() + done, piece);
+    if (n < 0) return false;
+    bytes.resize(done + static_cast<size_t>(n));
+    if (reach.Scan(bytes)) {
+      bytes.resize(reach.reached());
+      return true;
+    }
+    if (static_cast<size_t>(n) < piece) return true;
+  }
+}
+
+// A text much smaller than the room made for it gets a string of its own
+// size, so that the room is let go.
+void FitRoom(std::string& text, size_t room) {
+  if (text.capacity() / 2 > text.size() + room) {
+    std::string fitted;
+    fitted.reserve(text.size() + room);
+    fitted.append(text);
+    text = std::move(fitted);
+  }
+}
+
+}  // namespace
 
 bool ReadDecodedText(const std::string& path, int16_t encoding, DecodedText& decoded) {
   FileReader file(path);
   if (!file.is_open()) return false;
   // The first piece, read where the whole file goes, tells a UTF-8 text (a
   // mark, and a UTF-16 one, come first; its first 64 KB tell the rest). Any
-  // other text, and a shorter file, are read on and decoded whole; a UTF-8
-  // one is converted over its first piece, and on as it is read.
+  // other text, and a shorter file, are read on as far as their lines go and
+  // decoded then; a UTF-8 one is converted over its first piece, and on as
+  // it is read, as far as its lines go.
   constexpr size_t kPiece = Utf8PieceConverter::kPiece;
   std::string bytes;
   // Room past the file's bytes for the conversion's needs and for the
   // warning line of a text cut short, so that neither copies the text.
   constexpr size_t kRoomPastText = 64;
   static_assert(kRoomPastText >= Utf8PieceConverter::kRoom);
-  bytes.reserve(file.size() + kRoomPastText);
+  bytes.reserve(std::min(file.size(), kLargestRoomMade) + kRoomPastText);
   const size_t first = std::min(kPiece, bytes.capacity());
   bytes.resize(first);
   const ptrdiff_t n = file.Read(bytes.data(), first);
@@ -174,9 +236,14 @@ bool ReadDecodedText(const std::string& path, int16_t encoding, DecodedText& dec
     encoding = MarkedEncoding(bytes);
     if (encoding == kEncodingDetect && HeadLooksLikeUtf8(bytes)) encoding = kEncodingUtf8;
   }
-  if (encoding != kEncodingUtf8 || !piece) {
-    if (!whole && !file.ReadRest(bytes)) return false;
+  LineReach reach = ReachOf(bytes, encoding);
+  const bool reached = !whole && reach.Scan(bytes);
+  if (reached) bytes.resize(reach.reached());
+  if (encoding != kEncodingUtf8 || !piece || reached) {
+    if (!whole && !reached && !ReadReachable(file, bytes, reach)) return false;
+    FitRoom(bytes, kRoomPastText);
     decoded = DecodeText(std::move(bytes), encoding);
+    decoded.line_cut = reach.line_too_long();
     return true;
   }
   LineEnds ends;
@@ -184,14 +251,61 @@ bool ReadDecodedText(const std::string& path, int16_t encoding, DecodedText& dec
   ends.crs.reserve(std::min(ends.limit, file.size() / 32 + 1));
   const size_t mark = bytes.substr(0, kUtf8Mark.size()) == kUtf8Mark ? kUtf8Mark.size() : 0;
   Utf8PieceConverter utf8(std::move(bytes), &ends, mark);
+  size_t offset = kPiece;
   while (true) {
     const ptrdiff_t k = file.Read(utf8.Room(), kPiece);
     if (k < 0) return false;
-    const bool last = static_cast<size_t>(k) < kPiece;
-    utf8.Convert(static_cast<size_t>(k), last);
+    size_t got = static_cast<size_t>(k);
+    bool last = got < kPiece;
+    if (reach.Scan(std::string_view(utf8.Room(), got), offset)) {
+      got = reach.reached() - offset;
+      last = true;
+    }
+    utf8.Convert(got, last);
     if (last) break;
+    offset += got;
   }
   decoded = {utf8.Take(), encoding, std::move(ends)};
+  FitRoom(decoded.text, kRoomPastText);
+  decoded.line_cut = reach.line_too_long();
+  return true;
+}
+
+DecodedText DecodeReachable(std::string bytes, int16_t encoding) {
+  LineReach reach = ReachOf(bytes, encoding);
+  if (reach.Scan(bytes)) bytes.resize(reach.reached());
+  DecodedText decoded = DecodeText(std::move(bytes), encoding);
+  decoded.line_cut = reach.line_too_long();
+  return decoded;
+}
+
+bool ReadTextFileBytes(const std::string& path, std::string& bytes) {
+  FileReader file(path);
+  if (!file.is_open()) return false;
+  // Bytes, and UTF-16 in either byte order: read until each has its lines.
+  LineReach reaches[] = {LineReach(false, false), LineReach(true, false), LineReach(true, true)};
+  bytes.clear();
+  bytes.reserve(std::min(file.size(), kLargestRoomMade) + 64);
+  while (true) {
+    const size_t done = bytes.size();
+    const size_t piece = NextPiece(bytes);
+    bytes.resize(done + piece);
+    const ptrdiff_t n = file.Read(bytes.data() + done, piece);
+    if (n < 0) return false;
+    bytes.resize(done + static_cast<size_t>(n));
+    size_t needed = 0;
+    bool all = true;
+    for (LineReach& reach : reaches) {
+      all = reach.Scan(bytes) && all;
+      needed = std::max(needed, reach.reached());
+    }
+    if (all) {
+      bytes.resize(needed);
+      break;
+    }
+    if (static_cast<size_t>(n) < piece) break;
+  }
+  FitRoom(bytes, 64);
   return true;
 }
 

@@ -36,6 +36,9 @@ struct DecodedText {
   // The CRs of text that the conversion found, as many as a file's lines
   // need (kFileLines); none where it found none on its way.
   LineEnds ends;
+  // Whether the text was cut inside a line too long to read on
+  // (kLongestFileLine of line_reach.h): it then ends with the warning line.
+  bool line_cut = false;
 };
 
 // Converts bytes from encoding, detected first when it is kEncodingDetect; a
@@ -48,10 +51,25 @@ struct DecodedText {
 DecodedText DecodeText(std::string bytes, int16_t encoding);
 
 // DecodeText of the bytes of the file at path, read as ReadWholeFile reads
-// it; false when it cannot be read. A text in UTF-8 (as the encoding says,
-// or as its mark or its first bytes tell) is converted while it is read and
-// never held whole.
+// it but only as far as a text file's lines go (LineReach of line_reach.h:
+// the reading stops once 99998 lines, or the first line's pieces, are found,
+// or a line runs past kLongestFileLine); false when it cannot be read. The
+// encoding is detected from the bytes read: the mark and UTF-16 byte order
+// from the first 8 KB, UTF-8 from the first 128 KB or else all bytes read,
+// the single-byte pages from the lines taken. A text in UTF-8 (as the
+// encoding says, or as its mark or its first bytes tell) is converted while
+// it is read and never held whole.
 bool ReadDecodedText(const std::string& path, int16_t encoding, DecodedText& decoded);
+
+// The bytes of the text file at path as far as its lines go in any encoding
+// (so that ReadDecodedText, in whichever encoding it reads, would read no
+// more of them); false when it cannot be read.
+bool ReadTextFileBytes(const std::string& path, std::string& bytes);
+
+// DecodeText of as many of bytes as ReadDecodedText would read of a file of
+// them in encoding (detected as DecodeText detects it): so that its lines are
+// those of the file read in encoding.
+DecodedText DecodeReachable(std::string bytes, int16_t encoding);
 
 // What Label6 shows for encoding: "DOS (ASCII)", "Win (ANSI)", "UTF-8",
 // "UTF-16" or "KOI8-R"; "Win (ANSI)" for any other value.

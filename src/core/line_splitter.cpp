@@ -98,10 +98,10 @@ std::vector<Piece> CutLines(std::string_view text, const LineRules& rules, bool*
 }
 
 int32_t StoreLines(std::string text, LineStore& store, const LineRules& rules,
-                   const LineEnds* ends) {
+                   const LineEnds* ends, bool cut_short) {
   bool cut = false;
   std::vector<Piece> lines = CutLines(text, rules, &cut, ends);
-  if (cut) {
+  if (cut || cut_short) {
     // What lies past the last line can never be read: it is let go, and the
     // reachable text moves to a buffer of its own size when that is much
     // smaller than the text read (so that the copy never makes the peak more

@@ -42,7 +42,9 @@ std::vector<LineStore::Piece> CutLines(std::string_view text, const LineRules& r
 // Stores the lines of text (CP1251), cut by CutLines, as lines 1 to n of
 // store and returns n. A text cut short ends with one more line, the warning,
 // counted in n, and the store keeps none of the text past its last line. Lines above n keep what they held. ends as with CutLines.
+// cut_short says that text is itself cut short (its last line read only in
+// part): it then ends with the warning too.
 int32_t StoreLines(std::string text, LineStore& store, const LineRules& rules,
-                   const LineEnds* ends = nullptr);
+                   const LineEnds* ends = nullptr, bool cut_short = false);
 
 }  // namespace chtets

@@ -31,14 +31,19 @@ int32_t ReadLines(ReaderState& st, const std::string& path, DecodedText* given) 
     return -1;
   }
   st.TextEncoding = decoded.encoding;
-  return StoreLines(std::move(decoded.text), st.Lines, kFileLines, &decoded.ends);
+  return StoreLines(std::move(decoded.text), st.Lines, kFileLines, &decoded.ends,
+                    decoded.line_cut);
 }
 
 // True when the lines hold NUL bytes and nothing else (what a copy that
-// failed or a sparse file leaves): nothing to read.
+// failed or a sparse file leaves), the warning of a text cut short aside:
+// nothing to read.
 bool OnlyNulBytes(const ReaderState& st) {
   bool any = false;
-  for (int32_t i = 0; i <= st.LineCount; ++i) {
+  const int32_t last = st.LineCount > 0 && st.Lines[st.LineCount] == kTextCutWarning
+                           ? st.LineCount - 1
+                           : st.LineCount;
+  for (int32_t i = 0; i <= last; ++i) {
     for (char c : st.Lines[i]) {
       if (c != '\0') return false;
       any = true;
@@ -142,8 +147,8 @@ void SwitchCodePage(ReaderState& st, BytesReader read_bytes) {
   const bool read = read_bytes(st.TextPath, bytes);
   st.TextEncoding = NextEncoding(st.TextEncoding, bytes);
   if (read) {
-    DecodedText decoded = DecodeText(std::move(bytes), st.TextEncoding);
-    StoreLines(std::move(decoded.text), st.Lines, kFileLines, &decoded.ends);
+    DecodedText decoded = DecodeReachable(std::move(bytes), st.TextEncoding);
+    StoreLines(std::move(decoded.text), st.Lines, kFileLines, &decoded.ends, decoded.line_cut);
     // Headings read in the wrong encoding were none.
     st.Book.chapters = FindChapters(st.Lines, st.LineCount);
   }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/code_page.h"
 #include "core/line_splitter.h"
 #include "core/reader_state.h"
 #include "base/files.h"
@@ -20,14 +21,15 @@ PathParts SplitPath(const std::string& path);
 
 // Loads the text file at path into the line store and shows its first page.
 //
-// The file is read whole. A line ends at a CR, an LF right after the CR
-// belonging to the line end; a lone LF stays inside the line, and a line end
+// The file is read as far as its lines go (ReadDecodedText). A line ends at
+// a CR, an LF right after the CR belonging to the line end; a lone LF stays inside the line, and a line end
 // at the very end of the file starts no further line. At most 99998 lines are
 // taken. A first line longer than 20000 characters (a file with LF line ends)
 // is cut at its LFs instead, and then the rest of the file is not part of the
 // text; the pieces fill the store up to index 100000. A text cut short at
-// either limit ends with one more line, the warning
-// "{wait 10}.Attention! Text is not completed?" (index 99999 or 100000).
+// either limit, or inside a line longer than kLongestFileLine bytes of the
+// file (line_reach.h: the line is cut there), ends with one more line, the
+// warning "{wait 10}.Attention! Text is not completed?" (index 99999 or 100000).
 //
 // The file is converted to CP1251 from TextEncoding first (DecodeText),
 // which is detected when it is kEncodingDetect and kept otherwise; line ends
@@ -55,7 +57,7 @@ bool LoadConvertedText(ReaderState& st, const std::string& path, DecodedText tex
 // What opens a book: LoadText, or a reader of more kinds of book that acts
 // as LoadText does.
 using TextLoader = bool (*)(ReaderState& st, const std::string& path);
-// What gives a text file's bytes: ReadWholeFile, or a reader that finds them
+// What gives a text file's bytes: ReadTextFileBytes, or a reader that finds them
 // inside an archive.
 using BytesReader = bool (*)(const std::string& path, std::string& bytes);
 
@@ -66,7 +68,7 @@ using BytesReader = bool (*)(const std::string& path, std::string& bytes);
 // label names the new encoding. Failures are skipped step by step. The bytes
 // come from read_bytes. A FictionBook or EPUB keeps its encoding: only the
 // label is set again.
-void SwitchCodePage(ReaderState& st, BytesReader read_bytes = ReadWholeFile);
+void SwitchCodePage(ReaderState& st, BytesReader read_bytes = ReadTextFileBytes);
 
 // Reads TextPath again (the "ReLoad" command, once reading is off), in the
 // encoding already known, and rebuilds the shown page from PageLine, the caret of Text1

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "core/code_page.h"
+#include "core/line_reach.h"
+#include "core/line_splitter.h"
 #include "base/cp1251.h"
 #include "core/page_assembly.h"
 #include "core/text_loader.h"
@@ -148,18 +150,18 @@ TEST_F(EncodedBooksTest, OddFilesLoadAsFarAsTheyRead) {
   EXPECT_EQ(w.st.Lines[1], "\xE0  ");  // the NULs became spaces
 }
 
-// 100 MB in one line: read and converted whole, one line, no hang.
-TEST_F(EncodedBooksTest, AHundredMegabyteUtf8LineLoadsAsOneLine) {
+// 100 MB in one line: read and converted as far as the longest line goes,
+// then the warning; no hang.
+TEST_F(EncodedBooksTest, AHundredMegabyteUtf8LineLoadsItsLongestLineAndTheWarning) {
   const std::string word = "\xD1\x81\xD0\xBB\xD0\xBE\xD0\xB2\xD0\xBE ";  // "слово "
   std::string bytes;
   bytes.reserve(100u << 20);
   while (bytes.size() + word.size() <= (100u << 20)) bytes += word;
   ASSERT_TRUE(Load("long.txt", bytes));
-  bytes = std::string();
   EXPECT_EQ(w.st.TextEncoding, kEncodingUtf8);
-  EXPECT_EQ(w.st.LineCount, 1);
-  EXPECT_EQ(w.st.Lines[1].size(), (100u << 20) / word.size() * 6);
-  EXPECT_EQ(w.st.Lines[1].substr(0, 6), "\xF1\xEB\xEE\xE2\xEE ");
+  EXPECT_EQ(w.st.LineCount, 2);
+  EXPECT_EQ(w.st.Lines[1], Utf8ToCp1251(bytes.substr(0, kLongestFileLine)));
+  EXPECT_EQ(w.st.Lines[2], kTextCutWarning);
   EXPECT_FALSE(w.st.PageText.empty());
 }
 

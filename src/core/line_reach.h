@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace chtets {
+
+// The longest line read from a file, in the file's bytes: from a CR to the
+// next, or in the first line, which may be cut at its LFs, from an LF to the
+// next. A line that runs on past it (a file of one endless line, a sparse
+// file of zero bytes) is cut there and the text ends with the warning line: a page of one line that long
+// takes too long to lay out and speak to be of use, and reading on would only
+// cost the listener time and memory (Text1 lays out a megabyte of prose in
+// about a second). A line of a megabyte is still taken whole.
+inline constexpr size_t kLongestFileLine = size_t{1} << 20;
+
+// Follows a text file's bytes as they are read, and tells when the bytes read
+// so far hold every line a text file can have (kFileLines of line_splitter.h):
+// 99998 lines and what tells whether the text goes on, or the first line's
+// 100000 LFs when it is cut at its LFs; or when a line has run past
+// kLongestFileLine. CR and LF are looked for as the encoding writes them: in
+// bytes (the single-byte pages and UTF-8, where they never stand inside a
+// character), or in UTF-16 units of the given byte order.
+class LineReach {
+ public:
+  LineReach(bool utf16, bool big_endian);
+
+  // Looks on at the bytes read so far: bytes holds the file's bytes from
+  // base up to the last one read, base at most where the last call's bytes
+  // ended, or where the last unit it could not finish began. True once
+  // enough is read; the bytes past reached() are then not needed.
+  bool Scan(std::string_view bytes, size_t base = 0);
+  // How many of the file's bytes the text needs, once Scan said so.
+  size_t reached() const { return reached_; }
+  // Whether the text was cut inside a line longer than kLongestFileLine.
+  bool line_too_long() const { return too_long_; }
+
+ private:
+  bool Found(size_t end, bool too_long);
+  size_t FindUnit(std::string_view bytes, size_t base, size_t from, size_t end, char c) const;
+
+  size_t unit_;
+  size_t cr_at_;  // where a CR unit's non-zero byte stands in the unit
+  size_t scanned_ = 0;
+  size_t line_start_ = 0;  // after the last CR, or the first line's last LF
+  size_t crs_ = 0;
+  size_t first_line_lfs_ = 0;
+  bool first_line_ = true;
+  size_t last_cr_ = 0;  // of the last line taken
+  size_t reached_ = 0;
+  bool too_long_ = false;
+  bool done_ = false;
+};
+
+}  // namespace chtets
