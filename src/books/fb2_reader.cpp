@@ -97,6 +97,10 @@ void AppendPart(std::string& title, const std::string& part) {
 
 
 class Fb2Parser {
+  // The token loop calls Start, End and Text.
+  template <class Full, class Parser>
+  friend void chtets::ReadTokens(XmlPieces&, const QXmlStreamReader&, Full, Parser&);
+
  public:
   Fb2Parser(std::string_view xml, BookText& book) : pieces_(r_, xml), book_(book) {
     LimitReader(r_);
@@ -106,28 +110,7 @@ class Fb2Parser {
 
   // Reads the document; then the reader lets go of it.
   void Run() {
-    for (bool more = true; more && !out_.Full();) {
-      switch (pieces_.Next()) {
-        case QXmlStreamReader::Invalid:
-        case QXmlStreamReader::EndDocument:
-          more = false;
-          break;
-        case QXmlStreamReader::StartElement:
-          Start();
-          break;
-        case QXmlStreamReader::EndElement:
-          End();
-          break;
-        case QXmlStreamReader::Characters:
-          Text(Cp1251Of(r_.text()));
-          break;
-        case QXmlStreamReader::EntityReference:
-          Text(NamedEntity(r_.name()));
-          break;
-        default:
-          break;
-      }
-    }
+    ReadTokens(pieces_, r_, [this] { return out_.Full(); }, *this);
     if (r_.hasError()) {
       book_.problem = BookProblem::kDamaged;
       book_.problem_line = static_cast<int32_t>(r_.lineNumber());

@@ -72,6 +72,10 @@ int HeadingLevel(QStringView name) {
 }
 
 class XhtmlParser {
+  // The token loop calls Start, End and Text.
+  template <class Full, class Parser>
+  friend void chtets::ReadTokens(XmlPieces&, const QXmlStreamReader&, Full, Parser&);
+
  public:
   XhtmlParser(const QByteArray& xml, const std::string& path, BookLines& out, Anchors& anchors,
               ChapterList& headings)
@@ -83,28 +87,7 @@ class XhtmlParser {
   int32_t Run() {
     out_.EmptyLine();
     anchors_.emplace(path_, out_.NextLine());
-    for (bool more = true; more && !out_.Full();) {
-      switch (pieces_.Next()) {
-        case QXmlStreamReader::Invalid:
-        case QXmlStreamReader::EndDocument:
-          more = false;
-          break;
-        case QXmlStreamReader::StartElement:
-          Start();
-          break;
-        case QXmlStreamReader::EndElement:
-          End();
-          break;
-        case QXmlStreamReader::Characters:
-          Text(Cp1251Of(r_.text()));
-          break;
-        case QXmlStreamReader::EntityReference:
-          Text(NamedEntity(r_.name()));
-          break;
-        default:
-          break;
-      }
-    }
+    ReadTokens(pieces_, r_, [this] { return out_.Full(); }, *this);
     out_.EndLine();
     if (notes_depth_ > 0) out_.SetNotes(false);
     return r_.hasError() ? static_cast<int32_t>(r_.lineNumber()) : 0;

@@ -37,6 +37,35 @@ class XmlPieces {
   size_t fed_ = 0;
 };
 
+// Reads the document's tokens to its end, a fault, or until full() holds,
+// handing them to parser: Start() and End() for an element's start and end,
+// Text() with the CP1251 text of characters and of a named entity.
+template <class Full, class Parser>
+void ReadTokens(XmlPieces& pieces, const QXmlStreamReader& r, Full full, Parser& parser) {
+  for (bool more = true; more && !full();) {
+    switch (pieces.Next()) {
+      case QXmlStreamReader::Invalid:
+      case QXmlStreamReader::EndDocument:
+        more = false;
+        break;
+      case QXmlStreamReader::StartElement:
+        parser.Start();
+        break;
+      case QXmlStreamReader::EndElement:
+        parser.End();
+        break;
+      case QXmlStreamReader::Characters:
+        parser.Text(Cp1251Of(r.text()));
+        break;
+      case QXmlStreamReader::EntityReference:
+        parser.Text(NamedEntity(r.name()));
+        break;
+      default:
+        break;
+    }
+  }
+}
+
 // Sets what an XML reader of outside input may do: entities it declares
 // expand to no more than a few thousand characters, and nothing outside the
 // document is ever fetched (the reader has no resolver).
