@@ -96,7 +96,6 @@ void SpeechdConnection::Work(std::shared_ptr<SpeechdConnection> self) {
     if (!self->watchdog_.Expired()) self->Close();
   }
   Unroute(self.get());
-  self->VoicesListed({});  // no-op once listed
   std::lock_guard<std::mutex> lock(self->mu_);
   self->finished_ = true;
   self->changed_.notify_all();
@@ -141,63 +140,18 @@ bool SpeechdConnection::Connect() {
     Close();
     return false;
   }
-  return true;
-}
-
-bool SpeechdConnection::ListVoices() {
-  SPDConnection* lister = nullptr;
-  if (!Watched([&] {
-        lister = spd_open2("chtets-voice", "voices", nullptr, SPD_MODE_SINGLE, nullptr, 0, nullptr);
-      })) {
-    return false;
-  }
-  if (lister == nullptr) {
-    std::fprintf(stderr, "chtets-voice: speech-dispatcher's voices cannot be listed\n");
-    VoicesListed({});
-    return true;
-  }
-  std::vector<VoiceName> voices;
-  char** modules = nullptr;
-  bool answered = Watched([&] { modules = spd_list_modules(lister); });
-  for (char** module = modules; answered && module != nullptr && *module != nullptr; ++module) {
-    // Each call on its own: a module may take its while to start.
-    int failed = 0;
-    SPDVoice** listed = nullptr;
-    answered = Watched([&] { failed = spd_set_output_module(lister, *module); }) &&
-               (failed != 0 || Watched([&] { listed = spd_list_synthesis_voices(lister); }));
-    for (SPDVoice** v = listed; v != nullptr && *v != nullptr; ++v) {
-      // Only voices that can read the book: espeak-ng alone has thousands.
-      const std::string language = (*v)->language != nullptr ? (*v)->language : "";
-      if ((*v)->name == nullptr || language.rfind("ru", 0) != 0) continue;
-      voices.push_back({std::string(*module) + "/" + (*v)->name, language});
-    }
-    if (listed != nullptr) free_spd_voices(listed);
-  }
-  if (modules != nullptr) free_spd_modules(modules);
-  if (!answered) return false;
-  if (!Watched([&] { spd_close(lister); })) return false;
-  VoicesListed(std::move(voices));
-  return true;
-}
-
-void SpeechdConnection::VoicesListed(std::vector<VoiceName> voices) {
   std::lock_guard<std::mutex> lock(mu_);
-  if (listed_) return;
-  listed_ = true;
-  voices_ = std::move(voices);
-  changed_.notify_all();
+  connected_ = true;
+  return true;
 }
 
-std::vector<VoiceName> SpeechdConnection::Voices() {
-  std::unique_lock<std::mutex> lock(mu_);
-  // Listed once, when first asked for: most runs never ask.
-  if (!list_asked_) {
-    list_asked_ = true;
-    requests_.push_back({SpeechdRequest::kList});
-    changed_.notify_all();
+int SpeechdConnection::State() {
+  {
+    std::lock_guard<std::mutex> lock(report_mu_);
+    if (lost_) return -1;
   }
-  changed_.wait_for(lock, 2 * patience_, [this] { return listed_; });
-  return voices_;
+  std::lock_guard<std::mutex> lock(mu_);
+  return finished_ ? -1 : connected_ ? 1 : 0;
 }
 
 bool SpeechdConnection::ApplyVoice(const std::string& name) {
@@ -250,7 +204,6 @@ bool SpeechdConnection::Do(const SpeechdRequest& request) {
     return Watched([&] { spd_cancel(connection_); });
   }
   if (request.kind == SpeechdRequest::kVoice) return ApplyVoice(request.text);
-  if (request.kind == SpeechdRequest::kList) return ListVoices();
   if (request.kind == SpeechdRequest::kSpeed) {
     const int rate = request.speed.fixed_for_estimate
                          ? kSpeechdRate
@@ -279,8 +232,6 @@ void SpeechdConnection::Lose(const std::string& why) {
   std::lock_guard<std::mutex> lock(report_mu_);
   if (lost_ || silenced_) return;
   lost_ = true;
-  // Before the report: whoever waits for the voices may hold what it takes.
-  VoicesListed({});
   reports_.lost(why);
 }
 

@@ -20,7 +20,7 @@ namespace chtets::voice {
 
 // What the engine asks of its worker.
 struct SpeechdRequest {
-  enum Kind { kSpeak, kCancel, kSpeed, kVoice, kList };
+  enum Kind { kSpeak, kCancel, kSpeed, kVoice };
   Kind kind;
   int id = 0;
   std::string text;
@@ -53,9 +53,9 @@ class SpeechdConnection {
   // Queues a notification of libspeechd's for the worker.
   void Post(SpeechdEvent event);
 
-  // The service's voices, "MODULE/VOICE". The worker lists them when first
-  // asked, which waits for that up to twice the patience; none when it cannot.
-  std::vector<VoiceName> Voices();
+  // > 0 once connected, < 0 once the service is given up or the worker has
+  // ended, 0 before either.
+  int State();
 
   // Asks the worker to end; true when it has within grace. Either way nothing
   // is reported from then on.
@@ -63,10 +63,6 @@ class SpeechdConnection {
 
  private:
   bool Connect();
-  // Lists every output module's voices on a connection of its own, so that
-  // the one that speaks keeps the module the listener's settings give.
-  bool ListVoices();
-  void VoicesListed(std::vector<VoiceName> voices);
   bool ApplyVoice(const std::string& name);
   void Handle(const SpeechdEvent& event);
   bool Do(const SpeechdRequest& request);
@@ -102,9 +98,7 @@ class SpeechdConnection {
   int last_id_ = 0;
   bool quit_ = false;
   bool finished_ = false;
-  bool list_asked_ = false;
-  bool listed_ = false;  // also once the service is given up
-  std::vector<VoiceName> voices_;
+  bool connected_ = false;
 
   // The worker's own: the connection, and each piece's id and words by the
   // service's message id.
