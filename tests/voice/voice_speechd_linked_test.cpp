@@ -61,11 +61,6 @@ TEST(VoiceSpeechdLinkedTest, TheWordsOfAWholeTextComeFromSpeechDispatchersMarks)
 // The voice menu over the link: the daemon's own modules and voices, Russian
 // first, and a chosen one used for the text after it and kept for the next run.
 TEST(VoiceSpeechdLinkedTest, TheDaemonsVoicesAreListedAndAChosenOneSpeaks) {
-#ifdef __SANITIZE_ADDRESS__
-  // The espeak-ng module lists some 13000 voices; read through the sanitizer
-  // that answer outlasts the speech-dispatcher patience and the voice is given up.
-  GTEST_SKIP() << "the daemon's whole voice list is too slow to read under the sanitizer";
-#endif
   testing::SpeechdSession session;
   std::string why;
   if (!session.Start(&why)) GTEST_SKIP() << "no speech-dispatcher session: " << why;
@@ -110,7 +105,11 @@ TEST(VoiceSpeechdLinkedTest, TheDaemonsVoicesAreListedAndAChosenOneSpeaks) {
   ASSERT_NE(set, std::string::npos);
   const std::string voice_name = first.name.substr(first.name.find('/') + 1);
   EXPECT_EQ(log.substr(set, log.find('\r', set) - set), "SET SELF SYNTHESIS_VOICE " + voice_name);
-  EXPECT_NE(log.rfind("SET SELF OUTPUT_MODULE espeak-ng", spoken), std::string::npos);
+  // On the connection that speaks ("FD:DATA:|" begins its commands), not the listing's.
+  const size_t line = log.rfind(' ', log.rfind(":DATA:|", set)) + 1;
+  const std::string connection = log.substr(line, log.find(':', line) - line + 1);
+  EXPECT_NE(log.rfind(connection + "DATA:|SET SELF OUTPUT_MODULE espeak-ng", set), std::string::npos)
+      << connection;
   voice.Terminate();
   EXPECT_EQ(voice.WaitForExit(), std::optional<int>(0));
   EXPECT_NE(testing::ReadFile(dir / "config/chtets/voice.conf").find("voice=" + first.name),
@@ -129,6 +128,52 @@ TEST(VoiceSpeechdLinkedTest, TheDaemonsVoicesAreListedAndAChosenOneSpeaks) {
   const size_t told = err.find("espeak-ng/Nosuch");
   EXPECT_NE(told, std::string::npos) << err;
   EXPECT_EQ(err.find("espeak-ng/Nosuch", told + 1), std::string::npos) << err;
+}
+
+// A daemon that freezes while its voices are listed: the listing waits on
+// its own, the speech is not held up by it (the voice goes over to its own
+// espeak-ng), and the list comes after the listing's patience with the
+// voices of the engine that speaks then, told once on stderr.
+TEST(VoiceSpeechdLinkedTest, ADaemonFrozenDuringTheListingLeavesTheSpeechGoingOn) {
+  testing::SpeechdSession session;
+  std::string why;
+  if (!session.Start(&why)) GTEST_SKIP() << "no speech-dispatcher session: " << why;
+  testing::TempDir dir("voice-speechd-frozen-list");
+  std::map<std::string, std::string> env = session.Variables();
+  env["XDG_CONFIG_HOME"] = (dir / "config").string();
+  testing::Child voice;
+  ASSERT_TRUE(voice.Spawn({std::string(CHTETS_BIN_DIR) + "/chtets-voice", "-o"},
+                          testing::EnvironmentWith(env, {"DISPLAY", "CHTETS_VOICE_SOCKET"}),
+                          (dir / "voice.err").string()));
+  LinkReader reader;
+  ASSERT_TRUE(reader.Connect(
+      link::SocketPath(nullptr, env.at("XDG_RUNTIME_DIR").c_str(), getuid(), nullptr)));
+  ASSERT_TRUE(reader.Hello());
+  ASSERT_TRUE(reader.Speak(2, "Раз."));
+  ASSERT_FALSE(reader.Until("end\t2").empty()) << testing::ReadFile(dir / "voice.err");
+
+  session.FreezeSpeechd();
+  ASSERT_TRUE(reader.Send("voices\n"));
+  ASSERT_TRUE(reader.Speak(3, "Два, три."));
+  const std::vector<std::string> spoken = reader.Until("end\t3");
+  ASSERT_FALSE(spoken.empty()) << testing::ReadFile(dir / "voice.err");
+  EXPECT_EQ(spoken.front(), "started\t3") << "the speech waited for the list";
+  std::vector<std::string> listed = reader.Until("voices-end");
+  ASSERT_FALSE(listed.empty()) << testing::ReadFile(dir / "voice.err");
+  listed.insert(listed.begin(), spoken.begin(), spoken.end());
+  size_t own = 0;
+  for (const std::string& line : listed) own += line.rfind("voice\tespeak-ng/ru", 0) == 0 ? 1 : 0;
+  EXPECT_GT(own, 0u) << "the own espeak-ng's voices, which speak now";
+  // And the voice goes on answering.
+  ASSERT_TRUE(reader.Speak(4, "Четыре."));
+  EXPECT_FALSE(reader.Until("end\t4").empty());
+
+  voice.Terminate();
+  EXPECT_EQ(voice.WaitForExit(), std::optional<int>(0));
+  const std::string err = testing::ReadFile(dir / "voice.err");
+  const size_t told = err.find("voices are not all listed");
+  EXPECT_NE(told, std::string::npos) << err;
+  EXPECT_EQ(err.find("voices are not all listed", told + 1), std::string::npos) << err;
 }
 
 }  // namespace
