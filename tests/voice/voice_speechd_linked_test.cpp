@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -121,7 +122,14 @@ TEST(VoiceSpeechdLinkedTest, TheDaemonsVoicesAreListedAndAChosenOneSpeaks) {
   LinkReader next;
   run(again, next);
   ASSERT_TRUE(next.Speak(6, "Привет."));
-  ASSERT_FALSE(next.Until("end\t6").empty());
+  std::vector<std::string> heard = next.Until("end\t6");
+  ASSERT_FALSE(heard.empty());
+  // The reader hears that the default speaks now.
+  const auto chosen = [&] {
+    return std::find(heard.begin(), heard.end(), "chosen\t") != heard.end();
+  };
+  if (!chosen()) heard = next.Until("chosen");
+  EXPECT_TRUE(chosen()) << "the reader is told of the default";
   again.Terminate();
   EXPECT_EQ(again.WaitForExit(), std::optional<int>(0));
   const std::string err = testing::ReadFile(dir / "voice.err");
