@@ -24,6 +24,7 @@ MediaReader::~MediaReader() {
   reader_.Kill();
   voice_.Kill();
   bus_.Stop();
+  wm_.Kill();
   x_.Stop();
   wayland_.Stop();
 }
@@ -50,6 +51,7 @@ bool MediaReader::Start(const fs::path& book, int rate, int16_t page_size, bool 
   if (bus && !bus_.Start(other_users)) return false;
   bus_address_ = bus ? bus_.address() : "unix:path=" + (runtime_ / "no-bus").string();
   if (platform_ == "xcb" && !x_.Start()) return false;
+  if (platform_ == "xcb" && window_manager_ && !StartWindowManager()) return false;
   if (platform_ == "wayland" && !wayland_.Start()) return false;
   ::chmod(runtime_.path().c_str(), 0700);
   log_ = runtime_ / "voice.log";
@@ -84,6 +86,24 @@ bool MediaReader::Start(const fs::path& book, int rate, int16_t page_size, bool 
                   QStringLiteral("PropertiesChanged"), &catcher_,
                   SLOT(Take(QString, QVariantMap, QStringList)));
   return PumpUntil([&] { return !OwnerOf(kMprisName).isEmpty(); });
+}
+
+bool MediaReader::StartWindowManager() {
+  // Its settings and caches in the test's own folder.
+  const std::vector<std::string> env =
+      EnvironmentWith({{"DISPLAY", x_.display()},
+                       {"HOME", runtime_.path().string()},
+                       {"XDG_CONFIG_HOME", (runtime_ / "config").string()},
+                       {"XDG_CACHE_HOME", (runtime_ / "cache").string()}});
+  if (!wm_.Spawn({"setpriv", "--pdeathsig", "KILL", "openbox"}, env,
+                 (runtime_ / "openbox.err").string())) {
+    return false;
+  }
+  // Up once it answers as the manager of the screen.
+  return Eventually([&] {
+    Child ask;
+    return ask.Spawn({"wmctrl", "-m"}, env) && ask.WaitForExit() == std::optional<int>(0);
+  });
 }
 
 bool MediaReader::StartSecondReader(Child* reader, const fs::path& err) {

@@ -43,6 +43,12 @@ class MediaReader {
   // platform: "offscreen" (no window system at all), "xcb" (an Xvfb of its
   // own) or "wayland" (a headless weston of its own, no X server).
   explicit MediaReader(std::string platform = "offscreen") : platform_(std::move(platform)) {}
+
+  // Before Start, on "xcb": a window manager with workspaces (openbox) on
+  // the Xvfb, started before the reader and stopped with it.
+  void UseWindowManager() { window_manager_ = true; }
+  // The X display on "xcb", ":N".
+  const std::string& display() const { return x_.display(); }
   ~MediaReader();
   MediaReader(const MediaReader&) = delete;
   MediaReader& operator=(const MediaReader&) = delete;
@@ -87,10 +93,13 @@ class MediaReader {
 
  private:
   std::vector<std::string> ReaderEnvironment() const;
+  bool StartWindowManager();
 
   std::string platform_;
+  bool window_manager_ = false;
   SessionBus bus_;
   XServer x_;
+  Child wm_;
   WaylandServer wayland_;
   TempDir runtime_{"media"};
   TempDir folder_{"media-app"};
