@@ -56,14 +56,18 @@ bool MediaReader::Start(const fs::path& book, int rate, int16_t page_size, bool 
   ::chmod(runtime_.path().c_str(), 0700);
   log_ = runtime_ / "voice.log";
   socket_ = (runtime_ / "voice.sock").string();
-  if (!voice_.Spawn(
-          {"setpriv", "--pdeathsig", "KILL", (fs::path(CHTETS_BIN_DIR) / "chtets-voice").string(),
-           "-o", "--log", log_.string(), "--rate", std::to_string(rate)},
-          EnvironmentWith(
-              {{"CHTETS_VOICE_SOCKET", socket_}, {"XDG_RUNTIME_DIR", runtime_.path().string()}},
-              {"DISPLAY"}),
-          (runtime_ / "voice.err").string()) ||
-      !Eventually([&] { return CountOf(Log(), "ready") > 0; })) {
+  std::vector<std::string> argv = {"setpriv", "--pdeathsig", "KILL",
+                                   (fs::path(CHTETS_BIN_DIR) / "chtets-voice").string(), "-o"};
+  std::map<std::string, std::string> variables = {{"CHTETS_VOICE_SOCKET", socket_},
+                                                   {"XDG_RUNTIME_DIR", runtime_.path().string()}};
+  if (desktop_) {
+    for (const auto& [name, value] : *desktop_) variables.insert_or_assign(name, value);
+  } else {
+    argv.insert(argv.end(), {"--log", log_.string(), "--rate", std::to_string(rate)});
+  }
+  if (!voice_.Spawn(argv, EnvironmentWith(variables, {"DISPLAY"}),
+                    (runtime_ / "voice.err").string()) ||
+      !Eventually([&] { return desktop_ ? fs::exists(socket_) : CountOf(Log(), "ready") > 0; })) {
     return false;
   }
   fs::copy_file(fs::path(CHTETS_BIN_DIR) / "chtets", folder_ / "chtets");
@@ -73,6 +77,8 @@ bool MediaReader::Start(const fs::path& book, int rate, int16_t page_size, bool 
     return false;
   }
   const bool linked = Eventually([&] {
+    // The desktop's voice keeps no log; the reader says when it has linked.
+    if (desktop_) return ReaderErrors().find("speaking through the link") != std::string::npos;
     for (const LogLine& l : Log()) {
       if (l[0] == "link" && l.size() > 3 && l[3] == "up") return true;
     }

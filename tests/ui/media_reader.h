@@ -13,6 +13,8 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,12 @@ class MediaReader {
   // Before Start, on "xcb": a window manager with workspaces (openbox) on
   // the Xvfb, started before the reader and stopped with it.
   void UseWindowManager() { window_manager_ = true; }
+  // Before Start: the voice speaks through the desktop's speech service,
+  // with these variables in its environment (a SpeechdSession's), instead of
+  // its test engine; it then writes no log.
+  void UseDesktopVoice(std::map<std::string, std::string> variables) {
+    desktop_ = std::move(variables);
+  }
   // The X display on "xcb", ":N".
   const std::string& display() const { return x_.display(); }
   ~MediaReader();
@@ -97,6 +105,7 @@ class MediaReader {
 
   std::string platform_;
   bool window_manager_ = false;
+  std::optional<std::map<std::string, std::string>> desktop_;
   SessionBus bus_;
   XServer x_;
   Child wm_;
