@@ -138,7 +138,7 @@ void DesktopVoice::ListVoices(VoicesListed listed) {
     generation = generation_;
   }
   if (engine == nullptr) {
-    listed({}, true);
+    listed({}, false);  // nothing to say which voices there are
     return;
   }
   // Outside the lock, since the engine may tell at once. The engine is not
