@@ -39,8 +39,11 @@ bool LinkedReader::Start(const fs::path& folder, int rate) {
   ::chmod(runtime_.path().c_str(), 0700);
   log_ = runtime_ / "voice.log";
   const std::string socket = (runtime_ / "voice.sock").string();
-  std::map<std::string, std::string> variables = {{"CHTETS_VOICE_SOCKET", socket},
-                                                   {"XDG_RUNTIME_DIR", runtime_.path().string()}};
+  std::map<std::string, std::string> variables = {
+      {"CHTETS_VOICE_SOCKET", socket},
+      {"XDG_RUNTIME_DIR", runtime_.path().string()},
+      // The voice chosen and the speed stay with this test.
+      {"XDG_CONFIG_HOME", (runtime_ / "config").string()}};
   // setpriv makes this process's death the voice's SIGKILL: a test program
   // that crashes leaves no voice behind.
   std::vector<std::string> argv = {"setpriv", "--pdeathsig", "KILL",
@@ -63,7 +66,9 @@ bool LinkedReader::Start(const fs::path& folder, int rate) {
   window_->StartUp();
   window_->show();
   link_->Connect();
-  return PumpUntil([&] { return link_->Up(); });
+  // The desktop's voice keeps no log to tell the ready phrase by.
+  return PumpUntil(
+      [&] { return link_->Up() && (desktop_ || ReadyPhrasesSaid(ReadVoiceLog(log_)) > 0); });
 }
 
 bool LinkedReader::PumpUntil(const std::function<bool()>& ready,

@@ -58,8 +58,10 @@ bool MediaReader::Start(const fs::path& book, int rate, int16_t page_size, bool 
   socket_ = (runtime_ / "voice.sock").string();
   std::vector<std::string> argv = {"setpriv", "--pdeathsig", "KILL",
                                    (fs::path(CHTETS_BIN_DIR) / "chtets-voice").string(), "-o"};
-  std::map<std::string, std::string> variables = {{"CHTETS_VOICE_SOCKET", socket_},
-                                                   {"XDG_RUNTIME_DIR", runtime_.path().string()}};
+  std::map<std::string, std::string> variables = {
+      {"CHTETS_VOICE_SOCKET", socket_},
+      {"XDG_RUNTIME_DIR", runtime_.path().string()},
+      {"XDG_CONFIG_HOME", (runtime_ / "config").string()}};
   if (desktop_) {
     for (const auto& [name, value] : *desktop_) variables.insert_or_assign(name, value);
   } else {
@@ -76,11 +78,13 @@ bool MediaReader::Start(const fs::path& book, int rate, int16_t page_size, bool 
                      ReaderEnvironment(), (folder_ / "reader.err").string())) {
     return false;
   }
+  // Linked, and the reader has said that it is ready.
   const bool linked = Eventually([&] {
     // The desktop's voice keeps no log; the reader says when it has linked.
     if (desktop_) return ReaderErrors().find("speaking through the link") != std::string::npos;
     for (const LogLine& l : Log()) {
-      if (l[0] == "link" && l.size() > 3 && l[3] == "up") return true;
+      if (l[0] == "link" && l.size() > 3 && l[3] == "up")
+        return ReadyPhrasesSaid(ReadVoiceLog(log_)) > 0;
     }
     return false;
   });
