@@ -118,7 +118,8 @@ int main(int argc, char** argv) {
     double word = -1;
     if (speechd) {
       // Asked again once ready: the log is read on, so keep the first answer.
-      m.PumpUntil([&] { return word >= 0 || (word = daemon_log->MarkHeardSince(called_wall)) >= 0; });
+      m.PumpUntil(
+          [&] { return word >= 0 || (word = daemon_log->MarkHeardSince(called_wall)) >= 0; });
       if (word >= 0) word = called + (word - called_wall);
     } else {
       m.PumpUntil([&] { return (word = FirstWordSince(m.Log(), from)) >= 0; });

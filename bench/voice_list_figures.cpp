@@ -70,16 +70,19 @@ int main(int argc, char** argv) {
       return 1;
     }
     ms.push_back(std::chrono::duration<double, std::milli>(ended - asked).count());
-    voices = static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
-      return l.rfind("voice\t", 0) == 0;
-    }));
+    voices =
+        static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+          return l.rfind("voice\t", 0) == 0;
+        }));
     voice.Terminate();
     voice.WaitForExit();
   }
   std::sort(ms.begin(), ms.end());
   const double median =
       ms.size() % 2 ? ms[ms.size() / 2] : (ms[ms.size() / 2 - 1] + ms[ms.size() / 2]) / 2;
-  std::printf("voices to voices-end, %d voices: median %.0f ms, fastest %.0f ms, slowest %.0f ms; %zu voices\n",
-              times, median, ms.front(), ms.back(), voices);
+  std::printf(
+      "voices to voices-end, %d voices: median %.0f ms, fastest %.0f ms, slowest %.0f ms; %zu "
+      "voices\n",
+      times, median, ms.front(), ms.back(), voices);
   return 0;
 }

@@ -186,10 +186,12 @@ std::optional<VoiceName> RussianVoiceOf(std::string_view module, std::string_vie
   std::string_view language = line.substr(tab + 1);
   language = language.substr(0, language.find('\t'));
   // "ru", "ru-RU", "ru_RU"; not "rue" or "rup".
-  if (language.substr(0, 2) != "ru" || (language.size() > 2 && language[2] != '-' && language[2] != '_')) {
+  if (language.substr(0, 2) != "ru" ||
+      (language.size() > 2 && language[2] != '-' && language[2] != '_')) {
     return std::nullopt;
   }
-  return VoiceName{std::string(module) + "/" + std::string(line.substr(0, tab)), std::string(language)};
+  return VoiceName{std::string(module) + "/" + std::string(line.substr(0, tab)),
+                   std::string(language)};
 }
 
 SpeechdVoices ListSpeechdVoices(std::chrono::milliseconds patience, std::chrono::milliseconds limit,

@@ -114,13 +114,13 @@ class Switchboard : public Narrator::Listener, public LinkServer::Handler {
   int percent_;
   std::string chosen_;  // the voice chosen; empty: the engine's default
   std::shared_ptr<Listings> listings_;
-  std::vector<VoiceName> known_;  // the last listing, Russian voices first
-  bool listed_ = false;           // known_ has come
-  std::vector<int> voices_asked_;  // readers waiting for the list
+  std::vector<VoiceName> known_;                      // the last listing, Russian voices first
+  bool listed_ = false;                               // known_ has come
+  std::vector<int> voices_asked_;                     // readers waiting for the list
   std::vector<std::pair<int, std::string>> choices_;  // waiting for the list
-  bool check_kept_ = false;  // chosen_, from the settings, is to be checked
+  bool check_kept_ = false;   // chosen_, from the settings, is to be checked
   bool gone_untold_ = false;  // no reader has heard of the gone voice yet
-  bool sampled_ = false;  // the engine was last set to a sample's voice
+  bool sampled_ = false;      // the engine was last set to a sample's voice
   LinkServer* server_ = nullptr;
   Narrator narrator_;
   std::map<int64_t, Owner> owners_;  // of the texts not yet ended or cut

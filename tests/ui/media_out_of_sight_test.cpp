@@ -5,7 +5,6 @@
 // for the keys pressed in the window.
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <QDBusMessage>
@@ -138,8 +137,7 @@ class MediaOutOfSightTest : public ::testing::Test {
         ASSERT_TRUE(Tool(m, {"xdotool", "windowactivate", "--sync", window}));
         ASSERT_TRUE(key("space"));
         // The cover over the screen, and the reader's window minimised behind it.
-        ASSERT_TRUE(
-            m.PumpUntil([&] { return ReaderWindows(m).size() > 1 && Hidden(m, window); }))
+        ASSERT_TRUE(m.PumpUntil([&] { return ReaderWindows(m).size() > 1 && Hidden(m, window); }))
             << m.ReaderErrors();
         break;
       case Sight::kOnAnotherWorkspace:

@@ -147,7 +147,7 @@ std::vector<std::string> DaemonsRussianVoices(const std::map<std::string, std::s
 // The commands that the connection of the last "SET SELF SYNTHESIS_VOICE"
 // in the daemon's log (level 5) sent: what the voice asked for while speaking.
 struct Asked {
-  std::string voice;  // the last voice set
+  std::string voice;         // the last voice set
   bool spoke_after = false;  // a SPEAK came on the same connection after it
 };
 
@@ -187,7 +187,8 @@ TEST(VoiceMenuSpeechdTest, TheMenuListsTheDaemonsVoicesAndTheOneChosenReadsOn) {
     return others.voice_menu() != nullptr && others.voice_menu()->isVisible();
   };
   const auto press = [](QWidget* w, Qt::Key key) { QTest::keyClick(w->windowHandle(), key); };
-  const fs::path daemon_log = fs::path(env.at("XDG_RUNTIME_DIR")).parent_path() / "speech-dispatcher.log";
+  const fs::path daemon_log =
+      fs::path(env.at("XDG_RUNTIME_DIR")).parent_path() / "speech-dispatcher.log";
 
   press(&linked.window(), Qt::Key_V);
   ASSERT_TRUE(linked.PumpUntil(shown)) << linked.VoiceErrors();
@@ -202,12 +203,14 @@ TEST(VoiceMenuSpeechdTest, TheMenuListsTheDaemonsVoicesAndTheOneChosenReadsOn) {
   EXPECT_TRUE(linked.PumpUntil([&] {
     const Asked asked = LastVoiceAsked(ReadFile(daemon_log));
     return asked.voice == second_voice && asked.spoke_after;
-  })) << "the name under the focus is said in its voice\n" << linked.VoiceErrors();
+  })) << "the name under the focus is said in its voice\n"
+      << linked.VoiceErrors();
   press(others.voice_menu(), Qt::Key_Return);
   const fs::path kept = folder / "config/chtets/voice.conf";
   ASSERT_TRUE(linked.PumpUntil([&] {
     return ReadFile(kept).find("voice=" + second + "\n") != std::string::npos;
-  })) << ReadFile(kept) << linked.VoiceErrors();
+  })) << ReadFile(kept)
+      << linked.VoiceErrors();
   EXPECT_FALSE(shown());
 
   // V again: the first name said in its voice; Esc, and the page is read
@@ -215,8 +218,8 @@ TEST(VoiceMenuSpeechdTest, TheMenuListsTheDaemonsVoicesAndTheOneChosenReadsOn) {
   const std::string first_voice = daemons[0].substr(daemons[0].find('/') + 1);
   press(&linked.window(), Qt::Key_V);
   ASSERT_TRUE(linked.PumpUntil(shown));
-  ASSERT_TRUE(linked.PumpUntil(
-      [&] { return LastVoiceAsked(ReadFile(daemon_log)).voice == first_voice; }));
+  ASSERT_TRUE(
+      linked.PumpUntil([&] { return LastVoiceAsked(ReadFile(daemon_log)).voice == first_voice; }));
   press(others.voice_menu(), Qt::Key_Escape);
   ASSERT_TRUE(linked.PumpUntil([&] { return !shown() && linked.window().isEnabled(); }));
   press(&linked.window(), Qt::Key_Return);
