@@ -133,9 +133,8 @@ Case CaseBefore(const RuleText& t, size_t i, Case none) {
 }
 
 void SayOrdinal(uint64_t n, Gender g, Case c, int32_t origin, Rewrite& r) {
-  std::string words;
-  AppendOrdinal(n, g, c, words);
-  r.Say(words, origin);
+  AppendOrdinal(n, g, c, r.Words());
+  r.Said(origin);
 }
 
 // "2-я", "5-го": a number and its ending glued by a hyphen.
@@ -261,8 +260,8 @@ bool UnitRule(const RuleText& t, size_t i, size_t last, uint64_t n, Rewrite& r) 
     r.Say(words, origin);
     r.Say(Forms(unit).forms[1], t.Origin(k));
   } else {
-    AppendCardinal(n, kUnits[unit].gender, words);
-    r.Say(words, origin);
+    AppendCardinal(n, kUnits[unit].gender, r.Words());
+    r.Said(origin);
     r.Say(Forms(unit).forms[static_cast<int>(CountFormOf(n))], t.Origin(k));
   }
   size_t end = k + taken;

@@ -36,14 +36,20 @@ int LetterValue(char c) {
   }
 }
 
-std::string Canonical(int n) {
+// Whether latin is n written the one right way ("IV", not "IIII").
+bool IsCanonical(int n, std::string_view latin) {
   static const char* const kDigits[4][10] = {
       {"", "I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX"},
       {"", "X", "XX", "XXX", "XL", "L", "LX", "LXX", "LXXX", "XC"},
       {"", "C", "CC", "CCC", "CD", "D", "DC", "DCC", "DCCC", "CM"},
       {"", "M", "MM", "MMM", "", "", "", "", "", ""}};
-  return std::string(kDigits[3][n / 1000]) + kDigits[2][n / 100 % 10] + kDigits[1][n / 10 % 10] +
-         kDigits[0][n % 10];
+  const int digits[4] = {n / 1000, n / 100 % 10, n / 10 % 10, n % 10};
+  for (int k = 0; k < 4; ++k) {
+    const std::string_view part = kDigits[3 - k][digits[k]];
+    if (!latin.starts_with(part)) return false;
+    latin.remove_prefix(part.size());
+  }
+  return latin.empty();
 }
 
 // The value of a numeral in Latin capitals written the one right way
@@ -55,7 +61,7 @@ int NumeralValue(std::string_view latin) {
     const int v = LetterValue(latin[p]);
     value += p + 1 < latin.size() && v < LetterValue(latin[p + 1]) ? -v : v;
   }
-  return value >= 1 && value <= 3999 && Canonical(value) == latin ? value : 0;
+  return value >= 1 && value <= 3999 && IsCanonical(value, latin) ? value : 0;
 }
 
 struct Numeral {
@@ -78,10 +84,7 @@ bool IsSpeechLetter(char c) {
 // around and inside the token.
 bool ReadNumeral(const RuleText& t, size_t i, Numeral& num) {
   if (i >= t.size()) return false;
-  const std::string_view w = t.Word(i);
-  if (w.size() > kLongestNumeral) return false;
-  for (char c : w)
-    if (!IsSpeechLetter(c)) return false;
+  if (!t.IsNumeralLetters(i) || t.Word(i).size() > kLongestNumeral) return false;
   const std::string_view page = t.page();
   const Token& k = t.At(i);
   auto first = static_cast<size_t>(t.OriginAt(k.begin));
@@ -92,22 +95,23 @@ bool ReadNumeral(const RuleText& t, size_t i, Numeral& num) {
   if (last - first >= kLongestNumeral) return false;
   for (uint32_t s = k.begin; s < k.end; ++s) {
     const auto at = static_cast<size_t>(t.OriginAt(s));
-    if (at < first || at > last || LowerCp1251(page[at]) != t.speech()[s]) return false;
+    if (at < first || at > last || t.Lower(page[at]) != t.speech()[s]) return false;
   }
-  std::string latin;
+  char latin[kLongestNumeral];
+  size_t length = 0;
   for (size_t p = first; p <= last; ++p) {
     const char c = RomanLetter(page[p]);
     if (c == 0) return false;
-    latin += c;
+    latin[length++] = c;
     if (c == page[p] || page[p] == '\xD5' || page[p] == '\xB2') num.strong = true;
   }
-  const auto glued = [](char c) {
-    return (c >= '0' && c <= '9') || LowerCp1251(c) != c || static_cast<unsigned char>(c) >= 0xC0 ||
+  const auto glued = [&t](char c) {
+    return (c >= '0' && c <= '9') || t.Lower(c) != c || static_cast<unsigned char>(c) >= 0xC0 ||
            (c >= 'a' && c <= 'z');
   };
   if ((first > 0 && glued(page[first - 1])) || (last + 1 < page.size() && glued(page[last + 1])))
     return false;
-  num.value = NumeralValue(latin);
+  num.value = NumeralValue(std::string_view(latin, length));
   return num.value != 0;
 }
 
@@ -188,9 +192,8 @@ bool CenturyAt(const RuleText& t, size_t k, Noun& found) {
 }
 
 void SayOrdinal(const RuleText& t, size_t i, int value, Gender g, Case c, Rewrite& r) {
-  std::string words;
-  AppendOrdinal(static_cast<uint64_t>(value), g, c, words);
-  r.Say(words, t.Origin(i));
+  AppendOrdinal(static_cast<uint64_t>(value), g, c, r.Words());
+  r.Said(t.Origin(i));
 }
 
 // "XIX в.", "XVIII-XIX вв.": the century said in the case the preposition
@@ -356,9 +359,8 @@ bool RomanRule(const RuleText& t, size_t i, Rewrite& r) {
     return true;
   }
   if (!AloneOnLine(t.page(), static_cast<size_t>(t.Origin(i)))) return false;
-  std::string words;
-  AppendCardinal(static_cast<uint64_t>(num.value), Gender::kMasculine, words);
-  r.Say(words, t.Origin(i));
+  AppendCardinal(static_cast<uint64_t>(num.value), Gender::kMasculine, r.Words());
+  r.Said(t.Origin(i));
   r.end = i + 1;
   return true;
 }

@@ -1,6 +1,7 @@
 #include "speech/rule_text.h"
 
 #include "base/cp1251.h"
+#include "speech/speech_chars.h"
 
 namespace chtets::rules {
 namespace {
@@ -25,70 +26,79 @@ bool IsWordCharacter(char ch) {
   }
 }
 
+// Each byte's Shape bits.
+struct ShapeTable {
+  uint8_t bits[256];
+  ShapeTable() {
+    for (int b = 0; b < 256; ++b) {
+      const auto c = static_cast<unsigned char>(b);
+      bits[b] = static_cast<uint8_t>(
+          (c >= '0' && c <= '9' ? kDigits : 0) | (IsCyrillicSmall(c) ? kCyrillicSmall : 0) |
+          (c >= 'a' && c <= 'z' ? kLatinSmall : 0) |
+          (IsWordCharacter(static_cast<char>(c)) ? kWordCharacters : 0));
+    }
+    static constexpr unsigned char kNumeral[] = {'i', 'v', 'x', 'l', 'c', 'd', 'm',
+                                                 0xF5, 0xF1, 0xEC};  // х с м
+    for (unsigned char c : kNumeral) bits[c] |= kNumeralLetters;
+  }
+};
+
+const ShapeTable& Shapes() {
+  static const ShapeTable table;
+  return table;
+}
+
 }  // namespace
 
 RuleText::RuleText(std::string_view page, const std::string& speech,
                    const std::vector<int32_t>& origins)
-    : page_(page), speech_(speech), origins_(origins) {
-  tokens_.reserve(speech.size() / 5 + 1);
+    : lower_(SpeechChars().lower), page_(page), speech_(speech), origins_(origins) {
+  // A speech text has a word for every four characters or so; dense text
+  // (numbers, marks) one for every three.
+  tokens_.reserve(speech.size() / 3 + 1);
+  const uint8_t* shapes = Shapes().bits;
+  const char* s = speech.data();
   const auto n = static_cast<uint32_t>(speech.size());
   uint32_t i = 0;
   while (i < n) {
-    while (i < n && speech[i] == ' ') ++i;
+    while (i < n && s[i] == ' ') ++i;
     const uint32_t begin = i;
-    while (i < n && speech[i] != ' ') ++i;
-    if (i > begin) tokens_.push_back({begin, i});
+    uint8_t shape = 0xFF;
+    for (; i < n && s[i] != ' '; ++i) shape &= shapes[static_cast<unsigned char>(s[i])];
+    if (i > begin) tokens_.push_back({begin, i, shape, 0});
   }
 }
 
 bool RuleText::IsDot(size_t i) const {
-  if (i >= size() || Word(i) != ".") return false;
+  if (i >= size() || tokens_[i].end - tokens_[i].begin != 1 || speech_[tokens_[i].begin] != '.')
+    return false;
   const int32_t at = Origin(i);
   return at >= 0 && static_cast<size_t>(at) < page_.size() && page_[at] == '.';
 }
 
-bool RuleText::IsDigits(size_t i) const {
-  for (char c : Word(i))
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
-bool RuleText::IsCyrillic(size_t i) const {
-  for (char c : Word(i))
-    if (!IsCyrillicSmall(static_cast<unsigned char>(c))) return false;
-  return true;
-}
-
-bool RuleText::IsLatin(size_t i) const {
-  for (char c : Word(i))
-    if (c < 'a' || c > 'z') return false;
-  return true;
-}
-
-bool RuleText::IsMark(size_t i) const {
-  const std::string_view w = Word(i);
-  return w.size() == 1 && !IsWordCharacter(w[0]);
-}
-
-bool RuleText::AsWritten(size_t i) const {
+bool RuleText::FindAsWritten(size_t i) const {
   const Token& t = tokens_[i];
   const int32_t first = origins_[t.begin];
   if (first < 0) return false;
   for (uint32_t k = t.begin; k < t.end; ++k) {
     const auto at = static_cast<size_t>(first) + (k - t.begin);
     if (origins_[k] != static_cast<int32_t>(at) || at >= page_.size() ||
-        LowerCp1251(page_[at]) != speech_[k]) {
+        Lower(page_[at]) != speech_[k]) {
       return false;
     }
   }
+  const uint8_t* shapes = Shapes().bits;
+  const auto word_character = [shapes](char c) {
+    return (shapes[static_cast<unsigned char>(c)] & kWordCharacters) != 0;
+  };
   const size_t after = static_cast<size_t>(first) + (t.end - t.begin);
-  return (first == 0 || !IsWordCharacter(page_[first - 1])) &&
-         (after >= page_.size() || !IsWordCharacter(page_[after]));
+  return (first == 0 || !word_character(page_[first - 1])) &&
+         (after >= page_.size() || !word_character(page_[after]));
 }
 
 bool RuleText::Capitalised(size_t i) const {
   const int32_t at = Origin(i);
-  return at >= 0 && static_cast<size_t>(at) < page_.size() && LowerCp1251(page_[at]) != page_[at];
+  return at >= 0 && static_cast<size_t>(at) < page_.size() && Lower(page_[at]) != page_[at];
 }
 
 bool RuleText::LowerInPage(size_t i) const {
@@ -120,19 +130,15 @@ uint32_t RuleText::JoinedTail(size_t i) const {
   if (last < 2 || before >= last - 1 || static_cast<size_t>(last) >= page_.size()) return 0;
   for (int32_t k = before + 1; k < last; ++k)
     if (page_[k] != ' ') return 0;
-  if (LowerCp1251(page_[last]) != speech_[t.end - 1] || !IsCyrillicSmall(speech_[t.end - 1])) {
+  if (Lower(page_[last]) != speech_[t.end - 1] || !IsCyrillicSmall(speech_[t.end - 1])) {
     return 0;
   }
   return t.end - t.begin - 1;
 }
 
 void Rewrite::Say(std::string_view words, int32_t origin) {
-  if (!text.empty()) {
-    text += ' ';
-    from.push_back(from.back());
-  }
-  text += words;
-  from.insert(from.end(), words.size(), origin);
+  Words() += words;
+  Said(origin);
 }
 
 void Rewrite::Keep(const RuleText& t, size_t i) {

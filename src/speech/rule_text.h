@@ -12,10 +12,24 @@
 
 namespace chtets::rules {
 
+// What every character of a word is: the bits of its characters' classes
+// taken together, so a test of the whole word is one look.
+enum Shape : uint8_t {
+  kDigits = 1,         // 0..9
+  kCyrillicSmall = 2,  // а..я, ё
+  kLatinSmall = 4,     // a..z
+  kNumeralLetters = 8, // i v x l c d m, and the Cyrillic х с м written for them
+  kWordCharacters = 16,  // a letter of any alphabet CP1251 holds, or a digit
+};
+
 // A word of the speech text: [begin, end) of speech, no spaces in it.
 struct Token {
   uint32_t begin;
   uint32_t end;
+  uint8_t shape;
+  // Whether it stands in the page as it is written, once asked: 0 not yet
+  // known, 1 no, 2 yes.
+  mutable uint8_t as_written;
 };
 
 class RuleText {
@@ -34,16 +48,23 @@ class RuleText {
   bool Is(size_t i, std::string_view w) const { return i < size() && Word(i) == w; }
   // Whether token i is a dot written as a dot in the page.
   bool IsDot(size_t i) const;
-  bool IsDigits(size_t i) const;
-  bool IsCyrillic(size_t i) const;  // Russian letters only
-  bool IsLatin(size_t i) const;     // a..z only
+  bool IsDigits(size_t i) const { return (tokens_[i].shape & kDigits) != 0; }
+  bool IsCyrillic(size_t i) const { return (tokens_[i].shape & kCyrillicSmall) != 0; }
+  bool IsLatin(size_t i) const { return (tokens_[i].shape & kLatinSmall) != 0; }
+  // Only letters a Roman numeral is made of.
+  bool IsNumeralLetters(size_t i) const { return (tokens_[i].shape & kNumeralLetters) != 0; }
   // A mark of its own (".", ";", ...) rather than a word.
-  bool IsMark(size_t i) const;
+  bool IsMark(size_t i) const {
+    return tokens_[i].end - tokens_[i].begin == 1 && (tokens_[i].shape & kWordCharacters) == 0;
+  }
 
   // Token i stands in the page as it is in the speech text, letter for
   // letter (the case aside), with no letter or digit glued to either side:
   // nothing of it was made by the replacement table or lost on the way.
-  bool AsWritten(size_t i) const;
+  bool AsWritten(size_t i) const {
+    if (tokens_[i].as_written == 0) tokens_[i].as_written = FindAsWritten(i) ? 2 : 1;
+    return tokens_[i].as_written == 2;
+  }
   // The page character of token i's first letter is upper case.
   bool Capitalised(size_t i) const;
   // Every letter of token i is lower case in the page.
@@ -62,7 +83,13 @@ class RuleText {
   std::string_view page() const { return page_; }
   const std::string& speech() const { return speech_; }
 
+  // The lower case of a CP1251 character.
+  char Lower(char c) const { return lower_[static_cast<unsigned char>(c)]; }
+
  private:
+  bool FindAsWritten(size_t i) const;
+
+  const char* lower_;
   std::string_view page_;
   const std::string& speech_;
   const std::vector<int32_t>& origins_;
@@ -78,6 +105,16 @@ struct Rewrite {
 
   // Appends words (CP1251), a space before them unless the rewrite is empty.
   void Say(std::string_view words, int32_t origin);
+  // The same for words appended by the caller to what this returns: the
+  // space before them is in it, and Said gives them their origin.
+  std::string& Words() {
+    if (!text.empty()) {
+      text += ' ';
+      from.push_back(from.back());
+    }
+    return text;
+  }
+  void Said(int32_t origin) { from.resize(text.size(), origin); }
   // Appends token i as it stands, with its own origins; or only its
   // characters [from_char, to_char).
   void Keep(const RuleText& t, size_t i);
