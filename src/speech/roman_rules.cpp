@@ -44,12 +44,12 @@ bool IsCanonical(int n, std::string_view latin) {
       {"", "C", "CC", "CCC", "CD", "D", "DC", "DCC", "DCCC", "CM"},
       {"", "M", "MM", "MMM", "", "", "", "", "", ""}};
   const int digits[4] = {n / 1000, n / 100 % 10, n / 10 % 10, n % 10};
+  size_t at = 0;
   for (int k = 0; k < 4; ++k) {
-    const std::string_view part = kDigits[3 - k][digits[k]];
-    if (!latin.starts_with(part)) return false;
-    latin.remove_prefix(part.size());
+    for (const char* p = kDigits[3 - k][digits[k]]; *p != 0; ++p, ++at)
+      if (at == latin.size() || latin[at] != *p) return false;
   }
-  return latin.empty();
+  return at == latin.size();
 }
 
 // The value of a numeral in Latin capitals written the one right way
@@ -161,33 +161,31 @@ constexpr Noun kCenturies[] = {
     {"столетии", Gender::kNeuter, Case::kPrepositional},
 };
 
+// The nouns' words as a table of their indices.
 template <size_t N>
-std::vector<std::string> NounWords(const Noun (&nouns)[N]) {
-  std::vector<std::string> words;
-  for (const Noun& n : nouns) words.push_back(Utf8ToCp1251(n.word));
+WordTable NounTable(const Noun (&nouns)[N]) {
+  WordTable words;
+  for (size_t k = 0; k < N; ++k) words.Add({nouns[k].word}, static_cast<int>(k));
   return words;
 }
 
 template <size_t N>
-bool FindNoun(const Noun (&nouns)[N], const std::vector<std::string>& words, const RuleText& t,
-              size_t i, Noun& found) {
-  if (i >= t.size() || !t.IsCyrillic(i) || !t.AsWritten(i)) return false;
-  for (size_t k = 0; k < N; ++k) {
-    if (words[k] == t.Word(i)) {
-      found = nouns[k];
-      return true;
-    }
-  }
-  return false;
+bool FindNoun(const Noun (&nouns)[N], const WordTable& words, const RuleText& t, size_t i,
+              Noun& found) {
+  if (i >= t.size() || !t.IsCyrillic(i)) return false;
+  const int k = words.Find(t.Word(i));
+  if (k < 0 || !t.AsWritten(i)) return false;
+  found = nouns[k];
+  return true;
 }
 
 bool HeadingBefore(const RuleText& t, size_t i, Noun& found) {
-  static const auto words = NounWords(kHeadings);
+  static const WordTable words = NounTable(kHeadings);
   return i > 0 && FindNoun(kHeadings, words, t, i - 1, found);
 }
 
 bool CenturyAt(const RuleText& t, size_t k, Noun& found) {
-  static const auto words = NounWords(kCenturies);
+  static const WordTable words = NounTable(kCenturies);
   return FindNoun(kCenturies, words, t, k, found);
 }
 
@@ -237,12 +235,12 @@ bool CenturyRule(const RuleText& t, size_t i, const Numeral& num, Rewrite& r) {
 // A name before the numeral ("Пётр", "Екатерины") and the case its ending
 // shows, feminine for the queens' names the rules know.
 bool NameBefore(const RuleText& t, size_t i, Gender& g, Case& c) {
-  static const auto kTitles =
-      Cp1251Words({"мистер", "миссис", "мисс", "господин", "госпожа", "сеньор", "синьор", "месье",
+  static const WordTable kTitles(
+      {"мистер", "миссис", "мисс", "господин", "госпожа", "сеньор", "синьор", "месье",
                    "мадам", "доктор", "агент", "капитан", "профессор", "витамин", "модель",
                    "класс", "тип", "объект", "проект", "планета", "фактор"});
-  static const auto kQueens =
-      Cp1251Words({"екатерина", "елизавета", "анна", "мария", "елена", "виктория", "изабелла",
+  static const WordTable kQueens(
+      {"екатерина", "елизавета", "анна", "мария", "елена", "виктория", "изабелла",
                    "маргарита", "кристина", "ирина", "ольга", "софья", "софия", "жанна",
                    "иоанна", "луиза", "тамара"});
   if (i == 0) return false;
@@ -252,20 +250,25 @@ bool NameBefore(const RuleText& t, size_t i, Gender& g, Case& c) {
   const std::string_view page = t.page().substr(static_cast<size_t>(t.Origin(n)) + 1,
                                                 t.Word(n).size() - 1);
   for (char ch : page)
-    if (LowerCp1251(ch) != ch) return false;  // a word in capitals is no name
+    if (t.Lower(ch) != ch) return false;  // a word in capitals is no name
   const std::string_view w = t.Word(n);
-  if (Contains(kTitles, w)) return false;
+  if (kTitles.Has(w)) return false;
   // Endings in CP1251: "ой", "ей", "ом", "ем", "ём" and single letters.
-  const auto ends = [&w](const char* cp1251) { return w.ends_with(cp1251); };
+  const auto ends = [&w](std::string_view cp1251) {
+    if (w.size() < cp1251.size()) return false;
+    for (size_t k = 0; k < cp1251.size(); ++k)
+      if (w[w.size() - cp1251.size() + k] != cp1251[k]) return false;
+    return true;
+  };
   const auto queen_stem = [&](size_t cut) {
     std::string stem(w.substr(0, w.size() - cut));
     stem += '\xE0';  // "а"
-    if (Contains(kQueens, stem)) return true;
+    if (kQueens.Has(stem)) return true;
     stem.back() = '\xFF';  // "я"
-    return Contains(kQueens, stem);
+    return kQueens.Has(stem);
   };
   g = Gender::kFeminine;
-  if (Contains(kQueens, w)) { c = Case::kNominative; return true; }
+  if (kQueens.Has(w)) { c = Case::kNominative; return true; }
   if ((ends("\xEE\xE9") || ends("\xE5\xE9")) && queen_stem(2)) { c = Case::kInstrumental; return true; }
   if ((ends("\xFB") || ends("\xE8")) && queen_stem(1)) { c = Case::kGenitive; return true; }
   if (ends("\xE5") && queen_stem(1)) { c = Case::kPrepositional; return true; }

@@ -162,29 +162,22 @@ std::vector<std::string> Cp1251Words(std::initializer_list<const char*> utf8) {
   return words;
 }
 
-bool Contains(const std::vector<std::string>& words, std::string_view w) {
-  if (w.empty()) return false;
-  for (const std::string& x : words)
-    if (x.size() == w.size() && x[0] == w[0] && x == w) return true;
-  return false;
-}
-
 bool CaseAfterPreposition(const RuleText& t, size_t i, Case& c) {
-  static const auto kPrepositional = Cp1251Words({"в", "во", "о", "об", "при"});
-  static const auto kGenitive =
-      Cp1251Words({"с", "со", "до", "от", "после", "около", "из", "для", "без", "у", "против",
-                   "кроме", "среди", "возле", "вокруг", "начала", "конца", "середины"});
-  static const auto kDative = Cp1251Words({"к", "ко"});
-  static const auto kAccusative = Cp1251Words({"на", "за", "через", "про", "по"});
-  static const auto kInstrumental = Cp1251Words({"между", "перед", "над", "под"});
+  static const WordTable kPrepositions = [] {
+    WordTable words;
+    words.Add({"в", "во", "о", "об", "при"}, static_cast<int>(Case::kPrepositional));
+    words.Add({"с", "со", "до", "от", "после", "около", "из", "для", "без", "у", "против",
+               "кроме", "среди", "возле", "вокруг", "начала", "конца", "середины"},
+              static_cast<int>(Case::kGenitive));
+    words.Add({"к", "ко"}, static_cast<int>(Case::kDative));
+    words.Add({"на", "за", "через", "про", "по"}, static_cast<int>(Case::kAccusative));
+    words.Add({"между", "перед", "над", "под"}, static_cast<int>(Case::kInstrumental));
+    return words;
+  }();
   if (i >= t.size() || !t.IsCyrillic(i)) return false;
-  const std::string_view w = t.LastWord(i);
-  if (Contains(kPrepositional, w)) c = Case::kPrepositional;
-  else if (Contains(kGenitive, w)) c = Case::kGenitive;
-  else if (Contains(kDative, w)) c = Case::kDative;
-  else if (Contains(kAccusative, w)) c = Case::kAccusative;
-  else if (Contains(kInstrumental, w)) c = Case::kInstrumental;
-  else return false;
+  const int found = kPrepositions.Find(t.LastWord(i));
+  if (found < 0) return false;
+  c = static_cast<Case>(found);
   return true;
 }
 
@@ -192,15 +185,15 @@ bool IsMonthOrSeason(const RuleText& t, size_t i) {
   static const auto kStems =
       Cp1251Words({"январ", "феврал", "март", "апрел", "июн", "июл", "август", "сентябр",
                    "октябр", "ноябр", "декабр"});
-  static const auto kWords =
-      Cp1251Words({"май", "мая", "мае", "весной", "летом", "осенью", "зимой", "весны", "лета",
-                   "осени", "зимы", "начале", "конце", "середине", "начала", "конца",
-                   "середины", "начало", "конец", "середина"});
+  static const WordTable kWords({"май", "мая", "мае", "весной", "летом", "осенью", "зимой",
+                                 "весны", "лета", "осени", "зимы", "начале", "конце", "середине",
+                                 "начала", "конца", "середины", "начало", "конец", "середина"});
   if (i >= t.size() || !t.IsCyrillic(i)) return false;
   const std::string_view w = t.Word(i);
-  if (Contains(kWords, w)) return true;
+  if (kWords.Has(w)) return true;
   for (const std::string& stem : kStems) {
-    if (w.size() >= stem.size() && w.size() <= stem.size() + 2 && w.substr(0, stem.size()) == stem)
+    if (w.size() >= stem.size() && w.size() <= stem.size() + 2 && w[0] == stem[0] &&
+        w.substr(0, stem.size()) == stem)
       return true;
   }
   return false;

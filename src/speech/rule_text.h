@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "speech/russian_numbers.h"
+#include "speech/word_table.h"
 
 namespace chtets::rules {
 
@@ -145,6 +146,5 @@ bool DotEndsSentence(const RuleText& t, size_t dot);
 
 // The CP1251 form of a UTF-8 word list, converted once per call site.
 std::vector<std::string> Cp1251Words(std::initializer_list<const char*> utf8);
-bool Contains(const std::vector<std::string>& words, std::string_view w);
 
 }  // namespace chtets::rules
