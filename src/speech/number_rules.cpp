@@ -169,12 +169,13 @@ bool YearRule(const RuleText& t, size_t i, uint64_t n, size_t second, uint64_t n
   static const std::string kG = Cp1251Words({"г"})[0];
   static const std::string kGg = Cp1251Words({"гг"})[0];
   const size_t k = (second != 0 ? second : i) + 1;
-  if (k >= t.size() || !t.AsWritten(k)) return false;
+  if (k >= t.size() || !t.IsCyrillic(k)) return false;
   const std::string_view w = t.Word(k);
+  const int found = kNouns.Find(w);
+  if ((found < 0 && w != kG && w != kGg) || !t.AsWritten(k)) return false;
   const bool abbreviated = (w == kG || w == kGg) && t.IsDot(k + 1) && t.LowerInPage(k);
   size_t noun = 0;
   if (!abbreviated) {
-    const int found = kNouns.Find(w);
     if (found < 0) return false;
     noun = static_cast<size_t>(found);
   }
@@ -196,7 +197,7 @@ bool YearRule(const RuleText& t, size_t i, uint64_t n, size_t second, uint64_t n
   SayOrdinal(n, Gender::kMasculine, c, t.Origin(i), r);
   if (second != 0) SayOrdinal(n2, Gender::kMasculine, c, t.Origin(second), r);
   if (!abbreviated) {
-    r.Keep(t, k);
+    r.Keep(k);
     r.end = k + 1;
     return true;
   }
@@ -204,7 +205,7 @@ bool YearRule(const RuleText& t, size_t i, uint64_t n, size_t second, uint64_t n
   r.Say((plural ? kPlural : kSingular)[static_cast<int>(c)], t.Origin(k));
   r.end = k + 2;
   if (DotEndsSentence(t, k + 1)) {
-    r.Keep(t, k + 1);
+    r.Keep(k + 1);
   }
   return true;
 }
@@ -284,7 +285,7 @@ bool UnitRule(const RuleText& t, size_t i, size_t last, uint64_t n, Rewrite& r) 
     end += next_taken;
   }
   r.end = end;
-  if (kUnits[unit].dot && DotEndsSentence(t, end - 1)) r.Keep(t, end - 1);
+  if (kUnits[unit].dot && DotEndsSentence(t, end - 1)) r.Keep(end - 1);
   return true;
 }
 
@@ -322,7 +323,7 @@ bool SayWithEnding(uint64_t n, std::string_view ending, std::string& out) {
 
 bool NumberRule(const RuleText& t, size_t i, Rewrite& r) {
   uint64_t n = 0;
-  if (!t.AsWritten(i) || !t.IsDigits(i)) return false;
+  if (!t.IsDigits(i) || !t.AsWritten(i)) return false;
   // "05 мая": a day may have its zero.
   const std::string_view w = t.Word(i);
   if (w.size() == 2 && w[0] == '0' && ParseDigits(w, n) && DayRule(t, i, n, 0, 0, r)) return true;

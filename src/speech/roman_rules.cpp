@@ -24,44 +24,30 @@ char RomanLetter(char c) {
   }
 }
 
-int LetterValue(char c) {
-  switch (c) {
-    case 'I': return 1;
-    case 'V': return 5;
-    case 'X': return 10;
-    case 'L': return 50;
-    case 'C': return 100;
-    case 'D': return 500;
-    default: return 1000;
-  }
-}
-
-// Whether latin is n written the one right way ("IV", not "IIII").
-bool IsCanonical(int n, std::string_view latin) {
-  static const char* const kDigits[4][10] = {
-      {"", "I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX"},
-      {"", "X", "XX", "XXX", "XL", "L", "LX", "LXX", "LXXX", "XC"},
-      {"", "C", "CC", "CCC", "CD", "D", "DC", "DCC", "DCCC", "CM"},
-      {"", "M", "MM", "MMM", "", "", "", "", "", ""}};
-  const int digits[4] = {n / 1000, n / 100 % 10, n / 10 % 10, n % 10};
-  size_t at = 0;
-  for (int k = 0; k < 4; ++k) {
-    for (const char* p = kDigits[3 - k][digits[k]]; *p != 0; ++p, ++at)
-      if (at == latin.size() || latin[at] != *p) return false;
-  }
-  return at == latin.size();
-}
-
 // The value of a numeral in Latin capitals written the one right way
-// ("IV", not "IIII"), 0 for anything else.
+// ("IV", not "IIII"; MMMCMXCIX at most), 0 for anything else: read as its
+// thousands, then each decimal digit written with its one, five and ten.
 int NumeralValue(std::string_view latin) {
-  if (latin.empty() || latin.size() > kLongestNumeral) return 0;
+  size_t p = 0;
+  const auto at = [&](char c) { return p < latin.size() && latin[p] == c; };
   int value = 0;
-  for (size_t p = 0; p < latin.size(); ++p) {
-    const int v = LetterValue(latin[p]);
-    value += p + 1 < latin.size() && v < LetterValue(latin[p + 1]) ? -v : v;
-  }
-  return value >= 1 && value <= 3999 && IsCanonical(value, latin) ? value : 0;
+  for (int k = 0; k < 3 && at('M'); ++k, ++p) value += 1000;
+  const auto digit = [&](char one, char five, char ten, int unit) {
+    if (at(one) && p + 1 < latin.size() && (latin[p + 1] == ten || latin[p + 1] == five)) {
+      value += (latin[p + 1] == ten ? 9 : 4) * unit;
+      p += 2;
+      return;
+    }
+    if (at(five)) {
+      value += 5 * unit;
+      ++p;
+    }
+    for (int k = 0; k < 3 && at(one); ++k, ++p) value += unit;
+  };
+  digit('C', 'D', 'M', 100);
+  digit('X', 'L', 'C', 10);
+  digit('I', 'V', 'X', 1);
+  return p == latin.size() ? value : 0;
 }
 
 struct Numeral {
@@ -217,7 +203,7 @@ bool CenturyRule(const RuleText& t, size_t i, const Numeral& num, Rewrite& r) {
   if (CenturyAt(t, k, noun)) {
     SayOrdinal(t, i, num.value, noun.gender, noun.c, r);
     if (range) SayOrdinal(t, i + 1, second.value, noun.gender, noun.c, r);
-    r.Keep(t, k);
+    r.Keep(k);
     r.end = k + 1;
     return true;
   }
@@ -228,7 +214,7 @@ bool CenturyRule(const RuleText& t, size_t i, const Numeral& num, Rewrite& r) {
   if (range) SayOrdinal(t, i + 1, second.value, Gender::kMasculine, c, r);
   r.Say((plural || range ? kPlural : kSingular)[static_cast<int>(c)], t.Origin(k));
   r.end = k + 2;
-  if (DotEndsSentence(t, k + 1)) r.Keep(t, k + 1);
+  if (DotEndsSentence(t, k + 1)) r.Keep(k + 1);
   return true;
 }
 
@@ -323,7 +309,7 @@ bool GluedNumeralRule(const RuleText& t, size_t i, Rewrite& r) {
     if (!(c >= 0xE0 || c == 0xB8) || page[first + k] != w[k]) return false;
   }
   if (!AloneOnLine(page, first + split)) return false;
-  r.Keep(t, i, 0, static_cast<uint32_t>(split));
+  r.Keep(i, 0, static_cast<uint32_t>(split));
   std::string words;
   AppendCardinal(static_cast<uint64_t>(value), Gender::kMasculine, words);
   r.Say(words, static_cast<int32_t>(first + split));

@@ -52,11 +52,11 @@ const ShapeTable& Shapes() {
 
 RuleText::RuleText(std::string_view page, const std::string& speech,
                    const std::vector<int32_t>& origins)
-    : lower_(SpeechChars().lower), page_(page), speech_(speech), origins_(origins) {
+    : lower_(SpeechChars().lower), shapes_(Shapes().bits), page_(page), speech_(speech), origins_(origins) {
   // A speech text has a word for every four characters or so; dense text
   // (numbers, marks) one for every three.
   tokens_.reserve(speech.size() / 3 + 1);
-  const uint8_t* shapes = Shapes().bits;
+  const uint8_t* shapes = shapes_;
   const char* s = speech.data();
   const auto n = static_cast<uint32_t>(speech.size());
   uint32_t i = 0;
@@ -87,9 +87,8 @@ bool RuleText::FindAsWritten(size_t i) const {
       return false;
     }
   }
-  const uint8_t* shapes = Shapes().bits;
-  const auto word_character = [shapes](char c) {
-    return (shapes[static_cast<unsigned char>(c)] & kWordCharacters) != 0;
+  const auto word_character = [this](char c) {
+    return (shapes_[static_cast<unsigned char>(c)] & kWordCharacters) != 0;
   };
   const size_t after = static_cast<size_t>(first) + (t.end - t.begin);
   return (first == 0 || !word_character(page_[first - 1])) &&
@@ -136,23 +135,20 @@ uint32_t RuleText::JoinedTail(size_t i) const {
   return t.end - t.begin - 1;
 }
 
-void Rewrite::Say(std::string_view words, int32_t origin) {
-  Words() += words;
-  Said(origin);
-}
-
-void Rewrite::Keep(const RuleText& t, size_t i) {
-  Keep(t, i, 0, t.At(i).end - t.At(i).begin);
-}
-
-void Rewrite::Keep(const RuleText& t, size_t i, uint32_t from_char, uint32_t to_char) {
-  if (!text.empty()) {
-    text += ' ';
-    from.push_back(from.back());
+void Rewrite::Start() {
+  if (!started_) {
+    started_ = true;
+    text_.append(t_.speech(), kept_, at_ - kept_);
+    const auto& origins = t_.origins();
+    from_.insert(from_.end(), origins.begin() + kept_, origins.begin() + at_);
+    start_ = text_.size();
   }
-  const uint32_t begin = t.At(i).begin;
-  text.append(t.speech(), begin + from_char, to_char - from_char);
-  for (uint32_t c = begin + from_char; c < begin + to_char; ++c) from.push_back(t.OriginAt(c));
+}
+
+void Rewrite::Keep(size_t i, uint32_t from_char, uint32_t to_char) {
+  const uint32_t begin = t_.At(i).begin;
+  Words().append(t_.speech(), begin + from_char, to_char - from_char);
+  for (uint32_t c = begin + from_char; c < begin + to_char; ++c) from_.push_back(t_.OriginAt(c));
 }
 
 std::vector<std::string> Cp1251Words(std::initializer_list<const char*> utf8) {

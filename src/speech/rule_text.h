@@ -83,6 +83,7 @@ class RuleText {
 
   std::string_view page() const { return page_; }
   const std::string& speech() const { return speech_; }
+  const std::vector<int32_t>& origins() const { return origins_; }
 
   // The lower case of a CP1251 character.
   char Lower(char c) const { return lower_[static_cast<unsigned char>(c)]; }
@@ -91,6 +92,7 @@ class RuleText {
   bool FindAsWritten(size_t i) const;
 
   const char* lower_;
+  const uint8_t* shapes_;
   std::string_view page_;
   const std::string& speech_;
   const std::vector<int32_t>& origins_;
@@ -98,28 +100,71 @@ class RuleText {
 };
 
 // What a rule makes of tokens [first, end): words, each character with its
-// origin in the page.
-struct Rewrite {
+// origin in the page. They go straight into the rules' result, after the
+// speech text the rules left as it was since the last rewrite.
+class Rewrite {
+ public:
+  // The result is written to text and from.
+  Rewrite(const RuleText& t, std::string& text, std::vector<int32_t>& from)
+      : t_(t), text_(text), from_(from) {}
+
   size_t end = 0;
-  std::string text;
-  std::vector<int32_t> from;
 
   // Appends words (CP1251), a space before them unless the rewrite is empty.
-  void Say(std::string_view words, int32_t origin);
+  void Say(std::string_view words, int32_t origin) {
+    Words() += words;
+    Said(origin);
+  }
   // The same for words appended by the caller to what this returns: the
   // space before them is in it, and Said gives them their origin.
   std::string& Words() {
-    if (!text.empty()) {
-      text += ' ';
-      from.push_back(from.back());
+    if (Empty()) {
+      Start();
+    } else {
+      text_ += ' ';
+      from_.push_back(from_.back());
     }
-    return text;
+    return text_;
   }
-  void Said(int32_t origin) { from.resize(text.size(), origin); }
+  void Said(int32_t origin) {
+    while (from_.size() < text_.size()) from_.push_back(origin);
+  }
   // Appends token i as it stands, with its own origins; or only its
   // characters [from_char, to_char).
-  void Keep(const RuleText& t, size_t i);
-  void Keep(const RuleText& t, size_t i, uint32_t from_char, uint32_t to_char);
+  void Keep(size_t i) { Keep(i, 0, t_.At(i).end - t_.At(i).begin); }
+  void Keep(size_t i, uint32_t from_char, uint32_t to_char);
+
+  // For the rules' driver: a rule is tried on the speech text from `at` on,
+  // which the speech text up to it (from `kept` on, unchanged) comes before.
+  void Try(uint32_t kept, uint32_t at) {
+    end = 0;
+    kept_ = kept;
+    at_ = at;
+    started_ = false;
+    mark_ = text_.size();
+  }
+  // The rule rewrote tokens up to end: what came before them is in the
+  // result even when the rule said nothing.
+  void Done() { Start(); }
+  // Takes back what the rule wrote when it rewrote nothing after all.
+  void Undo() {
+    if (text_.size() == mark_) return;
+    text_.resize(mark_);
+    from_.resize(mark_);
+  }
+
+ private:
+  bool Empty() const { return !started_ || text_.size() == start_; }
+  void Start();
+
+  const RuleText& t_;
+  std::string& text_;
+  std::vector<int32_t>& from_;
+  uint32_t kept_ = 0;
+  uint32_t at_ = 0;
+  bool started_ = false;
+  size_t mark_ = 0;
+  size_t start_ = 0;
 };
 
 // The case a preposition before a number gives; false when token i is none
