@@ -69,13 +69,6 @@ RuleText::RuleText(std::string_view page, const std::string& speech,
   }
 }
 
-bool RuleText::IsDot(size_t i) const {
-  if (i >= size() || tokens_[i].end - tokens_[i].begin != 1 || speech_[tokens_[i].begin] != '.')
-    return false;
-  const int32_t at = Origin(i);
-  return at >= 0 && static_cast<size_t>(at) < page_.size() && page_[at] == '.';
-}
-
 bool RuleText::FindAsWritten(size_t i) const {
   const Token& t = tokens_[i];
   const int32_t first = origins_[t.begin];
@@ -95,11 +88,6 @@ bool RuleText::FindAsWritten(size_t i) const {
          (after >= page_.size() || !word_character(page_[after]));
 }
 
-bool RuleText::Capitalised(size_t i) const {
-  const int32_t at = Origin(i);
-  return at >= 0 && static_cast<size_t>(at) < page_.size() && Lower(page_[at]) != page_[at];
-}
-
 bool RuleText::LowerInPage(size_t i) const {
   const Token& t = tokens_[i];
   for (uint32_t k = t.begin; k < t.end; ++k) {
@@ -107,18 +95,6 @@ bool RuleText::LowerInPage(size_t i) const {
     if (at < 0 || static_cast<size_t>(at) >= page_.size() || page_[at] != speech_[k]) return false;
   }
   return true;
-}
-
-std::string_view RuleText::Between(size_t i, size_t j) const {
-  const int32_t from = origins_[tokens_[i].end - 1] + 1;
-  const int32_t to = Origin(j);
-  if (from < 0 || to < from || static_cast<size_t>(to) > page_.size()) return "?";
-  return page_.substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
-}
-
-char RuleText::PageBefore(size_t i) const {
-  const int32_t at = Origin(i);
-  return at > 0 && static_cast<size_t>(at) <= page_.size() ? page_[at - 1] : '\0';
 }
 
 uint32_t RuleText::JoinedTail(size_t i) const {

@@ -48,7 +48,12 @@ class RuleText {
   // Whether token i exists and is the word w.
   bool Is(size_t i, std::string_view w) const { return i < size() && Word(i) == w; }
   // Whether token i is a dot written as a dot in the page.
-  bool IsDot(size_t i) const;
+  bool IsDot(size_t i) const {
+    if (i >= size() || tokens_[i].end - tokens_[i].begin != 1 || speech_[tokens_[i].begin] != '.')
+      return false;
+    const int32_t at = Origin(i);
+    return at >= 0 && static_cast<size_t>(at) < page_.size() && page_[at] == '.';
+  }
   bool IsDigits(size_t i) const { return (tokens_[i].shape & kDigits) != 0; }
   bool IsCyrillic(size_t i) const { return (tokens_[i].shape & kCyrillicSmall) != 0; }
   bool IsLatin(size_t i) const { return (tokens_[i].shape & kLatinSmall) != 0; }
@@ -67,13 +72,24 @@ class RuleText {
     return tokens_[i].as_written == 2;
   }
   // The page character of token i's first letter is upper case.
-  bool Capitalised(size_t i) const;
+  bool Capitalised(size_t i) const {
+    const int32_t at = Origin(i);
+    return at >= 0 && static_cast<size_t>(at) < page_.size() && Lower(page_[at]) != page_[at];
+  }
   // Every letter of token i is lower case in the page.
   bool LowerInPage(size_t i) const;
   // The page between tokens i and j (i before j), empty when they touch.
-  std::string_view Between(size_t i, size_t j) const;
+  std::string_view Between(size_t i, size_t j) const {
+    const int32_t from = origins_[tokens_[i].end - 1] + 1;
+    const int32_t to = Origin(j);
+    if (from < 0 || to < from || static_cast<size_t>(to) > page_.size()) return "?";
+    return page_.substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
+  }
   // The page character right before token i, or 0 at the page's start.
-  char PageBefore(size_t i) const;
+  char PageBefore(size_t i) const {
+    const int32_t at = Origin(i);
+    return at > 0 && static_cast<size_t>(at) <= page_.size() ? page_[at - 1] : '\0';
+  }
   // Where the builder joined one-letter words into token i ("и в" into
   // "ив"), the offset in it of the last one, written as a word of its own;
   // 0 for any other token.
@@ -127,7 +143,8 @@ class Rewrite {
     return text_;
   }
   void Said(int32_t origin) {
-    while (from_.size() < text_.size()) from_.push_back(origin);
+    const size_t had = from_.size();
+    if (text_.size() > had) from_.insert(from_.end(), text_.size() - had, origin);
   }
   // Appends token i as it stands, with its own origins; or only its
   // characters [from_char, to_char).
