@@ -56,13 +56,13 @@ void ApplyReadingRules(std::string_view page, std::string& speech, std::vector<i
       rewritten = true;
       // Written out, numbers and abbreviations take twice their room or so.
       out.reserve(2 * speech.size() + 64);
-      from.reserve(2 * speech.size() + 64);
     }
     copied = t.At(r.end - 1).end;
     i = r.end - 1;
   }
   if (!rewritten) return;
   out.append(speech, copied);
+  from.resize(r.Written());
   from.insert(from.end(), origins.begin() + static_cast<std::ptrdiff_t>(copied), origins.end());
   speech = std::move(out);
   origins = std::move(from);

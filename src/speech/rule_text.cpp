@@ -1,5 +1,7 @@
 #include "speech/rule_text.h"
 
+#include <cstring>
+
 #include "base/cp1251.h"
 #include "speech/speech_chars.h"
 
@@ -114,17 +116,20 @@ uint32_t RuleText::JoinedTail(size_t i) const {
 void Rewrite::Start() {
   if (!started_) {
     started_ = true;
-    text_.append(t_.speech(), kept_, at_ - kept_);
-    const auto& origins = t_.origins();
-    from_.insert(from_.end(), origins.begin() + kept_, origins.begin() + at_);
+    const uint32_t n = at_ - kept_;
+    text_.append(t_.speech(), kept_, n);
+    int32_t* to = Origins(n);
+    if (n > 0) std::memcpy(to, t_.origins().data() + kept_, n * sizeof(int32_t));
     start_ = text_.size();
   }
 }
 
 void Rewrite::Keep(size_t i, uint32_t from_char, uint32_t to_char) {
   const uint32_t begin = t_.At(i).begin;
-  Words().append(t_.speech(), begin + from_char, to_char - from_char);
-  for (uint32_t c = begin + from_char; c < begin + to_char; ++c) from_.push_back(t_.OriginAt(c));
+  const uint32_t n = to_char - from_char;
+  Words().append(t_.speech(), begin + from_char, n);
+  int32_t* to = Origins(n);
+  if (n > 0) std::memcpy(to, t_.origins().data() + begin + from_char, n * sizeof(int32_t));
 }
 
 std::vector<std::string> Cp1251Words(std::initializer_list<const char*> utf8) {

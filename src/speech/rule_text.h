@@ -3,6 +3,7 @@
 // What the reading rules share: the speech text cut into words, with a view
 // of the page each word came from, and the rewrite a rule makes of them.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -120,7 +121,8 @@ class RuleText {
 // speech text the rules left as it was since the last rewrite.
 class Rewrite {
  public:
-  // The result is written to text and from.
+  // The result is written to text and from; from is kept longer than what
+  // was written (see Written) so that origins go in without a check each.
   Rewrite(const RuleText& t, std::string& text, std::vector<int32_t>& from)
       : t_(t), text_(text), from_(from) {}
 
@@ -137,14 +139,16 @@ class Rewrite {
     if (Empty()) {
       Start();
     } else {
+      const int32_t last = from_[written_ - 1];
       text_ += ' ';
-      from_.push_back(from_.back());
+      *Origins(1) = last;
     }
     return text_;
   }
   void Said(int32_t origin) {
-    const size_t had = from_.size();
-    if (text_.size() > had) from_.insert(from_.end(), text_.size() - had, origin);
+    const size_t n = text_.size() - written_;
+    int32_t* to = Origins(n);
+    for (size_t k = 0; k < n; ++k) to[k] = origin;
   }
   // Appends token i as it stands, with its own origins; or only its
   // characters [from_char, to_char).
@@ -167,16 +171,28 @@ class Rewrite {
   void Undo() {
     if (text_.size() == mark_) return;
     text_.resize(mark_);
-    from_.resize(mark_);
+    written_ = mark_;
   }
+  // How many origins were written: as many as characters of text.
+  size_t Written() const { return written_; }
 
  private:
   bool Empty() const { return !started_ || text_.size() == start_; }
   void Start();
+  // Room for n more origins, taken.
+  int32_t* Origins(size_t n) {
+    // Written out, numbers and abbreviations take twice their room or so.
+    if (written_ + n > from_.size())
+      from_.resize(2 * std::max(written_ + n, t_.speech().size()) + 64);
+    int32_t* to = from_.data() + written_;
+    written_ += n;
+    return to;
+  }
 
   const RuleText& t_;
   std::string& text_;
   std::vector<int32_t>& from_;
+  size_t written_ = 0;
   uint32_t kept_ = 0;
   uint32_t at_ = 0;
   bool started_ = false;
