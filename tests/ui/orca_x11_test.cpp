@@ -158,9 +158,15 @@ TEST_P(OrcaX11Test, ReadsAcrossAPageTurnWithKeysEchoedAndEveryAnswerAndValueHear
   } kKeys[] = {{4, XK_space}, {9, XK_Escape}, {14, XK_Shift_L},
                {22, XK_space}, {28, XK_Escape}, {34, XK_Shift_L}, {40, XK_Return}};
   for (const auto& step : kKeys) {
-    ASSERT_TRUE(desk_.WaitFor([&](const std::vector<SsipMessage>&) {
-      return BookWordsHeard() >= step.heard;
-    })) << "the book stopped at word " << BookWordsHeard() << "\n" << Transcript();
+    if (!desk_.WaitFor([&](const std::vector<SsipMessage>&) {
+          return BookWordsHeard() >= step.heard;
+        })) {
+      // The figures still come below.
+      const BookHearing book = HearBook(WordsOf(kBook), Voice("text"));
+      std::printf("figures %s Orca: book words heard %zu, skipped %zu before the reading ended\n",
+                  orca ? "with" : "without", book.heard, book.skipped);
+      FAIL() << "the reading ended at book word " << book.heard << "\n" << Transcript();
+    }
     desk_.Press(step.key);
   }
   const size_t echoes = desk_.MessagesFrom("orca").size() - orca_at_start;
