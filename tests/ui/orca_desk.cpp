@@ -153,7 +153,11 @@ bool OrcaDesk::StartOrca(std::string* why) {
   return true;
 }
 
-void OrcaDesk::StopOrca() { orca_.Kill(); }
+void OrcaDesk::StopOrca() {
+  orca_.Terminate();
+  orca_.WaitForExit(std::chrono::seconds(10));
+  orca_.Kill();
+}
 
 bool OrcaDesk::StartReader(const std::string& book_utf8, int page_size, std::string* why) {
   const fs::path program = folder_ / "program";

@@ -43,7 +43,12 @@ class OrcaDesk {
   // keyboard. False, with why, when it does not show.
   bool StartReader(const std::string& book_utf8, int page_size, std::string* why);
 
-  // Ends Orca, as a listener who turns the screen reader off does.
+  // Starts Orca, waiting until it has said that it is on; false, with why,
+  // when it does not come up.
+  bool StartOrca(std::string* why);
+
+  // Ends Orca as the session asks a program to end (SIGTERM), waiting for
+  // it; then makes sure.
   void StopOrca();
 
   // Presses sym with modifiers held, through XTest, to the window that has
@@ -71,7 +76,6 @@ class OrcaDesk {
 
  private:
   std::vector<std::string> Environment(const std::map<std::string, std::string>& more) const;
-  bool StartOrca(std::string* why);
   void WriteOrcaSettings(const std::filesystem::path& prefs) const;
 
   TempDir folder_{"orca-desk"};

@@ -54,12 +54,34 @@ std::string Describe(const SsipMessage& m, const std::map<int, std::string>& nam
          (m.ended ? " end" : "") + (m.cancelled ? " cancel" : "") + "] " + text + "\n";
 }
 
-class OrcaX11Test : public ::testing::TestWithParam<bool> {
+class DeskTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  // The desk, with Orca or without, and the reader on kBook.
+  void StartDesk(bool orca) {
     std::string why;
-    ASSERT_TRUE(desk_.Start(GetParam(), &why)) << why;
+    ASSERT_TRUE(desk_.Start(orca, &why)) << why;
     ASSERT_TRUE(desk_.StartReader(kBook, 120, &why)) << why;
+  }
+
+  // Waits until the reading has reached heard words of the book; on a
+  // timeout the test fails with the figures and the transcript.
+  void ReadTo(size_t heard) {
+    if (desk_.WaitFor([&](const std::vector<SsipMessage>&) { return BookWordsHeard() >= heard; })) {
+      return;
+    }
+    const BookHearing book = HearBook(WordsOf(kBook), Voice("text"));
+    std::printf("figures: book words heard %zu, skipped %zu before the reading ended\n",
+                book.heard, book.skipped);
+    FAIL() << "the reading ended at book word " << book.heard << "\n" << Transcript();
+  }
+
+  // Enter, and the wait for the book's last piece to be done with.
+  void Stop() {
+    desk_.Press(XK_Return);
+    ASSERT_TRUE(desk_.WaitFor([&](const std::vector<SsipMessage>&) {
+      const std::vector<SsipMessage> book = Voice("text");
+      return !book.empty() && (book.back().ended || book.back().cancelled);
+    })) << Transcript();
   }
 
   // Every message so far, one line each, for failures.
@@ -143,6 +165,11 @@ class OrcaX11Test : public ::testing::TestWithParam<bool> {
   OrcaDesk desk_;
 };
 
+class OrcaX11Test : public DeskTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override { StartDesk(GetParam()); }
+};
+
 TEST_P(OrcaX11Test, ReadsAcrossAPageTurnWithKeysEchoedAndEveryAnswerAndValueHeardWhole) {
   const bool orca = GetParam();
   // The first answer shows the reader and its voice linked.
@@ -158,22 +185,12 @@ TEST_P(OrcaX11Test, ReadsAcrossAPageTurnWithKeysEchoedAndEveryAnswerAndValueHear
   } kKeys[] = {{4, XK_space}, {9, XK_Escape}, {14, XK_Shift_L},
                {22, XK_space}, {28, XK_Escape}, {34, XK_Shift_L}, {40, XK_Return}};
   for (const auto& step : kKeys) {
-    if (!desk_.WaitFor([&](const std::vector<SsipMessage>&) {
-          return BookWordsHeard() >= step.heard;
-        })) {
-      // The figures still come below.
-      const BookHearing book = HearBook(WordsOf(kBook), Voice("text"));
-      std::printf("figures %s Orca: book words heard %zu, skipped %zu before the reading ended\n",
-                  orca ? "with" : "without", book.heard, book.skipped);
-      FAIL() << "the reading ended at book word " << book.heard << "\n" << Transcript();
-    }
+    ASSERT_NO_FATAL_FAILURE(ReadTo(step.heard));
+    if (step.key == XK_Return) break;
     desk_.Press(step.key);
   }
   const size_t echoes = desk_.MessagesFrom("orca").size() - orca_at_start;
-  ASSERT_TRUE(desk_.WaitFor([&](const std::vector<SsipMessage>&) {
-    const std::vector<SsipMessage> book = Voice("text");
-    return !book.empty() && (book.back().ended || book.back().cancelled);
-  })) << Transcript();
+  Stop();
 
   // Three answers while stopped, then the settings dialog walked.
   for (int i = 0; i < 3; ++i) Ask(XK_i);
@@ -226,6 +243,34 @@ INSTANTIATE_TEST_SUITE_P(Desk, OrcaX11Test, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? "WithOrca" : "WithoutOrca";
                          });
+
+}  // namespace
+}  // namespace chtets::testing
+
+namespace chtets::testing {
+namespace {
+
+// Orca turned on in the middle of a page, and off again on the next: its
+// greeting and its end cost the book nothing.
+class OrcaComesAndGoesTest : public DeskTest {
+ protected:
+  void SetUp() override { StartDesk(false); }
+};
+
+TEST_F(OrcaComesAndGoesTest, OrcaStartedAndEndedWhileReadingSkipsNothing) {
+  desk_.Press(XK_Return);
+  ASSERT_NO_FATAL_FAILURE(ReadTo(4));
+  std::string why;
+  ASSERT_TRUE(desk_.StartOrca(&why)) << why;
+  ASSERT_NO_FATAL_FAILURE(ReadTo(std::max<size_t>(BookWordsHeard() + 4, 24)));
+  desk_.StopOrca();
+  ASSERT_NO_FATAL_FAILURE(ReadTo(BookWordsHeard() + 8));
+  Stop();
+  const BookHearing book = HearBook(WordsOf(kBook), Voice("text"));
+  std::printf("figures, Orca started and ended while reading: book words heard %zu, skipped %zu\n",
+              book.heard, book.skipped);
+  EXPECT_EQ(book.skipped, 0u) << Transcript();
+}
 
 }  // namespace
 }  // namespace chtets::testing
