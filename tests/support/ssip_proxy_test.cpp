@@ -103,6 +103,7 @@ TEST(SsipTranscriptTest, BookWordsHeardSaidAgainAndSkipped) {
   EXPECT_EQ(hearing.heard, 7u);
   EXPECT_EQ(hearing.skipped, 2u);
   EXPECT_EQ(hearing.first_skipped, (std::vector<std::string>{"ж7", "з8"}));
+  EXPECT_EQ(book[hearing.last], "к10");
   EXPECT_EQ(HearBook(book, {messages[0], messages[2]}).skipped, 0u);
 }
 

@@ -284,6 +284,7 @@ BookHearing HearBook(const std::vector<std::string>& book, const std::vector<Ssi
   if (first == heard.end()) return hearing;
   const size_t from = static_cast<size_t>(first - heard.begin());
   const size_t to = book.size() - static_cast<size_t>(last - heard.rbegin());
+  hearing.last = to - 1;
   for (size_t i = from; i < to; ++i) {
     if (heard[i]) {
       ++hearing.heard;

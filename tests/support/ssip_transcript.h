@@ -61,6 +61,7 @@ struct BookHearing {
   size_t heard = 0;    // book words from the first heard to the last, each heard
   size_t skipped = 0;  // book words between those never heard
   std::vector<std::string> first_skipped;  // a few of them, for messages
+  size_t last = 0;                         // the last book word heard, by its index
 };
 BookHearing HearBook(const std::vector<std::string>& book_words,
                      const std::vector<SsipMessage>& messages);

@@ -13,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "base/cp1251.h"
+#include "storage/position_file.h"
 #include "support/ssip_transcript.h"
+#include "support/voice_log.h"
 #include "ui/orca_desk.h"
 
 // X11 last: its macros (None, Bool, Status) break the headers above.
@@ -162,6 +165,23 @@ class DeskTest : public ::testing::Test {
     return words;
   }
 
+  // The word at the place the book's position file keeps: its page's first
+  // line (counted from 1) and the caret in the page, a line end counted as
+  // its two characters.
+  std::string WordAtStoredPlace() {
+    const StoredPosition place =
+        DecodePosition(ReadFile(desk_.folder() / "program" / "book.sp"));
+    const std::string book = Utf8ToCp1251(kBook);
+    size_t at = 0;
+    for (int32_t line = 1; line < place.CurLine && at != std::string::npos; ++line) {
+      at = book.find("\r\n", at);
+      if (at != std::string::npos) at += 2;
+    }
+    if (at == std::string::npos || at + place.CaretPos > book.size()) return "<beyond the book>";
+    const std::vector<std::string> words = WordsOf(Cp1251ToUtf8(book.substr(at + place.CaretPos)));
+    return words.empty() ? "" : words.front();
+  }
+
   OrcaDesk desk_;
 };
 
@@ -191,6 +211,9 @@ TEST_P(OrcaX11Test, ReadsAcrossAPageTurnWithKeysEchoedAndEveryAnswerAndValueHear
   }
   const size_t echoes = desk_.MessagesFrom("orca").size() - orca_at_start;
   Stop();
+  // The place kept on disk is the word heard last.
+  const std::vector<std::string> book_words = WordsOf(kBook);
+  EXPECT_EQ(WordAtStoredPlace(), book_words[HearBook(book_words, Voice("text")).last]);
 
   // Three answers while stopped, then the settings dialog walked.
   for (int i = 0; i < 3; ++i) Ask(XK_i);
@@ -270,6 +293,7 @@ TEST_F(OrcaComesAndGoesTest, OrcaStartedAndEndedWhileReadingSkipsNothing) {
   std::printf("figures, Orca started and ended while reading: book words heard %zu, skipped %zu\n",
               book.heard, book.skipped);
   EXPECT_EQ(book.skipped, 0u) << Transcript();
+  EXPECT_EQ(WordAtStoredPlace(), WordsOf(kBook)[book.last]);
 }
 
 }  // namespace
