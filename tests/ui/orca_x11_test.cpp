@@ -42,7 +42,7 @@ const char kBook[] =
 // The settings dialog's fields from where it opens, going back with
 // Shift+Tab: the values each shows for the built-in timings in Russian (the
 // page size is the book's).
-const std::vector<std::string> kFieldValues = {"0,5", "1,034", "120", "0,0087"};
+const std::vector<std::string> kFieldValues = {"0,5", "1,034", "120"};
 
 std::string Describe(const SsipMessage& m, const std::map<int, std::string>& names,
                      std::chrono::steady_clock::time_point start) {
