@@ -11,6 +11,7 @@
 #include "base/files.h"
 #include "base/paths.h"
 #include "platform/user_folder.h"
+#include "reading/captions.h"
 
 namespace chtets {
 namespace {
@@ -47,17 +48,18 @@ std::string UserFolderOf(const UserPlaces& places) {
 // now can: it exists (made 0700 where it was missing), is this user's,
 // carries no newer marker, and takes the marker of this version.
 std::string UserFolderProblem(const std::string& folder) {
-  if (folder.empty()) return "Не найдена домашняя папка пользователя.";
-  if (!MakePrivateFolders(folder)) return "Не удалось создать папку " + folder + ".";
+  if (folder.empty()) return Utf8Phrase(Said::kNoHomeFolder);
+  if (!MakePrivateFolders(folder)) return Utf8Phrase(Said::kFolderNotMade) + folder + ".";
   struct stat info {};
   if (::stat(folder.c_str(), &info) != 0 || info.st_uid != ::geteuid())
-    return "Папка " + folder + " принадлежит другому пользователю.";
+    return Utf8Phrase(Said::kFolderIs) + folder + Utf8Phrase(Said::kOfAnotherUser);
   const int version = FolderVersion(folder);
   if (version > kUserFolderVersion)
-    return "Папку " + folder + " ведёт более новая версия Чтеца (" + std::to_string(version) +
-           "); эта версия (" + std::to_string(kUserFolderVersion) + ") её не трогает.";
+    return Utf8Phrase(Said::kFolderKept) + folder + Utf8Phrase(Said::kByNewer) +
+           std::to_string(version) + Utf8Phrase(Said::kThisVersion) +
+           std::to_string(kUserFolderVersion) + Utf8Phrase(Said::kLeftAlone);
   if (version != kUserFolderVersion && !MarkFolderVersion(folder, kUserFolderVersion))
-    return "В папку " + folder + " нельзя записать.";
+    return Utf8Phrase(Said::kFolderInto) + folder + Utf8Phrase(Said::kCannotWrite);
   return "";
 }
 
@@ -82,7 +84,7 @@ ProgramFolders ChooseProgramFolders(const std::string& programs_dir, const UserP
     CopyMissingFiles(installed_files, folder);
     return Chosen(folder, programs, missing);
   }
-  problem += " Настройки этого сеанса не сохранятся.";
+  problem += Utf8Phrase(Said::kSessionNotKept);
   if (!missing.empty()) problem += "\n" + missing;
   const std::string session = MakeSessionFolder(places.temp);
   if (session.empty()) return Chosen(installed_files, programs, problem);

@@ -11,7 +11,7 @@ target_sources(chtets_platform_qt PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/x11_key_presser.cpp
 )
 target_link_libraries(chtets_platform_qt PUBLIC chtets_base Qt6::Gui
-  PRIVATE X11::X11 X11::Xtst)
+  PRIVATE chtets_reading X11::X11 X11::Xtst)
 
 # The reader's end of the link with chtets-voice.
 find_package(Qt6 REQUIRED COMPONENTS Network)

@@ -8,6 +8,7 @@
 #include "base/files.h"
 #include "base/paths.h"
 #include "platform/program_folder.h"
+#include "reading/captions.h"
 
 namespace chtets {
 
@@ -53,9 +54,9 @@ std::string MissingFilesProblem(const std::string& from) {
   std::string problem;
   for (const char* name : kStarterFiles) {
     if (HasFileNamed(from, name)) continue;
-    problem += (problem.empty() ? "Нет файла " : ", ") + from + name;
+    problem += (problem.empty() ? Utf8Phrase(Said::kNoFileNamed) : ", ") + from + name;
   }
-  return problem.empty() ? problem : problem + ": переустановите Чтеца.";
+  return problem.empty() ? problem : problem + Utf8Phrase(Said::kReinstall);
 }
 
 std::string MakeSessionFolder(const std::string& temp) {

@@ -106,6 +106,20 @@ constexpr std::pair<Said, const char*> kPhrases[] = {
     {Said::kHelpSettings,
      "Tab: по полям. Введите число. Пробел: переключатель. Enter: принять. "
      "Escape: закрыть без изменений."},
+    {Said::kReady, "Чтец. "},
+    {Said::kNoHomeFolder, "Не найдена домашняя папка пользователя."},
+    {Said::kFolderNotMade, "Не удалось создать папку "},
+    {Said::kFolderIs, "Папка "},
+    {Said::kOfAnotherUser, " принадлежит другому пользователю."},
+    {Said::kFolderKept, "Папку "},
+    {Said::kByNewer, " ведёт более новая версия Чтеца ("},
+    {Said::kThisVersion, "); эта версия ("},
+    {Said::kLeftAlone, ") её не трогает."},
+    {Said::kFolderInto, "В папку "},
+    {Said::kCannotWrite, " нельзя записать."},
+    {Said::kSessionNotKept, " Настройки этого сеанса не сохранятся."},
+    {Said::kNoFileNamed, "Нет файла "},
+    {Said::kReinstall, ": переустановите Чтеца."},
 };
 
 std::array<std::string, std::size(kPhrases)> Converted() {
@@ -119,6 +133,13 @@ std::array<std::string, std::size(kPhrases)> Converted() {
 const std::string& Phrase(Said which) {
   static const auto texts = Converted();
   return texts[static_cast<size_t>(which)];
+}
+
+std::string Utf8Phrase(Said which) {
+  for (const auto& [said, utf8] : kPhrases) {
+    if (said == which) return utf8;
+  }
+  return {};
 }
 
 }  // namespace chtets

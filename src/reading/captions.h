@@ -113,8 +113,28 @@ enum class Said {
   kNotANumber,  // "не число: ", then the field
   kDefaultsShown,
   kHelpSettings,
+  kReady,  // "Чтец. ", the program ready, before the book and the page
+  // Why the program folder of this user cannot keep the files, each around
+  // the folder's name or the versions.
+  kNoHomeFolder,
+  kFolderNotMade,    // "Не удалось создать папку ", the folder, "."
+  kFolderIs,         // "Папка ", the folder, kOfAnotherUser
+  kOfAnotherUser,
+  kFolderKept,       // "Папку ", the folder, kByNewer, its version,
+  kByNewer,          // kThisVersion, this version, kLeftAlone
+  kThisVersion,
+  kLeftAlone,
+  kFolderInto,       // "В папку ", the folder, kCannotWrite
+  kCannotWrite,
+  kSessionNotKept,   // after one of those
+  kNoFileNamed,      // "Нет файла ", the files missing, kReinstall
+  kReinstall,
 };
 
 const std::string& Phrase(Said which);
+
+// The same text in UTF-8, for what is shown or printed outside the reader's
+// own windows (a message box, standard error).
+std::string Utf8Phrase(Said which);
 
 }  // namespace chtets

@@ -62,6 +62,7 @@ void ResumePage(Reader& r) { SayOverPage(r, ""); }
 
 void SayOnceVoiceListens(Reader& r, std::string text) {
   r.said_once_voice_listens.clear();
+  r.ready_waits = false;
   if (r.st.Speech == nullptr || r.st.Speech->LinkUp() || !r.st.Speech->CanLink()) {
     Say(r, text);
     return;
@@ -73,7 +74,26 @@ void SayWhatWaits(Reader& r) {
   if (r.said_once_voice_listens.empty()) return;
   const std::string text = std::move(r.said_once_voice_listens);
   r.said_once_voice_listens.clear();
+  const bool ready = r.ready_waits;
+  r.ready_waits = false;
+  // Where the listener is matters only before the reading starts; inside a
+  // page it would be heard as part of the book.
+  if (ready && r.st.Stopped == kFalse) return;
   Say(r, text);
+}
+
+void SayReady(Reader& r) {
+  if (r.st.Quiet != kFalse || r.st.Stopped == kFalse) return;
+  // A book that did not open is named with the reason, not as if shown.
+  SayOnceVoiceListens(r, r.text_not_loaded ? Phrase(Said::kReady) + OpenFailure(r.st, r.st.TextPath)
+                                           : ReadyPhrase(r.st));
+  r.ready_waits = !r.said_once_voice_listens.empty();
+}
+
+void DropReady(Reader& r) {
+  if (!r.ready_waits) return;
+  r.said_once_voice_listens.clear();
+  r.ready_waits = false;
 }
 
 std::string PagePlace(const ReaderState& st) {
@@ -91,14 +111,28 @@ std::string PagePlace(const ReaderState& st) {
          std::to_string(pages) + ", " + std::to_string(std::max(PercentRead(st), 0)) + " %";
 }
 
-std::string Status(const ReaderState& st) {
-  // Label2 holds " name." for a file, or the clipboard's caption.
+namespace {
+
+// Label2 holds " name." for a file, or the clipboard's caption.
+std::string ShownName(const ReaderState& st) {
   std::string name = st.MainForm != nullptr ? st.MainForm->CaptionOf(Caption::Label2) : "";
   name.erase(0, name.find_first_not_of(' ') == std::string::npos ? name.size()
                                                                  : name.find_first_not_of(' '));
   if (!name.empty() && name.back() == '.') name.pop_back();
-  return name + ". " + PagePlace(st) + ", " + Phrase(Said::kTimeLeft) + " " +
+  return name;
+}
+
+}  // namespace
+
+std::string Status(const ReaderState& st) {
+  return ShownName(st) + ". " + PagePlace(st) + ", " + Phrase(Said::kTimeLeft) + " " +
          SpokenHoursAndMinutes(HoursLeft(st));
+}
+
+std::string ReadyPhrase(const ReaderState& st) {
+  // The page without the share read: the place is what the listener needs.
+  const std::string place = PagePlace(st);
+  return Phrase(Said::kReady) + ShownName(st) + ", " + place.substr(0, place.rfind(", "));
 }
 
 std::string SwitchName(Check which) {

@@ -45,6 +45,20 @@ std::string PagePlace(const ReaderState& st);
 // and the time left, e.g. "война. страница 3 из 9, 30 %, осталось 2 час 5 мин".
 std::string Status(const ReaderState& st);
 
+// What the program says once it is ready: "Чтец. Каштанка, страница 1 из
+// 16", the name of the text shown (Label2) and the page of PagePlace.
+std::string ReadyPhrase(const ReaderState& st);
+
+// The program is ready: its ReadyPhrase is said once the voice listens
+// (SayOnceVoiceListens); for a book that did not open, "Чтец. " and its
+// OpenFailure. Nothing while Quiet. It is dropped by a key or a command that
+// comes first (DropReady) and never said into a page being read.
+void SayReady(Reader& r);
+
+// The listener has asked for something: the ReadyPhrase, if it still waits,
+// is not said any more.
+void DropReady(Reader& r);
+
 // A switch of the main window by what it does: "чтение стихов".
 std::string SwitchName(Check which);
 

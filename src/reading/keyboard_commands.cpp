@@ -96,6 +96,7 @@ void TrimSpaces(std::string& s) {
 // happens here.
 void OnKeyDown(Reader& r, int key, int modifiers, bool repeated) {
   ReaderState& st = r.st;
+  if (key != 0 && key != kKeyShift && key != kKeyCtrl && key != kKeyAlt) DropReady(r);
   RecordWindowPlace(st);
   if (OnListenerKey(r, key, modifiers, repeated)) return;
   const bool ctrl = modifiers == kCtrl;

@@ -10,6 +10,9 @@ inline constexpr int kCtrl = 2;
 inline constexpr int kAlt = 4;
 
 inline constexpr int kKeyEnter = 13;
+inline constexpr int kKeyShift = 16;  // the modifier keys pressed alone
+inline constexpr int kKeyCtrl = 17;
+inline constexpr int kKeyAlt = 18;
 inline constexpr int kKeyEsc = 27;
 inline constexpr int kKeySpace = 32;
 inline constexpr int kKeyPageUp = 33;
@@ -49,7 +52,8 @@ inline constexpr int kKeySubtract = 109;  // - on the numeric keypad
 // the listener hears (unless Quiet): where a page move left the page, that
 // an entry is empty ("пусто" in place of the empty name), whether S started
 // the speech program, and why a Ctrl+digit text did not open. repeated marks
-// a held key's auto-repeat.
+// a held key's auto-repeat. Any key but Shift, Ctrl or Alt alone first drops
+// the ReadyPhrase that waits to be said (DropReady): the listener has moved on.
 void OnKeyDown(Reader& r, int key, int modifiers, bool repeated = false);
 
 // Key-up handler of the main window: the page turn at the edge of Text1

@@ -7,6 +7,7 @@
 
 #include "base/cp1251.h"
 #include "core/time_left.h"
+#include "reading/feedback.h"
 #include "reading/reading_clock.h"
 #include "reading/sentence_moves.h"
 
@@ -61,6 +62,7 @@ void MediaStep(Reader& r, int direction) {
 }
 
 void RunMediaCommand(Reader& r, MediaCommand command) {
+  DropReady(r);
   switch (command) {
     case MediaCommand::kPlayPause:
       StartStop(r);

@@ -31,6 +31,7 @@ struct MediaStatus {
 // PlayPause as Enter (reading started, or stopped with the place kept at the
 // word heard); Play only while stopped, Pause and Stop only while reading;
 // Next and Previous, only while reading, a step forward or back (MediaStep).
+// Like a key, any command drops the ReadyPhrase still waiting (DropReady).
 void RunMediaCommand(Reader& r, MediaCommand command);
 
 // Next and Previous: a sentence forward or back, as Ctrl+Right and Ctrl+Left

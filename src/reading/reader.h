@@ -58,6 +58,8 @@ struct Reader {
   // What waits to be said until a speech program just started listens
   // (SayOnceVoiceListens); empty when nothing waits.
   std::string said_once_voice_listens;
+  // What waits there is the ReadyPhrase (SayReady), which a key drops.
+  bool ready_waits = false;
   // The voice saying the shown page over the link.
   VoiceFollow voice;
   // The voices the voice menu is being given (V), as they come over the link.

@@ -4,6 +4,7 @@ add_library(chtets_dialogs STATIC)
 target_sources(chtets_dialogs PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/black_screen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dialog_support.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/keys_until_focused.cpp
   ${CMAKE_CURRENT_LIST_DIR}/open_dialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/open_dialog_files.cpp
   ${CMAKE_CURRENT_LIST_DIR}/open_dialog_lists.cpp

@@ -98,7 +98,15 @@ void MainWindow::ConnectActivation() {
 
 void MainWindow::Activate() {
   if (shut_down_) return;
+  const bool first = st_.Activated == kFalse;
   OnMainWindowActivate(st_);
+  if (!first) return;
+  // Ready: the book and the place, once the voice listens (or its wait is
+  // over), so that the start of the program is not silence.
+  SayReady(reader_);
+  if (!reader_.said_once_voice_listens.empty() && !voice_listens_wait_.isActive()) {
+    voice_listens_wait_.start();
+  }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -19,6 +19,7 @@
 #include "reading/open_text.h"
 #include "storage/position_file.h"
 #include "ui/dialog_support.h"
+#include "ui/keys_until_focused.h"
 #include "ui/open_dialog_files.h"
 #include "ui/open_dialog_lists.h"
 #include "ui/open_dialog_voice.h"
@@ -134,6 +135,7 @@ void OpenDialog::BuildControls() {
   connect(Command2, &QPushButton::clicked, this, [this] { SaveClipboard(); });
   connect(Command3, &QPushButton::clicked, this, [this] { RenameSelected(); });
   new OpenDialogVoice(this, [this](const std::string& text) { SayHere(text); });
+  keys_until_focused_ = new KeysUntilFocused(this);
 }
 
 void OpenDialog::BuildHistoryControls() {
@@ -167,9 +169,13 @@ void OpenDialog::ShowDialog() {
   activateWindow();
   clipboard_before_ = r_.clipboard.Text();
   said_.clear();
-  // Where it is, then the book the file list starts on (when there is one).
-  const std::string place = Phrase(Said::kOpenDialog) + FolderPhrase(*Dir1_, File1_->count());
-  SayHere(File1_->count() == 0 ? place : place + ". " + FocusPhrase(File1_, false));
+  // Where it is, then the book the file list starts on (when there is one),
+  // once the keys come here: said sooner, the listener's next key would go
+  // to the main window.
+  keys_until_focused_->Wait([this] {
+    const std::string place = Phrase(Said::kOpenDialog) + FolderPhrase(*Dir1_, File1_->count());
+    SayHere(File1_->count() == 0 ? place : place + ". " + FocusPhrase(File1_, false));
+  });
 }
 
 bool OpenDialog::ShowFolder(const std::string& folder, const std::string& name) {

@@ -13,6 +13,7 @@ namespace chtets {
 class DriveList;
 class FileList;
 class FolderList;
+class KeysUntilFocused;
 
 // Form2, "Открыть": the next text picked from the folders (the ".txt" files
 // of a folder, in any letter case) or from the texts opened last (List1, one
@@ -34,7 +35,9 @@ class OpenDialog : public QWidget {
   // ("/" for the default text, or when that folder cannot be shown) with the
   // text selected and its name in Text1, List1 filled from History, and the
   // position files of texts gone from that folder deleted. In both lists the
-  // row with the keyboard focus is the selected one.
+  // row with the keyboard focus is the selected one. Where it is, is said
+  // once the dialog holds the keyboard focus; keys pressed before that are
+  // held for it (KeysUntilFocused).
   void ShowDialog();
 
   // Opens the file selected in File1 (the current text when none is), from
@@ -89,6 +92,7 @@ class OpenDialog : public QWidget {
   FolderList* Dir1_ = nullptr;
   DriveList* Drive1_ = nullptr;
   QListWidget* List1_ = nullptr;
+  KeysUntilFocused* keys_until_focused_ = nullptr;
 };
 
 }  // namespace chtets

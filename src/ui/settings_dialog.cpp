@@ -18,6 +18,7 @@
 #include "storage/settings_file.h"
 #include "ui/accessible_names.h"
 #include "ui/dialog_support.h"
+#include "ui/keys_until_focused.h"
 #include "ui/settings_dialog_voice.h"
 
 namespace chtets {
@@ -97,6 +98,7 @@ SettingsDialog::SettingsDialog(ReaderState& st, std::function<void(const QColor&
   setWindowTitle(QString::fromUtf8("Сервис"));
   SetClientSizeTwips(this, 4335, 3810);
   MoveWindowTwips(this, st_.WinLeft + 3000, st_.WinTop + 3000);
+  keys_until_focused_ = new KeysUntilFocused(this);
   BuildControls();
   ShowValues();
   new SettingsDialogVoice(this, [this](const std::string& text) { Speak(text); });
@@ -253,7 +255,9 @@ void SettingsDialog::ToggleTextColour() {
 void SettingsDialog::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   Text6_->setFocus(Qt::ActiveWindowFocusReason);
-  Speak(Phrase(Said::kSettingsDialog) + SettingsFocusPhrase(Text6_));
+  // Said once the keys come here, so that what is typed on goes in the field.
+  keys_until_focused_->Wait(
+      [this] { Speak(Phrase(Said::kSettingsDialog) + SettingsFocusPhrase(Text6_)); });
 }
 
 void SettingsDialog::closeEvent(QCloseEvent* event) {

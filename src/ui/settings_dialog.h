@@ -13,6 +13,8 @@ class QLineEdit;
 
 namespace chtets {
 
+class KeysUntilFocused;
+
 // Form3, "Сервис": the timing coefficients, the page size, "Auto KIV",
 // "Помалкивать" and "Как написано" (the reading rules off), the built-in values, and a trial text colour for the main
 // window.
@@ -65,6 +67,7 @@ class SettingsDialog : public QWidget {
   ReaderState& st_;
   std::function<void(const QColor&)> set_text_colour_;
   std::function<void(const std::string&)> say_;
+  KeysUntilFocused* keys_until_focused_ = nullptr;
   QLineEdit* refused_ = nullptr;  // the field "ОК" stopped at
   bool taken_ = false;
   bool text_green_ = false;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/qt_text.h"
+#include "ui/keys_until_focused.h"
 
 namespace chtets {
 
@@ -19,6 +20,7 @@ SpokenLine::SpokenLine(QWidget* parent, std::function<void(const std::string&)> 
   resize(480, 60);
   box_->setMaxLength(kLongestText);
   box_->installEventFilter(this);
+  keys_until_focused_ = new KeysUntilFocused(this);
   connect(box_, &QLineEdit::textEdited, this, [this](const QString& now) {
     // One character typed at the end: that character; otherwise the text.
     const bool typed = now.size() == before_.size() + 1 && now.startsWith(before_);
@@ -38,7 +40,8 @@ void SpokenLine::ShowBox(const std::string& title, const std::string& text, cons
   raise();
   activateWindow();
   box_->setFocus(Qt::OtherFocusReason);
-  say_(text.empty() ? title : title + " " + text);
+  // Said once the keys come here, so that what is typed on goes in the box.
+  keys_until_focused_->Wait([this, said = text.empty() ? title : title + " " + text] { say_(said); });
 }
 
 bool SpokenLine::eventFilter(QObject* watched, QEvent* event) {

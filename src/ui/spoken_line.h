@@ -8,6 +8,8 @@ class QLineEdit;
 
 namespace chtets {
 
+class KeysUntilFocused;
+
 // A window of one line box, used by ear: shown, it says its title and the
 // text it offers; each character typed is said, a deletion says what is
 // left. Enter hides the window and hands the text to on_enter; Esc closes
@@ -28,6 +30,7 @@ class SpokenLine : public QWidget {
 
  private:
   std::function<void(const std::string&)> say_;
+  KeysUntilFocused* keys_until_focused_ = nullptr;
   std::string help_;
   QString before_;
   QLineEdit* box_;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/qt_text.h"
+#include "ui/keys_until_focused.h"
 
 namespace chtets {
 
@@ -23,6 +24,7 @@ SpokenList::SpokenList(QWidget* parent, std::function<void(const std::string&)> 
   layout->addWidget(list_);
   resize(480, 360);
   list_->installEventFilter(this);
+  keys_until_focused_ = new KeysUntilFocused(this);
   SayRowMoves(list_, this, [this](QListWidget* list) {
     if (list->currentItem() != nullptr) say_(FromQString(list->currentItem()->text()));
   });
@@ -46,7 +48,11 @@ void SpokenList::ShowRows(const std::string& title, const std::vector<std::strin
   activateWindow();
   list_->setFocus(Qt::OtherFocusReason);
   const QListWidgetItem* item = list_->currentItem();
-  say_(item != nullptr ? title + ". " + FromQString(item->text()) : title);
+  // Said once the keys come here, so that the next key moves in the list.
+  keys_until_focused_->Wait(
+      [this, said = item != nullptr ? title + ". " + FromQString(item->text()) : title] {
+        say_(said);
+      });
 }
 
 bool SpokenList::eventFilter(QObject* watched, QEvent* event) {

@@ -9,6 +9,8 @@ class QListWidget;
 
 namespace chtets {
 
+class KeysUntilFocused;
+
 // Says the row of list each time its current row moves while list has the
 // keyboard focus (arrows, Page keys, typed letters that find a row by its
 // first letters); the first row a list picks itself as it takes the focus is
@@ -42,6 +44,7 @@ class SpokenList : public QWidget {
 
  private:
   std::function<void(const std::string&)> say_;
+  KeysUntilFocused* keys_until_focused_ = nullptr;
   std::string help_;
   QListWidget* list_;
 };

@@ -6,6 +6,7 @@
 #include "reading/reader.h"
 #include "speech/speech_link.h"
 #include "ui/dialog_support.h"
+#include "ui/keys_until_focused.h"
 
 namespace chtets {
 
@@ -20,6 +21,7 @@ VoiceMenu::VoiceMenu(Reader& r)
   layout->addWidget(list_);
   resize(360, 300);
   QObject::connect(list_, &QListWidget::currentRowChanged, this, [this] { SayCurrent(); });
+  keys_until_focused_ = new KeysUntilFocused(this);
   keys_ = std::make_unique<DialogKeys>(this, [this](int key) {
     if (key == Qt::Key_Escape) {
       Leave();
@@ -49,6 +51,8 @@ void VoiceMenu::ShowVoices(const std::vector<std::string>& voices) {
   activateWindow();
   list_->setFocus();
   list_->setCurrentRow(0);
+  // The first voice is heard at once; the keys typed ahead wait for the focus.
+  keys_until_focused_->Wait({});
 }
 
 // Said in the voice itself, so that the listener hears what it sounds like.

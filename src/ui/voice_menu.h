@@ -9,6 +9,7 @@
 namespace chtets {
 
 class DialogKeys;
+class KeysUntilFocused;
 struct Reader;
 
 // The voice menu (V): the voices chtets-voice offers, one row each. The name
@@ -36,6 +37,7 @@ class VoiceMenu : public QWidget {
   Reader& r_;
   QListWidget* list_;
   std::unique_ptr<DialogKeys> keys_;
+  KeysUntilFocused* keys_until_focused_ = nullptr;
 };
 
 }  // namespace chtets

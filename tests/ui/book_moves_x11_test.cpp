@@ -55,6 +55,7 @@ class BookMovesX11Test : public ::testing::Test {
     env_ = EnvironmentWith({{"DISPLAY", server_.display()},
                             {"QT_QPA_PLATFORM", "xcb"},
                             {"XDG_RUNTIME_DIR", runtime_.path().string()},
+                            {"XDG_CONFIG_HOME", (runtime_ / "config").string()},
                             {"ASAN_OPTIONS", "detect_leaks=0"}});
     ASSERT_TRUE(voice_.Spawn({(fs::path(CHTETS_BIN_DIR) / "chtets-voice").string(), "-o", "--log",
                               log_.string(), "--rate", "300"},
@@ -67,7 +68,8 @@ class BookMovesX11Test : public ::testing::Test {
     voice_.Kill();
   }
 
-  // Starts the reader and waits for its window and the link (the n-th).
+  // Starts the reader and waits for its window, the link (the n-th) and the
+  // reader's ready phrase said.
   void StartReader(int n) {
     ASSERT_TRUE(reader_.Spawn({(folder_ / "chtets").string()}, env_, (folder_ / "reader.log").string()));
     window_ = stand_in_.FindWindow("chtets");
@@ -75,7 +77,8 @@ class BookMovesX11Test : public ::testing::Test {
     stand_in_.Focus(window_);
     ASSERT_TRUE(Until([&] {
       for (const LogLine& l : Log()) {
-        if (l[0] == "link" && l.size() > 3 && l[3] == "up" && l[2] == std::to_string(n)) return true;
+        if (l[0] == "link" && l.size() > 3 && l[3] == "up" && l[2] == std::to_string(n))
+          return ReadyPhrasesSaid(ReadVoiceLog(log_)) >= static_cast<size_t>(n);
       }
       return false;
     })) << ReaderLog();
@@ -98,7 +101,8 @@ class BookMovesX11Test : public ::testing::Test {
              std::chrono::steady_clock::duration patience = kPatience) {
     return stand_in_.PumpUntil(ready, patience);
   }
-  std::vector<LogLine> Log() { return ReadVoiceLog(log_); }
+  // The voice's log from the first page on, the ready phrases left out.
+  std::vector<LogLine> Log() { return WithoutReadyPhrases(ReadVoiceLog(log_)); }
   std::string ReaderLog() { return ReadFile(folder_ / "reader.log"); }
 
   XServer server_;

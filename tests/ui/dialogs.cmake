@@ -4,6 +4,7 @@ chtets_add_test(dialogs_test
   ${CMAKE_CURRENT_LIST_DIR}/black_screen_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/black_screen_window_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dialog_layouts_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/keys_until_focused_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/open_dialog_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/open_dialog_voice_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings_dialog_test.cpp

@@ -40,7 +40,10 @@ bool LinkedReader::Start(const fs::path& folder, int rate) {
   log_ = runtime_ / "voice.log";
   const std::string socket = (runtime_ / "voice.sock").string();
   const std::vector<std::string> env = EnvironmentWith(
-      {{"CHTETS_VOICE_SOCKET", socket}, {"XDG_RUNTIME_DIR", runtime_.path().string()}},
+      {{"CHTETS_VOICE_SOCKET", socket},
+       {"XDG_RUNTIME_DIR", runtime_.path().string()},
+       // The voice chosen and the speed stay with this test.
+       {"XDG_CONFIG_HOME", (runtime_ / "config").string()}},
       {"DISPLAY"});
   // setpriv makes this process's death the voice's SIGKILL: a test program
   // that crashes leaves no voice behind.
@@ -56,7 +59,8 @@ bool LinkedReader::Start(const fs::path& folder, int rate) {
   window_->StartUp();
   window_->show();
   link_->Connect();
-  return PumpUntil([&] { return link_->Up(); });
+  return PumpUntil(
+      [&] { return link_->Up() && ReadyPhrasesSaid(ReadVoiceLog(log_)) > 0; });
 }
 
 bool LinkedReader::PumpUntil(const std::function<bool()>& ready,

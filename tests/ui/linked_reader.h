@@ -39,8 +39,8 @@ class LinkedReader {
   LinkedReader& operator=(const LinkedReader&) = delete;
 
   // Starts the voice at rate words a minute, then the reader over folder
-  // (see WriteProgramFolder), and waits for the link. False when either did
-  // not come up.
+  // (see WriteProgramFolder), and waits for the link and for the reader's
+  // ready phrase to be said. False when either did not come up.
   bool Start(const std::filesystem::path& folder, int rate);
 
   MainWindow& window() { return *window_; }
@@ -50,7 +50,8 @@ class LinkedReader {
   bool PumpUntil(const std::function<bool()>& ready,
                  std::chrono::steady_clock::duration patience = kPatience);
 
-  std::vector<LogLine> Log() const { return ReadVoiceLog(log_); }
+  // The voice's log from the first page on, the ready phrase left out.
+  std::vector<LogLine> Log() const { return WithoutReadyPhrases(ReadVoiceLog(log_)); }
   // The voice's standard error.
   std::string VoiceErrors() const { return ReadFile(runtime_ / "voice.err"); }
 

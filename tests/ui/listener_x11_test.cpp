@@ -71,7 +71,7 @@ class ListenerX11Test : public ::testing::Test {
   // lib/cur.txt is open; war.txt lies two folders down, beside other books
   // and folders to pass over.
   void WriteLibrary() {
-    Write("lib/cur.txt", "Текущая книга.\r\n");
+    Write("lib/cur.txt", "Текущая книга, see here.\r\n");
     Write("lib/essays/x.txt", "Очерк.\r\n");
     Write("lib/fiction/english/y.txt", "Story.\r\n");
     Write("lib/fiction/russian/anna.txt", "Анна.\r\n");
@@ -110,24 +110,42 @@ class ListenerX11Test : public ::testing::Test {
     return said;
   }
 
+
+  // The voice, then the reader, its window given the keyboard.
+  void StartVoiceAndReader() {
+    log_ = folder_ / "voice.log";
+    ASSERT_TRUE(voice_.Spawn({(folder_ / "chtets-voice").string(), "-o", "--log", log_.string()},
+                             env_, (folder_ / "voice.err").string()));
+    ASSERT_TRUE(
+        keys_.PumpUntil([&] { return testing::CountOf(ReadVoiceLog(log_), "ready") == 1; }))
+        << Log("voice.err");
+    ASSERT_TRUE(
+        reader_.Spawn({(folder_ / "chtets").string()}, env_, (folder_ / "reader.log").string()));
+    window_ = keys_.FindWindow("chtets");
+    ASSERT_NE(window_, 0u) << Log("reader.log");
+    keys_.Focus(window_);
+  }
+
+  // The reader starts its folder's chtets-voice: here one that logs.
+  void LogTheVoiceTheReaderStarts() {
+    log_ = folder_ / "voice.log";
+    fs::rename(folder_ / "chtets-voice", folder_ / "chtets-voice-logged");
+    std::ofstream(folder_ / "chtets-voice")
+        << "#!/bin/sh\nexec '" << (folder_ / "chtets-voice-logged").string()
+        << "' \"$@\" --log '" << log_.string() << "'\n";
+    fs::permissions(folder_ / "chtets-voice", fs::perms::owner_all);
+  }
+
   XServer server_;
   SpeechStandIn keys_;
   fs::path folder_, runtime_, log_;
   std::vector<std::string> env_;
   Child voice_, reader_;
+  SpeechStandIn::XWindow window_ = 0;
 };
 
 TEST_F(ListenerX11Test, OpensABookTwoFoldersAwayReadsItAndHearsEveryStep) {
-  log_ = folder_ / "voice.log";
-  ASSERT_TRUE(voice_.Spawn({(folder_ / "chtets-voice").string(), "-o", "--log", log_.string()},
-                           env_, (folder_ / "voice.err").string()));
-  ASSERT_TRUE(keys_.PumpUntil([&] { return testing::CountOf(ReadVoiceLog(log_), "ready") == 1; }))
-      << Log("voice.err");
-  ASSERT_TRUE(
-      reader_.Spawn({(folder_ / "chtets").string()}, env_, (folder_ / "reader.log").string()));
-  const SpeechStandIn::XWindow window = keys_.FindWindow("chtets");
-  ASSERT_NE(window, 0u) << Log("reader.log");
-  keys_.Focus(window);
+  StartVoiceAndReader();
 
   // Nine keys from the main window to the book, each step heard.
   const struct {
@@ -147,14 +165,6 @@ TEST_F(ListenerX11Test, OpensABookTwoFoldersAwayReadsItAndHearsEveryStep) {
   };
   for (const auto& step : kOpening) {
     EXPECT_EQ(Heard(step.key, step.heard, step.modifiers), step.heard) << Log("reader.log");
-    // The dialog says where it is as it opens; its keys go to it once it
-    // holds the focus, which a loaded machine may give it a moment later.
-    if (step.key == XK_n) {
-      EXPECT_TRUE(keys_.PumpUntil([&] {
-        const SpeechStandIn::XWindow focused = keys_.FocusedTopLevel();
-        return focused != 0 && focused != window;
-      }));
-    }
   }
 
   // Enter reads the first page; Enter again stops; then page, status, switch.
@@ -184,16 +194,58 @@ TEST_F(ListenerX11Test, OpensABookTwoFoldersAwayReadsItAndHearsEveryStep) {
   EXPECT_GT(testing::CountOf(ReadVoiceLog(log_), "rate"), rates);
 }
 
+// Keys pressed at once after N, before the open dialog holds the keyboard
+// focus, go to the dialog in their order, not to the main window under it.
+TEST_F(ListenerX11Test, KeysPressedRightAfterOpeningReachTheOpenDialog) {
+  StartVoiceAndReader();
+  keys_.Press(XK_n);
+  keys_.Press(XK_Tab);  // from the books to the folders
+  keys_.Press(XK_f);    // the folder "fiction" found by its letter
+  EXPECT_EQ(Heard(XK_Return, "папка fiction, книг: 0"), "папка fiction, книг: 0")
+      << Log("reader.log");
+}
+
+// Typed at once after F, before the search box holds the keyboard focus,
+// the letters go into the box: none runs a command of the main window (S
+// would start the speech program, E the editor).
+TEST_F(ListenerX11Test, LettersTypedRightAfterFGoIntoTheSearchBox) {
+  StartVoiceAndReader();
+  for (unsigned long key : {XK_f, XK_s, XK_e, XK_e}) keys_.Press(key);
+  EXPECT_EQ(Heard(XK_Return, "see here."), "see here.") << Log("reader.log");
+  for (const LogLine& say : ReadVoiceLog(log_, "say")) {
+    EXPECT_EQ(say[4].find("редактор"), std::string::npos) << say[4];
+    EXPECT_EQ(say[4].find("программа речи"), std::string::npos) << say[4];
+  }
+}
+
+// With "Auto KIV" the reader starts the voice as it starts, and says where
+// the listener is as soon as the voice listens, not seconds later.
+TEST_F(ListenerX11Test, StartedWithItsVoiceTheReaderSaysTheBookAndThePageOnceReady) {
+  ReaderState st;
+  st.AppDir = folder_.string() + "/";
+  LoadSettings(st);
+  st.AutoStart = kTrue;
+  SaveSettings(st);
+  LogTheVoiceTheReaderStarts();
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_TRUE(
+      reader_.Spawn({(folder_ / "chtets").string()}, env_, (folder_ / "reader.log").string()));
+  std::string said;
+  ASSERT_TRUE(keys_.PumpUntil([&] {
+    const std::vector<LogLine> log = ReadVoiceLog(log_);
+    const LogLine* say = testing::NthOf(log, "say", 0);
+    said = say != nullptr && say->size() > 4 ? (*say)[4] : "";
+    return !said.empty();
+  })) << Log("reader.log");
+  EXPECT_EQ(said, "Чтец. cur, страница 1 из 1");
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(4))
+      << "said once the voice listened, before the wait for it ran out";
+}
+
 // S starts the voice, which has not yet taken its hot key when the reader
 // tells of it: that is said once the voice listens, not pressed into nothing.
 TEST_F(ListenerX11Test, TheVoiceStartedBySHearsThatItWasStarted) {
-  log_ = folder_ / "voice.log";
-  // The reader starts its folder's chtets-voice, here with a log.
-  fs::rename(folder_ / "chtets-voice", folder_ / "chtets-voice-logged");
-  std::ofstream(folder_ / "chtets-voice")
-      << "#!/bin/sh\nexec '" << (folder_ / "chtets-voice-logged").string() << "' \"$@\" --log '"
-      << log_.string() << "'\n";
-  fs::permissions(folder_ / "chtets-voice", fs::perms::owner_all);
+  LogTheVoiceTheReaderStarts();
   ASSERT_TRUE(
       reader_.Spawn({(folder_ / "chtets").string()}, env_, (folder_ / "reader.log").string()));
   const SpeechStandIn::XWindow window = keys_.FindWindow("chtets");

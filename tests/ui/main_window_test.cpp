@@ -10,9 +10,11 @@
 #include <memory>
 #include <string>
 
-#include "fakes/fakes.h"
+#include "base/cp1251.h"
 #include "base/files.h"
+#include "fakes/fakes.h"
 #include "storage/settings_file.h"
+#include "support/voice_log.h"
 #include "ui/main_window_layout.h"
 #include "ui/qt_test_app.h"
 #include "ui/text_box.h"
@@ -51,11 +53,17 @@ class MainWindowTest : public ::testing::Test {
     return window;
   }
 
-  // Shown, active and past its first activation.
-  static void ShowActive(MainWindow& window) {
+  // Shown, active and past its first activation, where the reader, with no
+  // link to wait for, has said at once that it is ready; heard holds only
+  // what came after that.
+  void ShowActive(MainWindow& window) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     QCoreApplication::processEvents();
+    ASSERT_FALSE(keys_.heard.empty());
+    const std::string ready = Cp1251ToUtf8(keys_.heard.front());
+    EXPECT_TRUE(testing::IsReadyPhrase(ready)) << ready;
+    keys_.heard.erase(keys_.heard.begin());
   }
 
   static QPlainTextEdit& Text1(MainWindow& window) { return *window.controls().Text1; }

@@ -58,7 +58,9 @@ bool MediaReader::Start(const fs::path& book, int rate, int16_t page_size, bool 
           {"setpriv", "--pdeathsig", "KILL", (fs::path(CHTETS_BIN_DIR) / "chtets-voice").string(),
            "-o", "--log", log_.string(), "--rate", std::to_string(rate)},
           EnvironmentWith(
-              {{"CHTETS_VOICE_SOCKET", socket_}, {"XDG_RUNTIME_DIR", runtime_.path().string()}},
+              {{"CHTETS_VOICE_SOCKET", socket_},
+               {"XDG_RUNTIME_DIR", runtime_.path().string()},
+               {"XDG_CONFIG_HOME", (runtime_ / "config").string()}},
               {"DISPLAY"}),
           (runtime_ / "voice.err").string()) ||
       !Eventually([&] { return CountOf(Log(), "ready") > 0; })) {
@@ -70,9 +72,11 @@ bool MediaReader::Start(const fs::path& book, int rate, int16_t page_size, bool 
                      ReaderEnvironment(), (folder_ / "reader.err").string())) {
     return false;
   }
+  // Linked, and the reader has said that it is ready.
   const bool linked = Eventually([&] {
     for (const LogLine& l : Log()) {
-      if (l[0] == "link" && l.size() > 3 && l[3] == "up") return true;
+      if (l[0] == "link" && l.size() > 3 && l[3] == "up")
+        return ReadyPhrasesSaid(ReadVoiceLog(log_)) > 0;
     }
     return false;
   });

@@ -48,8 +48,8 @@ class MediaReader {
   MediaReader& operator=(const MediaReader&) = delete;
 
   // Starts the bus, the voice at rate words a minute and the reader over
-  // book (CP1251) with pages of page_size; waits for the link and the
-  // reader's name on the bus. Without bus the reader is given the address of
+  // book (CP1251) with pages of page_size; waits for the link, the reader's
+  // ready phrase said and the reader's name on the bus. Without bus the reader is given the address of
   // a bus that is not there, and only the link is waited for; with
   // other_users the bus lets every user in (SessionBus). False when any
   // did not come up.
@@ -73,7 +73,8 @@ class MediaReader {
   // Who owns name on the bus; empty when no one.
   QString OwnerOf(const QString& name);
 
-  std::vector<LogLine> Log() const { return ReadVoiceLog(log_); }
+  // The voice's log from the first page on, the ready phrase left out.
+  std::vector<LogLine> Log() const { return WithoutReadyPhrases(ReadVoiceLog(log_)); }
   // The reader's standard error (and output).
   std::string ReaderErrors() const { return ReadFile(folder_ / "reader.err"); }
   // What the voice has said (its say lines' texts) from line from of its log.

@@ -56,6 +56,7 @@ class LinkedX11Test : public ::testing::Test {
     env_ = EnvironmentWith({{"DISPLAY", server_.display()},
                             {"QT_QPA_PLATFORM", "xcb"},
                             {"XDG_RUNTIME_DIR", runtime_.path().string()},
+                            {"XDG_CONFIG_HOME", (runtime_ / "config").string()},
                             {"ASAN_OPTIONS", "detect_leaks=0"}});
   }
 
@@ -67,14 +68,17 @@ class LinkedX11Test : public ::testing::Test {
            Until([&] { return CountOf(Log(), "ready") > 0; });
   }
 
-  // Starts the reader, waits for its window and (when linked) for the link.
+  // Starts the reader, waits for its window and (when linked) for the link
+  // and for the reader to have said, whole, that it is ready.
   bool StartReader(bool linked = true) {
     if (!reader_.Spawn({(folder_ / "chtets").string()}, env_, (folder_ / "reader.log").string()))
       return false;
     window_ = stand_in_.FindWindow("chtets");
     if (window_ == 0) return false;
     stand_in_.Focus(window_);
-    return !linked || Until([&] { return Linked(); });
+    return !linked || Until([&] {
+      return Linked() && ReadyPhrasesSaid(ReadVoiceLog(log_)) > static_cast<size_t>(readers_);
+    });
   }
 
   bool Linked() {
@@ -90,7 +94,9 @@ class LinkedX11Test : public ::testing::Test {
              std::chrono::steady_clock::duration patience = kPatience) {
     return stand_in_.PumpUntil(ready, patience);
   }
-  std::vector<LogLine> Log() { return ReadVoiceLog(log_); }
+  // The voice's log from the first page on, the ready phrases left out.
+  std::vector<LogLine> Log() { return WithoutReadyPhrases(ReadVoiceLog(log_)); }
+  std::vector<LogLine> Says() { return LinesOf(Log(), "say", 0, "say"); }
   std::string ReaderLog() { return ReadFile(folder_ / "reader.log"); }
   size_t Ends() { return CountOf(Log(), "end"); }
 
@@ -164,6 +170,45 @@ TEST_F(LinkedX11Test, EnterMidPageCloseAndStartAgainResumeAtTheWordHeard) {
       << heard[1] << " " << heard[0] << " | " << resumed;
 }
 
+// Once ready the reader says the book and its page, of as many pages as the
+// page keys count; started again, the page it was left on.
+TEST_F(LinkedX11Test, SaysTheBookAndItsPageOnceReadyAsThePageKeysCountThem) {
+  auto ready_phrases = [&] {
+    std::vector<std::string> said;
+    for (const LogLine& l : ReadVoiceLog(log_, "say")) {
+      if (IsReadyPhrase(l[4])) said.push_back(l[4]);
+    }
+    return said;
+  };
+  ASSERT_TRUE(StartVoice(500));
+  ASSERT_TRUE(StartReader()) << ReaderLog();
+  ASSERT_EQ(ready_phrases().size(), 1u);
+  const std::string first = "Чтец. book, страница 1 из ";
+  ASSERT_EQ(ready_phrases()[0].rfind(first, 0), 0u) << ready_phrases()[0];
+  const std::string pages = ready_phrases()[0].substr(first.size());
+
+  const size_t said = Says().size();
+  stand_in_.Press(XK_Next, XK_Control_L);
+  std::string place;
+  ASSERT_TRUE(Until([&] {
+    const std::vector<LogLine> says = Says();
+    place = says.size() > said ? says[said][4] : "";
+    return !place.empty();
+  }));
+  // "страница N из M, P %", of as many pages.
+  const size_t share = place.rfind(", ");
+  ASSERT_NE(share, std::string::npos) << place;
+  const std::string of = " из " + pages;
+  EXPECT_EQ(place.substr(share - of.size(), of.size()), of) << place;
+
+  stand_in_.RequestClose(window_);
+  ASSERT_EQ(reader_.WaitForExit(), std::optional<int>(0)) << ReaderLog();
+  ++readers_;
+  ASSERT_TRUE(StartReader()) << ReaderLog();
+  ASSERT_EQ(ready_phrases().size(), 2u);
+  EXPECT_EQ(ready_phrases()[1], "Чтец. book, " + place.substr(0, share));
+}
+
 // A FictionBook opened with N: its heading and its poem are said as lines of
 // their own, and after a stop, a close and a new start the reading goes on
 // from the word heard, in the book's own position file.
@@ -175,7 +220,7 @@ TEST_F(LinkedX11Test, AFictionBookOpenedWithNResumesAtTheWordHeard) {
   ASSERT_TRUE(StartReader()) << ReaderLog();
   auto said_all = [&] {
     std::string all;
-    for (const LogLine& l : ReadVoiceLog(log_, "say")) all += l[4];
+    for (const LogLine& l : Says()) all += l[4];
     return all;
   };
   auto heard = [&](const char* utf8) {
@@ -193,7 +238,7 @@ TEST_F(LinkedX11Test, AFictionBookOpenedWithNResumesAtTheWordHeard) {
   std::string next;
   ASSERT_TRUE(Until(
       [&] {
-        const std::vector<LogLine> says = ReadVoiceLog(log_, "say");
+        const std::vector<LogLine> says = Says();
         for (size_t n = 0; n < says.size() && next.empty(); ++n) {
           if (says[n][4].find(last_verse) != std::string::npos && n + 1 < says.size()) {
             next = says[n + 1][1];
@@ -213,7 +258,7 @@ TEST_F(LinkedX11Test, AFictionBookOpenedWithNResumesAtTheWordHeard) {
   std::vector<LogLine> log = Log();
   const std::vector<LogLine> words = LinesOf(log, "word", 1, next);
   std::string page;
-  for (const LogLine& l : ReadVoiceLog(log_, "say")) {
+  for (const LogLine& l : Says()) {
     if (l[1] == next) page = l[4];
   }
   std::vector<std::string> last_words;
