@@ -48,11 +48,15 @@ TEST(SsipTranscriptTest, MessagesTheirPriorityAndWhatTheServiceReported) {
       {-1, "700-17"}, {-1, "700-1"}, {-1, "700-1"}, {-1, "700 INDEX MARK"},
       {-1, "703-17"}, {-1, "703-1"}, {-1, "703 CANCELED"},
       {-2, "702-18"}, {-2, "702-2"}, {-2, "702 END"},
+      {2, "SPEAK"}, {-2, "230 OK RECEIVING DATA"}, {2, "Ещё"}, {2, "."},
+      {-2, "225-19"}, {-2, "225 OK MESSAGE QUEUED"},
+      {2, "CANCEL self"}, {-2, "213 OK CANCELED"},
+      {-2, "703-19"}, {-2, "703-2"}, {-2, "703 CANCELED"},
   });
   EXPECT_EQ(ClientNames(lines), (std::map<int, std::string>{{1, "chtets-voice"}, {2, "Orca"}}));
   EXPECT_EQ(ClientsNamed(lines, "orca"), std::vector<int>{2});
   const std::vector<SsipMessage> m = MessagesOf(lines);
-  ASSERT_EQ(m.size(), 2u);
+  ASSERT_EQ(m.size(), 3u);
   EXPECT_EQ(m[0].command, "SPEAK");
   EXPECT_EQ(m[0].priority, "text");
   EXPECT_EQ(m[0].id, "17");
@@ -64,6 +68,10 @@ TEST(SsipTranscriptTest, MessagesTheirPriorityAndWhatTheServiceReported) {
   EXPECT_EQ(m[1].priority, "message");
   EXPECT_EQ(m[1].text, "a");
   EXPECT_TRUE(HeardWhole(m[1]));
+  // Cancelled by the service on its own (another client) or as asked.
+  EXPECT_FALSE(m[0].cancel_asked);
+  EXPECT_FALSE(m[1].cancel_asked);
+  EXPECT_TRUE(m[2].cancelled && m[2].cancel_asked);
 
   const std::vector<MarkedWord> words = MarkedWords("<speak>Ах, <mark name=\"a\"/>&lt;Все&gt; <mark name=\"b\"/>ёлки.</speak>");
   ASSERT_EQ(words.size(), 2u);

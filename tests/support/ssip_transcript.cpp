@@ -63,6 +63,11 @@ std::vector<SsipMessage> MessagesOf(const std::vector<SsipLine>& lines) {
       const std::string command = Lower(f[0]);
       if (command == "set" && f.size() >= 4 && Lower(f[2]) == "priority") {
         c.priority = Lower(f[3]);
+      } else if (command == "cancel" || command == "stop") {
+        // Whatever of this client's the service has not yet reported done.
+        for (SsipMessage& m : messages) {
+          if (m.client == line.client && !m.ended && !m.cancelled) m.cancel_asked = true;
+        }
       } else if (command == "speak" || command == "char" || command == "key") {
         SsipMessage m;
         m.client = line.client;

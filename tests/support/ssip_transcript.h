@@ -21,6 +21,7 @@ struct SsipMessage {
   std::vector<std::string> marks_reached;  // index marks, in the order reported
   bool ended = false;                      // 702 END
   bool cancelled = false;                  // 703 CANCELED
+  bool cancel_asked = false;  // its own client sent CANCEL or STOP before the service said so
 };
 
 // The messages of a transcript, in the order they were sent. Events of a

@@ -192,7 +192,13 @@ class OrcaX11Test : public DeskTest, public ::testing::WithParamInterface<bool> 
 
 TEST_P(OrcaX11Test, ReadsAcrossAPageTurnWithKeysEchoedAndEveryAnswerAndValueHeardWhole) {
   const bool orca = GetParam();
-  // The first answer shows the reader and its voice linked.
+  // The reader says that it is ready, to its end, before the first key.
+  ASSERT_TRUE(desk_.WaitFor([&](const std::vector<SsipMessage>&) {
+    for (const SsipMessage& m : Voice("message")) {
+      if (HeardWhole(m) && PlainText(m.text).starts_with("Чтец.")) return true;
+    }
+    return false;
+  })) << Transcript();
   Ask(XK_i);
 
   // Reading across the first page turn, Space, Esc and Shift pressed on
@@ -232,8 +238,18 @@ TEST_P(OrcaX11Test, ReadsAcrossAPageTurnWithKeysEchoedAndEveryAnswerAndValueHear
   Ask(XK_Escape);
 
   // An answer cut by other speech is said again: the attempts of one answer
-  // are the same text sent again after one not heard whole.
-  const std::vector<SsipMessage> said = Voice("message");
+  // are the same text sent again after one not heard whole. An answer the
+  // listener's next key stopped (the voice cancelled it as asked) is no
+  // answer lost.
+  std::vector<SsipMessage> said;
+  size_t stopped = 0;
+  for (SsipMessage& m : Voice("message")) {
+    if (m.cancel_asked) {
+      ++stopped;
+    } else {
+      said.push_back(std::move(m));
+    }
+  }
   size_t said_whole = 0;
   std::vector<bool> answers;  // each answer: heard whole at its last attempt
   for (size_t i = 0; i < said.size(); ++i) {
@@ -247,10 +263,11 @@ TEST_P(OrcaX11Test, ReadsAcrossAPageTurnWithKeysEchoedAndEveryAnswerAndValueHear
   }
   const size_t whole = static_cast<size_t>(std::count(answers.begin(), answers.end(), true));
   const BookHearing book = HearBook(WordsOf(kBook), Voice("text"));
-  std::printf("figures %s Orca: answers heard whole %zu of %zu (messages whole %zu of %zu); book"
-              " words heard %zu, skipped %zu; Orca's messages during the reading %zu\n",
-              orca ? "with" : "without", whole, answers.size(), said_whole, said.size(), book.heard,
-              book.skipped, echoes);
+  std::printf("figures %s Orca: answers heard whole %zu of %zu (messages whole %zu of %zu, %zu"
+              " stopped by a key); book words heard %zu, skipped %zu; Orca's messages during the"
+              " reading %zu\n",
+              orca ? "with" : "without", whole, answers.size(), said_whole, said.size(), stopped,
+              book.heard, book.skipped, echoes);
   EXPECT_EQ(book.skipped, 0u) << "first skipped: "
                               << (book.first_skipped.empty() ? "" : book.first_skipped[0]) << "\n"
                               << Transcript();
