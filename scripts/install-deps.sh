@@ -24,8 +24,12 @@ packages=(
   dpkg-dev file desktop-file-utils
   # the accessibility bus and its client library, for the screen-reader tests
   dbus-daemon at-spi2-core libatspi2.0-dev
+  # the screen reader the reader is tested beside
+  orca
   # a client of the session bus that runs as another user, for the media player's tests
   libglib2.0-bin
+  # a window manager with workspaces and its remote controls, for the reader out of sight
+  openbox wmctrl xdotool x11-utils
 )
 if [ "${1:-}" = "--run" ]; then
   # fonts with the metrics of the ones the windows are laid out for

@@ -29,7 +29,8 @@
 //   rate STEP                     STEP +1 faster, -1 slower (about 10 % a
 //                                 step), 0 only asks; the voice answers rate
 //   voices                        asks for the voices the voice can speak in;
-//                                 it answers voice lines, then voices-end
+//                                 it answers voice lines, then voices-end,
+//                                 when it has them: other lines may come first
 //   sample ID NAME TEXT           as speak, said in voice NAME; the voice
 //                                 chosen is used again from the next text on
 //   choose NAME                   NAME (one of its voice lines; empty: the
@@ -48,10 +49,17 @@
 //                                 of the word last heard, as soon as it can
 //                                 (no end or cut for it meanwhile)
 //   voice NAME LANGUAGE           one voice, Russian ones first; LANGUAGE as
-//                                 "ru", empty when not known
+//                                 "ru", empty when not known. NAME is
+//                                 SYNTHESISER/VOICE: "espeak-ng/ru+f3" for
+//                                 the voice's own espeak-ng, and the output
+//                                 module and its voice, as speech-dispatcher
+//                                 names them, while it speaks through that
+//                                 ("espeak-ng/Russian")
 //   voices-end                    the last voice line has been sent
 //   chosen NAME                   the voice used from now on (empty: the
-//                                 default, also for a NAME it does not have)
+//                                 default, also for a NAME it does not have);
+//                                 also unasked, empty, when the voice kept
+//                                 from an earlier run turns out to be gone
 //
 // A reader ignores reports for any ID but its latest: an answer may be on its
 // way while a newer text is sent. Either side drops a link whose first line

@@ -135,11 +135,11 @@ bool AbbreviationRule(const RuleText& t, size_t i, Rewrite& r) {
   if (!dotted && !undotted && !and_so_on) return false;
   for (const Entry& e : Table()) {
     if (e.words[0][0] != w[0] || e.words[0] != w || !Matches(t, i, skip, e)) continue;
-    if (skip != 0) r.Keep(t, i, 0, skip);
+    if (skip != 0) r.Keep(i, 0, skip);
     r.Say(e.spoken, t.OriginAt(t.At(i).begin + skip));
     r.end = i + e.words.size();
     if ((e.flags & kEnds) != 0 && e.words.back() == "." && DotEndsSentence(t, r.end - 1))
-      r.Keep(t, r.end - 1);
+      r.Keep(r.end - 1);
     return true;
   }
   return false;

@@ -36,7 +36,6 @@ constexpr size_t kGram = 5;
 constexpr size_t kPercent = kUnitCount - 1;
 
 struct UnitWords {
-  std::string word;
   std::string forms[3];
 };
 
@@ -44,21 +43,31 @@ const std::vector<UnitWords>& UnitTable() {
   static const std::vector<UnitWords> table = [] {
     std::vector<UnitWords> t;
     for (const Unit& u : kUnits) {
-      const auto w = Cp1251Words({u.word, u.forms[0], u.forms[1], u.forms[2]});
-      t.push_back({w[0], {w[1], w[2], w[3]}});
+      const auto w = Cp1251Words({u.forms[0], u.forms[1], u.forms[2]});
+      t.push_back({{w[0], w[1], w[2]}});
     }
     return t;
   }();
   return table;
 }
 
+// The units' words as a table of their indices in kUnits.
+const WordTable& UnitNames() {
+  static const WordTable names = [] {
+    WordTable words;
+    for (size_t u = 0; u < kUnitCount; ++u) words.Add({kUnits[u].word}, static_cast<int>(u));
+    return words;
+  }();
+  return names;
+}
+
 // The unit at token i, its index in kUnits, and the tokens it takes (two
 // with its dot). "процентов" counts only where a percent sign became it.
 bool UnitAt(const RuleText& t, size_t i, size_t& unit, size_t& taken) {
   if (i >= t.size() || !t.IsCyrillic(i)) return false;
-  const auto& table = UnitTable();
-  for (size_t u = 0; u < kUnitCount; ++u) {
-    if (t.Word(i) != table[u].word) continue;
+  const int found = UnitNames().Find(t.Word(i));
+  if (found >= 0) {
+    const auto u = static_cast<size_t>(found);
     if (u == kPercent) {
       const int32_t at = t.Origin(i);
       if (static_cast<size_t>(at) >= t.page().size() || t.page()[at] != '%') return false;
@@ -133,9 +142,8 @@ Case CaseBefore(const RuleText& t, size_t i, Case none) {
 }
 
 void SayOrdinal(uint64_t n, Gender g, Case c, int32_t origin, Rewrite& r) {
-  std::string words;
-  AppendOrdinal(n, g, c, words);
-  r.Say(words, origin);
+  AppendOrdinal(n, g, c, r.Words());
+  r.Said(origin);
 }
 
 // "2-я", "5-го": a number and its ending glued by a hyphen.
@@ -154,20 +162,22 @@ bool EndingRule(const RuleText& t, size_t i, uint64_t n, Rewrite& r) {
 
 // Years: "в 1995 году", "1812 г.", "1941-1945 гг.".
 bool YearRule(const RuleText& t, size_t i, uint64_t n, size_t second, uint64_t n2, Rewrite& r) {
-  static const auto kNouns = Cp1251Words({"год", "года", "году", "годом", "годах", "годы",
-                                          "годов", "годам", "годами"});
+  static const WordTable kNouns({"год", "года", "году", "годом", "годах", "годы", "годов",
+                                 "годам", "годами"});
   static const auto kPlural = Cp1251Words({"годы", "годов", "годам", "годы", "годами", "годах"});
   static const auto kSingular = Cp1251Words({"год", "года", "году", "год", "годом", "году"});
   static const std::string kG = Cp1251Words({"г"})[0];
   static const std::string kGg = Cp1251Words({"гг"})[0];
   const size_t k = (second != 0 ? second : i) + 1;
-  if (k >= t.size() || !t.AsWritten(k)) return false;
+  if (k >= t.size() || !t.IsCyrillic(k)) return false;
   const std::string_view w = t.Word(k);
+  const int found = kNouns.Find(w);
+  if ((found < 0 && w != kG && w != kGg) || !t.AsWritten(k)) return false;
   const bool abbreviated = (w == kG || w == kGg) && t.IsDot(k + 1) && t.LowerInPage(k);
   size_t noun = 0;
   if (!abbreviated) {
-    for (noun = 0; noun < kNouns.size() && kNouns[noun] != w; ++noun) {}
-    if (noun == kNouns.size()) return false;
+    if (found < 0) return false;
+    noun = static_cast<size_t>(found);
   }
   // Only a year is in the prepositional; "2 года" is a count of years.
   const bool prepositional = !abbreviated && (noun == 2 || noun == 4);
@@ -187,7 +197,7 @@ bool YearRule(const RuleText& t, size_t i, uint64_t n, size_t second, uint64_t n
   SayOrdinal(n, Gender::kMasculine, c, t.Origin(i), r);
   if (second != 0) SayOrdinal(n2, Gender::kMasculine, c, t.Origin(second), r);
   if (!abbreviated) {
-    r.Keep(t, k);
+    r.Keep(k);
     r.end = k + 1;
     return true;
   }
@@ -195,18 +205,17 @@ bool YearRule(const RuleText& t, size_t i, uint64_t n, size_t second, uint64_t n
   r.Say((plural ? kPlural : kSingular)[static_cast<int>(c)], t.Origin(k));
   r.end = k + 2;
   if (DotEndsSentence(t, k + 1)) {
-    r.Keep(t, k + 1);
+    r.Keep(k + 1);
   }
   return true;
 }
 
 // A day before a month: "21 марта" as "двадцать первого марта".
 bool DayRule(const RuleText& t, size_t i, uint64_t n, size_t second, uint64_t n2, Rewrite& r) {
-  static const auto kMonths =
-      Cp1251Words({"января", "февраля", "марта", "апреля", "мая", "июня", "июля", "августа",
-                   "сентября", "октября", "ноября", "декабря"});
+  static const WordTable kMonths({"января", "февраля", "марта", "апреля", "мая", "июня", "июля",
+                                  "августа", "сентября", "октября", "ноября", "декабря"});
   const size_t k = (second != 0 ? second : i) + 1;
-  if (k >= t.size() || !Contains(kMonths, t.Word(k)) || !t.AsWritten(k)) return false;
+  if (k >= t.size() || !kMonths.Has(t.Word(k)) || !t.AsWritten(k)) return false;
   if (n < 1 || n > 31 || n2 > 31) return false;
   Case c = CaseBefore(t, i, Case::kGenitive);
   if (c != Case::kDative && c != Case::kAccusative) c = Case::kGenitive;
@@ -261,8 +270,8 @@ bool UnitRule(const RuleText& t, size_t i, size_t last, uint64_t n, Rewrite& r) 
     r.Say(words, origin);
     r.Say(Forms(unit).forms[1], t.Origin(k));
   } else {
-    AppendCardinal(n, kUnits[unit].gender, words);
-    r.Say(words, origin);
+    AppendCardinal(n, kUnits[unit].gender, r.Words());
+    r.Said(origin);
     r.Say(Forms(unit).forms[static_cast<int>(CountFormOf(n))], t.Origin(k));
   }
   size_t end = k + taken;
@@ -276,7 +285,7 @@ bool UnitRule(const RuleText& t, size_t i, size_t last, uint64_t n, Rewrite& r) 
     end += next_taken;
   }
   r.end = end;
-  if (kUnits[unit].dot && DotEndsSentence(t, end - 1)) r.Keep(t, end - 1);
+  if (kUnits[unit].dot && DotEndsSentence(t, end - 1)) r.Keep(end - 1);
   return true;
 }
 
@@ -314,7 +323,7 @@ bool SayWithEnding(uint64_t n, std::string_view ending, std::string& out) {
 
 bool NumberRule(const RuleText& t, size_t i, Rewrite& r) {
   uint64_t n = 0;
-  if (!t.AsWritten(i) || !t.IsDigits(i)) return false;
+  if (!t.IsDigits(i) || !t.AsWritten(i)) return false;
   // "05 мая": a day may have its zero.
   const std::string_view w = t.Word(i);
   if (w.size() == 2 && w[0] == '0' && ParseDigits(w, n) && DayRule(t, i, n, 0, 0, r)) return true;

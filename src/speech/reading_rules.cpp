@@ -42,28 +42,27 @@ void ApplyReadingRules(std::string_view page, std::string& speech, std::vector<i
   const RuleText t(page, speech, origins);
   std::string out;
   std::vector<int32_t> from;
-  size_t copied = 0;  // speech before this is in out
-  Rewrite r;
+  Rewrite r(t, out, from);
+  uint32_t copied = 0;  // speech before this is in out
+  bool rewritten = false;
   for (size_t i = 0; i < t.size(); ++i) {
-    r.end = 0;
-    r.text.clear();
-    r.from.clear();
-    if (!TryRules(t, i, r) || r.end <= i) continue;
-    if (out.empty()) {
-      out.reserve(speech.size() + speech.size() / 4);
-      from.reserve(speech.size() + speech.size() / 4);
+    r.Try(copied, t.At(i).begin);
+    if (!TryRules(t, i, r) || r.end <= i) {
+      r.Undo();
+      continue;
     }
-    const uint32_t begin = t.At(i).begin;
-    out.append(speech, copied, begin - copied);
-    from.insert(from.end(), origins.begin() + static_cast<std::ptrdiff_t>(copied),
-                origins.begin() + begin);
-    out += r.text;
-    from.insert(from.end(), r.from.begin(), r.from.end());
+    r.Done();
+    if (!rewritten) {
+      rewritten = true;
+      // Written out, numbers and abbreviations take twice their room or so.
+      out.reserve(2 * speech.size() + 64);
+    }
     copied = t.At(r.end - 1).end;
     i = r.end - 1;
   }
-  if (copied == 0) return;
+  if (!rewritten) return;
   out.append(speech, copied);
+  from.resize(r.Written());
   from.insert(from.end(), origins.begin() + static_cast<std::ptrdiff_t>(copied), origins.end());
   speech = std::move(out);
   origins = std::move(from);

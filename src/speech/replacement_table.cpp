@@ -8,6 +8,7 @@
 #include "base/cp1251.h"
 #include "base/files.h"
 #include "speech/piece_index.h"
+#include "speech/speech_chars.h"
 
 namespace chtets {
 namespace {
@@ -172,6 +173,19 @@ class PairScan {
 // the piece index that would spare most of the scans.
 constexpr int16_t kIndexedFrom = 64;
 
+// Without the index, the character of from the scan looks for besides its
+// ends: the middle one, unless a letter or digit is to be had. A table's
+// pairs are mostly words between spaces (" т . е . "), whose ends and middle
+// are spaces, which the text has at every word.
+size_t AnchorOf(std::string_view from) {
+  const SpeechCharTable& chars = SpeechChars();
+  const size_t middle = from.size() / 2;
+  if (chars.kind[static_cast<unsigned char>(from[middle])] == kWord) return middle;
+  for (size_t k = 0; k < from.size(); ++k)
+    if (chars.kind[static_cast<unsigned char>(from[k])] == kWord) return k;
+  return middle;
+}
+
 // Applies one pair to every occurrence in text and tells index, when there is
 // one, what changed.
 void ApplyPair(std::string& text, std::string_view from, std::string_view to, PieceIndex* index,
@@ -179,7 +193,7 @@ void ApplyPair(std::string& text, std::string_view from, std::string_view to, Pi
   // A text replaced by itself changes nothing, wherever the scan goes on.
   if (from.empty() || from == to) return;
   if (index != nullptr && !index->MayContain(from)) return;
-  const size_t anchor = index != nullptr ? index->RarestOffset(from) : from.size() / 2;
+  const size_t anchor = index != nullptr ? index->RarestOffset(from) : AnchorOf(from);
   if (FindFrom(text, from, 0, anchor) == std::string::npos) return;
   const std::string src = std::move(text);
   std::vector<int32_t> src_origins;

@@ -24,38 +24,30 @@ char RomanLetter(char c) {
   }
 }
 
-int LetterValue(char c) {
-  switch (c) {
-    case 'I': return 1;
-    case 'V': return 5;
-    case 'X': return 10;
-    case 'L': return 50;
-    case 'C': return 100;
-    case 'D': return 500;
-    default: return 1000;
-  }
-}
-
-std::string Canonical(int n) {
-  static const char* const kDigits[4][10] = {
-      {"", "I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX"},
-      {"", "X", "XX", "XXX", "XL", "L", "LX", "LXX", "LXXX", "XC"},
-      {"", "C", "CC", "CCC", "CD", "D", "DC", "DCC", "DCCC", "CM"},
-      {"", "M", "MM", "MMM", "", "", "", "", "", ""}};
-  return std::string(kDigits[3][n / 1000]) + kDigits[2][n / 100 % 10] + kDigits[1][n / 10 % 10] +
-         kDigits[0][n % 10];
-}
-
 // The value of a numeral in Latin capitals written the one right way
-// ("IV", not "IIII"), 0 for anything else.
+// ("IV", not "IIII"; MMMCMXCIX at most), 0 for anything else: read as its
+// thousands, then each decimal digit written with its one, five and ten.
 int NumeralValue(std::string_view latin) {
-  if (latin.empty() || latin.size() > kLongestNumeral) return 0;
+  size_t p = 0;
+  const auto at = [&](char c) { return p < latin.size() && latin[p] == c; };
   int value = 0;
-  for (size_t p = 0; p < latin.size(); ++p) {
-    const int v = LetterValue(latin[p]);
-    value += p + 1 < latin.size() && v < LetterValue(latin[p + 1]) ? -v : v;
-  }
-  return value >= 1 && value <= 3999 && Canonical(value) == latin ? value : 0;
+  for (int k = 0; k < 3 && at('M'); ++k, ++p) value += 1000;
+  const auto digit = [&](char one, char five, char ten, int unit) {
+    if (at(one) && p + 1 < latin.size() && (latin[p + 1] == ten || latin[p + 1] == five)) {
+      value += (latin[p + 1] == ten ? 9 : 4) * unit;
+      p += 2;
+      return;
+    }
+    if (at(five)) {
+      value += 5 * unit;
+      ++p;
+    }
+    for (int k = 0; k < 3 && at(one); ++k, ++p) value += unit;
+  };
+  digit('C', 'D', 'M', 100);
+  digit('X', 'L', 'C', 10);
+  digit('I', 'V', 'X', 1);
+  return p == latin.size() ? value : 0;
 }
 
 struct Numeral {
@@ -78,10 +70,7 @@ bool IsSpeechLetter(char c) {
 // around and inside the token.
 bool ReadNumeral(const RuleText& t, size_t i, Numeral& num) {
   if (i >= t.size()) return false;
-  const std::string_view w = t.Word(i);
-  if (w.size() > kLongestNumeral) return false;
-  for (char c : w)
-    if (!IsSpeechLetter(c)) return false;
+  if (!t.IsNumeralLetters(i) || t.Word(i).size() > kLongestNumeral) return false;
   const std::string_view page = t.page();
   const Token& k = t.At(i);
   auto first = static_cast<size_t>(t.OriginAt(k.begin));
@@ -92,22 +81,23 @@ bool ReadNumeral(const RuleText& t, size_t i, Numeral& num) {
   if (last - first >= kLongestNumeral) return false;
   for (uint32_t s = k.begin; s < k.end; ++s) {
     const auto at = static_cast<size_t>(t.OriginAt(s));
-    if (at < first || at > last || LowerCp1251(page[at]) != t.speech()[s]) return false;
+    if (at < first || at > last || t.Lower(page[at]) != t.speech()[s]) return false;
   }
-  std::string latin;
+  char latin[kLongestNumeral];
+  size_t length = 0;
   for (size_t p = first; p <= last; ++p) {
     const char c = RomanLetter(page[p]);
     if (c == 0) return false;
-    latin += c;
+    latin[length++] = c;
     if (c == page[p] || page[p] == '\xD5' || page[p] == '\xB2') num.strong = true;
   }
-  const auto glued = [](char c) {
-    return (c >= '0' && c <= '9') || LowerCp1251(c) != c || static_cast<unsigned char>(c) >= 0xC0 ||
+  const auto glued = [&t](char c) {
+    return (c >= '0' && c <= '9') || t.Lower(c) != c || static_cast<unsigned char>(c) >= 0xC0 ||
            (c >= 'a' && c <= 'z');
   };
   if ((first > 0 && glued(page[first - 1])) || (last + 1 < page.size() && glued(page[last + 1])))
     return false;
-  num.value = NumeralValue(latin);
+  num.value = NumeralValue(std::string_view(latin, length));
   return num.value != 0;
 }
 
@@ -157,40 +147,37 @@ constexpr Noun kCenturies[] = {
     {"столетии", Gender::kNeuter, Case::kPrepositional},
 };
 
+// The nouns' words as a table of their indices.
 template <size_t N>
-std::vector<std::string> NounWords(const Noun (&nouns)[N]) {
-  std::vector<std::string> words;
-  for (const Noun& n : nouns) words.push_back(Utf8ToCp1251(n.word));
+WordTable NounTable(const Noun (&nouns)[N]) {
+  WordTable words;
+  for (size_t k = 0; k < N; ++k) words.Add({nouns[k].word}, static_cast<int>(k));
   return words;
 }
 
 template <size_t N>
-bool FindNoun(const Noun (&nouns)[N], const std::vector<std::string>& words, const RuleText& t,
-              size_t i, Noun& found) {
-  if (i >= t.size() || !t.IsCyrillic(i) || !t.AsWritten(i)) return false;
-  for (size_t k = 0; k < N; ++k) {
-    if (words[k] == t.Word(i)) {
-      found = nouns[k];
-      return true;
-    }
-  }
-  return false;
+bool FindNoun(const Noun (&nouns)[N], const WordTable& words, const RuleText& t, size_t i,
+              Noun& found) {
+  if (i >= t.size() || !t.IsCyrillic(i)) return false;
+  const int k = words.Find(t.Word(i));
+  if (k < 0 || !t.AsWritten(i)) return false;
+  found = nouns[k];
+  return true;
 }
 
 bool HeadingBefore(const RuleText& t, size_t i, Noun& found) {
-  static const auto words = NounWords(kHeadings);
+  static const WordTable words = NounTable(kHeadings);
   return i > 0 && FindNoun(kHeadings, words, t, i - 1, found);
 }
 
 bool CenturyAt(const RuleText& t, size_t k, Noun& found) {
-  static const auto words = NounWords(kCenturies);
+  static const WordTable words = NounTable(kCenturies);
   return FindNoun(kCenturies, words, t, k, found);
 }
 
 void SayOrdinal(const RuleText& t, size_t i, int value, Gender g, Case c, Rewrite& r) {
-  std::string words;
-  AppendOrdinal(static_cast<uint64_t>(value), g, c, words);
-  r.Say(words, t.Origin(i));
+  AppendOrdinal(static_cast<uint64_t>(value), g, c, r.Words());
+  r.Said(t.Origin(i));
 }
 
 // "XIX в.", "XVIII-XIX вв.": the century said in the case the preposition
@@ -216,7 +203,7 @@ bool CenturyRule(const RuleText& t, size_t i, const Numeral& num, Rewrite& r) {
   if (CenturyAt(t, k, noun)) {
     SayOrdinal(t, i, num.value, noun.gender, noun.c, r);
     if (range) SayOrdinal(t, i + 1, second.value, noun.gender, noun.c, r);
-    r.Keep(t, k);
+    r.Keep(k);
     r.end = k + 1;
     return true;
   }
@@ -227,19 +214,19 @@ bool CenturyRule(const RuleText& t, size_t i, const Numeral& num, Rewrite& r) {
   if (range) SayOrdinal(t, i + 1, second.value, Gender::kMasculine, c, r);
   r.Say((plural || range ? kPlural : kSingular)[static_cast<int>(c)], t.Origin(k));
   r.end = k + 2;
-  if (DotEndsSentence(t, k + 1)) r.Keep(t, k + 1);
+  if (DotEndsSentence(t, k + 1)) r.Keep(k + 1);
   return true;
 }
 
 // A name before the numeral ("Пётр", "Екатерины") and the case its ending
 // shows, feminine for the queens' names the rules know.
 bool NameBefore(const RuleText& t, size_t i, Gender& g, Case& c) {
-  static const auto kTitles =
-      Cp1251Words({"мистер", "миссис", "мисс", "господин", "госпожа", "сеньор", "синьор", "месье",
+  static const WordTable kTitles(
+      {"мистер", "миссис", "мисс", "господин", "госпожа", "сеньор", "синьор", "месье",
                    "мадам", "доктор", "агент", "капитан", "профессор", "витамин", "модель",
                    "класс", "тип", "объект", "проект", "планета", "фактор"});
-  static const auto kQueens =
-      Cp1251Words({"екатерина", "елизавета", "анна", "мария", "елена", "виктория", "изабелла",
+  static const WordTable kQueens(
+      {"екатерина", "елизавета", "анна", "мария", "елена", "виктория", "изабелла",
                    "маргарита", "кристина", "ирина", "ольга", "софья", "софия", "жанна",
                    "иоанна", "луиза", "тамара"});
   if (i == 0) return false;
@@ -249,20 +236,25 @@ bool NameBefore(const RuleText& t, size_t i, Gender& g, Case& c) {
   const std::string_view page = t.page().substr(static_cast<size_t>(t.Origin(n)) + 1,
                                                 t.Word(n).size() - 1);
   for (char ch : page)
-    if (LowerCp1251(ch) != ch) return false;  // a word in capitals is no name
+    if (t.Lower(ch) != ch) return false;  // a word in capitals is no name
   const std::string_view w = t.Word(n);
-  if (Contains(kTitles, w)) return false;
+  if (kTitles.Has(w)) return false;
   // Endings in CP1251: "ой", "ей", "ом", "ем", "ём" and single letters.
-  const auto ends = [&w](const char* cp1251) { return w.ends_with(cp1251); };
+  const auto ends = [&w](std::string_view cp1251) {
+    if (w.size() < cp1251.size()) return false;
+    for (size_t k = 0; k < cp1251.size(); ++k)
+      if (w[w.size() - cp1251.size() + k] != cp1251[k]) return false;
+    return true;
+  };
   const auto queen_stem = [&](size_t cut) {
     std::string stem(w.substr(0, w.size() - cut));
     stem += '\xE0';  // "а"
-    if (Contains(kQueens, stem)) return true;
+    if (kQueens.Has(stem)) return true;
     stem.back() = '\xFF';  // "я"
-    return Contains(kQueens, stem);
+    return kQueens.Has(stem);
   };
   g = Gender::kFeminine;
-  if (Contains(kQueens, w)) { c = Case::kNominative; return true; }
+  if (kQueens.Has(w)) { c = Case::kNominative; return true; }
   if ((ends("\xEE\xE9") || ends("\xE5\xE9")) && queen_stem(2)) { c = Case::kInstrumental; return true; }
   if ((ends("\xFB") || ends("\xE8")) && queen_stem(1)) { c = Case::kGenitive; return true; }
   if (ends("\xE5") && queen_stem(1)) { c = Case::kPrepositional; return true; }
@@ -317,7 +309,7 @@ bool GluedNumeralRule(const RuleText& t, size_t i, Rewrite& r) {
     if (!(c >= 0xE0 || c == 0xB8) || page[first + k] != w[k]) return false;
   }
   if (!AloneOnLine(page, first + split)) return false;
-  r.Keep(t, i, 0, static_cast<uint32_t>(split));
+  r.Keep(i, 0, static_cast<uint32_t>(split));
   std::string words;
   AppendCardinal(static_cast<uint64_t>(value), Gender::kMasculine, words);
   r.Say(words, static_cast<int32_t>(first + split));
@@ -356,9 +348,8 @@ bool RomanRule(const RuleText& t, size_t i, Rewrite& r) {
     return true;
   }
   if (!AloneOnLine(t.page(), static_cast<size_t>(t.Origin(i)))) return false;
-  std::string words;
-  AppendCardinal(static_cast<uint64_t>(num.value), Gender::kMasculine, words);
-  r.Say(words, t.Origin(i));
+  AppendCardinal(static_cast<uint64_t>(num.value), Gender::kMasculine, r.Words());
+  r.Said(t.Origin(i));
   r.end = i + 1;
   return true;
 }

@@ -1,6 +1,9 @@
 #include "speech/rule_text.h"
 
+#include <cstring>
+
 #include "base/cp1251.h"
+#include "speech/speech_chars.h"
 
 namespace chtets::rules {
 namespace {
@@ -25,70 +28,66 @@ bool IsWordCharacter(char ch) {
   }
 }
 
+// Each byte's Shape bits.
+struct ShapeTable {
+  uint8_t bits[256];
+  ShapeTable() {
+    for (int b = 0; b < 256; ++b) {
+      const auto c = static_cast<unsigned char>(b);
+      bits[b] = static_cast<uint8_t>(
+          (c >= '0' && c <= '9' ? kDigits : 0) | (IsCyrillicSmall(c) ? kCyrillicSmall : 0) |
+          (c >= 'a' && c <= 'z' ? kLatinSmall : 0) |
+          (IsWordCharacter(static_cast<char>(c)) ? kWordCharacters : 0));
+    }
+    static constexpr unsigned char kNumeral[] = {'i', 'v', 'x', 'l', 'c', 'd', 'm',
+                                                 0xF5, 0xF1, 0xEC};  // х с м
+    for (unsigned char c : kNumeral) bits[c] |= kNumeralLetters;
+  }
+};
+
+const ShapeTable& Shapes() {
+  static const ShapeTable table;
+  return table;
+}
+
 }  // namespace
 
 RuleText::RuleText(std::string_view page, const std::string& speech,
                    const std::vector<int32_t>& origins)
-    : page_(page), speech_(speech), origins_(origins) {
-  tokens_.reserve(speech.size() / 5 + 1);
+    : lower_(SpeechChars().lower), shapes_(Shapes().bits), page_(page), speech_(speech), origins_(origins) {
+  // A speech text has a word for every four characters or so; dense text
+  // (numbers, marks) one for every three.
+  tokens_.reserve(speech.size() / 3 + 1);
+  const uint8_t* shapes = shapes_;
+  const char* s = speech.data();
   const auto n = static_cast<uint32_t>(speech.size());
   uint32_t i = 0;
   while (i < n) {
-    while (i < n && speech[i] == ' ') ++i;
+    while (i < n && s[i] == ' ') ++i;
     const uint32_t begin = i;
-    while (i < n && speech[i] != ' ') ++i;
-    if (i > begin) tokens_.push_back({begin, i});
+    uint8_t shape = 0xFF;
+    for (; i < n && s[i] != ' '; ++i) shape &= shapes[static_cast<unsigned char>(s[i])];
+    if (i > begin) tokens_.push_back({begin, i, shape, 0});
   }
 }
 
-bool RuleText::IsDot(size_t i) const {
-  if (i >= size() || Word(i) != ".") return false;
-  const int32_t at = Origin(i);
-  return at >= 0 && static_cast<size_t>(at) < page_.size() && page_[at] == '.';
-}
-
-bool RuleText::IsDigits(size_t i) const {
-  for (char c : Word(i))
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
-bool RuleText::IsCyrillic(size_t i) const {
-  for (char c : Word(i))
-    if (!IsCyrillicSmall(static_cast<unsigned char>(c))) return false;
-  return true;
-}
-
-bool RuleText::IsLatin(size_t i) const {
-  for (char c : Word(i))
-    if (c < 'a' || c > 'z') return false;
-  return true;
-}
-
-bool RuleText::IsMark(size_t i) const {
-  const std::string_view w = Word(i);
-  return w.size() == 1 && !IsWordCharacter(w[0]);
-}
-
-bool RuleText::AsWritten(size_t i) const {
+bool RuleText::FindAsWritten(size_t i) const {
   const Token& t = tokens_[i];
   const int32_t first = origins_[t.begin];
   if (first < 0) return false;
   for (uint32_t k = t.begin; k < t.end; ++k) {
     const auto at = static_cast<size_t>(first) + (k - t.begin);
     if (origins_[k] != static_cast<int32_t>(at) || at >= page_.size() ||
-        LowerCp1251(page_[at]) != speech_[k]) {
+        Lower(page_[at]) != speech_[k]) {
       return false;
     }
   }
+  const auto word_character = [this](char c) {
+    return (shapes_[static_cast<unsigned char>(c)] & kWordCharacters) != 0;
+  };
   const size_t after = static_cast<size_t>(first) + (t.end - t.begin);
-  return (first == 0 || !IsWordCharacter(page_[first - 1])) &&
-         (after >= page_.size() || !IsWordCharacter(page_[after]));
-}
-
-bool RuleText::Capitalised(size_t i) const {
-  const int32_t at = Origin(i);
-  return at >= 0 && static_cast<size_t>(at) < page_.size() && LowerCp1251(page_[at]) != page_[at];
+  return (first == 0 || !word_character(page_[first - 1])) &&
+         (after >= page_.size() || !word_character(page_[after]));
 }
 
 bool RuleText::LowerInPage(size_t i) const {
@@ -100,18 +99,6 @@ bool RuleText::LowerInPage(size_t i) const {
   return true;
 }
 
-std::string_view RuleText::Between(size_t i, size_t j) const {
-  const int32_t from = origins_[tokens_[i].end - 1] + 1;
-  const int32_t to = Origin(j);
-  if (from < 0 || to < from || static_cast<size_t>(to) > page_.size()) return "?";
-  return page_.substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
-}
-
-char RuleText::PageBefore(size_t i) const {
-  const int32_t at = Origin(i);
-  return at > 0 && static_cast<size_t>(at) <= page_.size() ? page_[at - 1] : '\0';
-}
-
 uint32_t RuleText::JoinedTail(size_t i) const {
   const Token& t = tokens_[i];
   if (t.end - t.begin < 2) return 0;
@@ -120,33 +107,29 @@ uint32_t RuleText::JoinedTail(size_t i) const {
   if (last < 2 || before >= last - 1 || static_cast<size_t>(last) >= page_.size()) return 0;
   for (int32_t k = before + 1; k < last; ++k)
     if (page_[k] != ' ') return 0;
-  if (LowerCp1251(page_[last]) != speech_[t.end - 1] || !IsCyrillicSmall(speech_[t.end - 1])) {
+  if (Lower(page_[last]) != speech_[t.end - 1] || !IsCyrillicSmall(speech_[t.end - 1])) {
     return 0;
   }
   return t.end - t.begin - 1;
 }
 
-void Rewrite::Say(std::string_view words, int32_t origin) {
-  if (!text.empty()) {
-    text += ' ';
-    from.push_back(from.back());
+void Rewrite::Start() {
+  if (!started_) {
+    started_ = true;
+    const uint32_t n = at_ - kept_;
+    text_.append(t_.speech(), kept_, n);
+    int32_t* to = Origins(n);
+    if (n > 0) std::memcpy(to, t_.origins().data() + kept_, n * sizeof(int32_t));
+    start_ = text_.size();
   }
-  text += words;
-  from.insert(from.end(), words.size(), origin);
 }
 
-void Rewrite::Keep(const RuleText& t, size_t i) {
-  Keep(t, i, 0, t.At(i).end - t.At(i).begin);
-}
-
-void Rewrite::Keep(const RuleText& t, size_t i, uint32_t from_char, uint32_t to_char) {
-  if (!text.empty()) {
-    text += ' ';
-    from.push_back(from.back());
-  }
-  const uint32_t begin = t.At(i).begin;
-  text.append(t.speech(), begin + from_char, to_char - from_char);
-  for (uint32_t c = begin + from_char; c < begin + to_char; ++c) from.push_back(t.OriginAt(c));
+void Rewrite::Keep(size_t i, uint32_t from_char, uint32_t to_char) {
+  const uint32_t begin = t_.At(i).begin;
+  const uint32_t n = to_char - from_char;
+  Words().append(t_.speech(), begin + from_char, n);
+  int32_t* to = Origins(n);
+  if (n > 0) std::memcpy(to, t_.origins().data() + begin + from_char, n * sizeof(int32_t));
 }
 
 std::vector<std::string> Cp1251Words(std::initializer_list<const char*> utf8) {
@@ -156,29 +139,22 @@ std::vector<std::string> Cp1251Words(std::initializer_list<const char*> utf8) {
   return words;
 }
 
-bool Contains(const std::vector<std::string>& words, std::string_view w) {
-  if (w.empty()) return false;
-  for (const std::string& x : words)
-    if (x.size() == w.size() && x[0] == w[0] && x == w) return true;
-  return false;
-}
-
 bool CaseAfterPreposition(const RuleText& t, size_t i, Case& c) {
-  static const auto kPrepositional = Cp1251Words({"в", "во", "о", "об", "при"});
-  static const auto kGenitive =
-      Cp1251Words({"с", "со", "до", "от", "после", "около", "из", "для", "без", "у", "против",
-                   "кроме", "среди", "возле", "вокруг", "начала", "конца", "середины"});
-  static const auto kDative = Cp1251Words({"к", "ко"});
-  static const auto kAccusative = Cp1251Words({"на", "за", "через", "про", "по"});
-  static const auto kInstrumental = Cp1251Words({"между", "перед", "над", "под"});
+  static const WordTable kPrepositions = [] {
+    WordTable words;
+    words.Add({"в", "во", "о", "об", "при"}, static_cast<int>(Case::kPrepositional));
+    words.Add({"с", "со", "до", "от", "после", "около", "из", "для", "без", "у", "против",
+               "кроме", "среди", "возле", "вокруг", "начала", "конца", "середины"},
+              static_cast<int>(Case::kGenitive));
+    words.Add({"к", "ко"}, static_cast<int>(Case::kDative));
+    words.Add({"на", "за", "через", "про", "по"}, static_cast<int>(Case::kAccusative));
+    words.Add({"между", "перед", "над", "под"}, static_cast<int>(Case::kInstrumental));
+    return words;
+  }();
   if (i >= t.size() || !t.IsCyrillic(i)) return false;
-  const std::string_view w = t.LastWord(i);
-  if (Contains(kPrepositional, w)) c = Case::kPrepositional;
-  else if (Contains(kGenitive, w)) c = Case::kGenitive;
-  else if (Contains(kDative, w)) c = Case::kDative;
-  else if (Contains(kAccusative, w)) c = Case::kAccusative;
-  else if (Contains(kInstrumental, w)) c = Case::kInstrumental;
-  else return false;
+  const int found = kPrepositions.Find(t.LastWord(i));
+  if (found < 0) return false;
+  c = static_cast<Case>(found);
   return true;
 }
 
@@ -186,15 +162,15 @@ bool IsMonthOrSeason(const RuleText& t, size_t i) {
   static const auto kStems =
       Cp1251Words({"январ", "феврал", "март", "апрел", "июн", "июл", "август", "сентябр",
                    "октябр", "ноябр", "декабр"});
-  static const auto kWords =
-      Cp1251Words({"май", "мая", "мае", "весной", "летом", "осенью", "зимой", "весны", "лета",
-                   "осени", "зимы", "начале", "конце", "середине", "начала", "конца",
-                   "середины", "начало", "конец", "середина"});
+  static const WordTable kWords({"май", "мая", "мае", "весной", "летом", "осенью", "зимой",
+                                 "весны", "лета", "осени", "зимы", "начале", "конце", "середине",
+                                 "начала", "конца", "середины", "начало", "конец", "середина"});
   if (i >= t.size() || !t.IsCyrillic(i)) return false;
   const std::string_view w = t.Word(i);
-  if (Contains(kWords, w)) return true;
+  if (kWords.Has(w)) return true;
   for (const std::string& stem : kStems) {
-    if (w.size() >= stem.size() && w.size() <= stem.size() + 2 && w.substr(0, stem.size()) == stem)
+    if (w.size() >= stem.size() && w.size() <= stem.size() + 2 && w[0] == stem[0] &&
+        w.substr(0, stem.size()) == stem)
       return true;
   }
   return false;

@@ -90,7 +90,7 @@ const Words& W() {
   return words;
 }
 
-void Word(std::string& out, const std::string& word) {
+void Word(std::string& out, std::string_view word) {
   if (!out.empty() && out.back() != ' ') out += ' ';
   out += word;
 }
@@ -179,7 +179,8 @@ bool AppendCardinalGenitive(uint64_t n, std::string& out) {
 bool AppendOrdinal(uint64_t n, Gender gender, Case c, std::string& out) {
   if (n < 1 || n > kMaxWordNumber) return false;
   const Words& w = W();
-  std::string stem;
+  std::string_view stem;
+  std::string joined;  // a round number's count and scale
   int kind = 0;
   uint64_t last = 0;  // the part the ordinal word stands for
   const uint64_t units = n % 1000;
@@ -210,7 +211,8 @@ bool AppendOrdinal(uint64_t n, Gender gender, Case c, std::string& out) {
     }
     const uint64_t k = n / scale % 1000;
     last = k * scale;
-    stem = JoinedCount(static_cast<uint32_t>(k == 1 ? 0 : k)) + w.scale_stems[s];
+    joined = JoinedCount(static_cast<uint32_t>(k == 1 ? 0 : k)) + w.scale_stems[s];
+    stem = joined;
   }
   if (n != last) AppendCardinal(n - last, Gender::kMasculine, out);
   Word(out, stem);

@@ -220,41 +220,51 @@ void JoinSpacedLetters(Traced& t) {
 // The speaking time of the speech text, counted a character at a time: a run
 // of marks costs one mark, a space costs only once in a run and nothing after
 // a sentence end.
+//
+// What a mark or a space costs depends only on what came since the last
+// letter or digit (a mark, a space), so the count keeps where each was last
+// seen rather than a state looked up at every character: the sum is then the
+// only thing each character waits for.
 class SecondsCount {
  public:
   // Goes on from the marks the character pass left.
-  SecondsCount(const ReaderState& st, const Marks& m)
-      : costs_(SpeechChars().cost),
-        state_((m.end ? 2 : 0) | (m.space ? 1 : 0)),
-        seconds_{0, st.SecPerLetter, st.SecPerDigit, st.SecPerPunct, st.SecPerSpace} {}
+  SecondsCount(const ReaderState& st, const Marks& m) : costs_(SpeechChars().cost) {
+    const float seconds[5] = {0, st.SecPerLetter, st.SecPerDigit, st.SecPerPunct, st.SecPerSpace};
+    for (int c = 0; c < 5; ++c) {
+      for (int level = 0; level < 3; ++level) {
+        const bool paid = c == kMarkCost ? level >= 1 : c == kSpaceCost ? level == 2 : true;
+        seconds_[c * 3 + level] = paid ? seconds[c] : 0.0f;
+      }
+    }
+    // As if a letter (1) came just before the text, and after it a mark (2)
+    // when a sentence has ended, a space (2) when one was written.
+    last_word_ = 1;
+    last_mark_ = m.end ? 2 : 0;
+    last_space_ = m.space ? 2 : 0;
+  }
 
   // Adds ch, or (counted false) nothing.
   void Add(char ch, bool counted = true) {
-    const Step step = kSteps[state_][counted ? costs_[static_cast<unsigned char>(ch)] : kFree];
-    state_ = step.next;
+    const int c = counted ? costs_[static_cast<unsigned char>(ch)] : kFree;
+    ++at_;
+    // 2: a mark or a space would cost; 1: only a mark; 0: neither.
+    const int level = (last_mark_ < last_word_ ? 1 : 0) +
+                      (last_mark_ < last_word_ && last_space_ < last_word_ ? 1 : 0);
     // Adding a free character's 0 leaves the sum as it was, bit for bit.
-    sum_ += seconds_[step.cost];
+    sum_ += seconds_[c * 3 + level];
+    last_word_ = c == kLetterCost || c == kDigitCost ? at_ : last_word_;
+    last_mark_ = c == kMarkCost ? at_ : last_mark_;
+    last_space_ = c == kSpaceCost ? at_ : last_space_;
   }
   float sum() const { return sum_; }
 
  private:
-  // The state is the marks' end (2) and space (1); each step says the next
-  // state and what the character costs.
-  struct Step {
-    uint8_t next;
-    SpokenCost cost;
-  };
-  static constexpr Step kSteps[4][5] = {
-      // free, letter, digit, mark, space
-      {{0, kFree}, {0, kLetterCost}, {0, kDigitCost}, {2, kMarkCost}, {1, kSpaceCost}},
-      {{1, kFree}, {0, kLetterCost}, {0, kDigitCost}, {2, kMarkCost}, {1, kFree}},
-      {{2, kFree}, {0, kLetterCost}, {0, kDigitCost}, {2, kFree}, {3, kFree}},
-      {{3, kFree}, {0, kLetterCost}, {0, kDigitCost}, {3, kFree}, {3, kFree}},
-  };
-
   const SpokenCost* costs_;
-  uint8_t state_;
-  const float seconds_[5];
+  float seconds_[15];  // by cost and level
+  size_t at_ = 2;      // the place of the character counted last
+  size_t last_word_;
+  size_t last_mark_;
+  size_t last_space_;
   float sum_ = 0;
 };
 

@@ -129,6 +129,32 @@ std::vector<VoiceName> DesktopVoice::Voices() {
   return engine_ != nullptr ? engine_->Voices() : std::vector<VoiceName>{};
 }
 
+void DesktopVoice::ListVoices(VoicesListed listed) {
+  SpeechEngine* engine = nullptr;
+  int generation = 0;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    engine = engine_.get();
+    generation = generation_;
+  }
+  if (engine == nullptr) {
+    listed({}, false);  // nothing to say which voices there are
+    return;
+  }
+  // Outside the lock, since the engine may tell at once. The engine is not
+  // destroyed meanwhile: retired engines go on this same thread only.
+  engine->ListVoices([this, generation, listed](std::vector<VoiceName> voices, bool whole) {
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      if (!closing_ && generation != generation_) {
+        voices = engine_ != nullptr ? engine_->Voices() : std::vector<VoiceName>{};
+        whole = true;
+      }
+    }
+    listed(std::move(voices), whole);
+  });
+}
+
 bool DesktopVoice::SetVoice(const std::string& name) {
   std::lock_guard<std::mutex> lock(mu_);
   if (engine_ != nullptr && !engine_->SetVoice(name)) return false;

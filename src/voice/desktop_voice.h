@@ -37,8 +37,10 @@ class DesktopVoice : public SpeechEngine {
   // Passed on to the engine in use and to every engine found later.
   void SetSpeed(const Speed& speed) override;
   // The voices of the engine in use; the voice set is passed on to every
-  // engine found later that has it.
+  // engine found later that has it. A listing that ends after its engine
+  // was given up tells the voices of the engine that took its place.
   std::vector<VoiceName> Voices() override;
+  void ListVoices(VoicesListed listed) override;
   bool SetVoice(const std::string& name) override;
 
  private:

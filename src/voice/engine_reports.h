@@ -32,6 +32,9 @@ class EngineReports {
 
   void Post(const EngineReport& report);
 
+  // Wakes the loop without a report, from any thread.
+  void Wake() { wake_.Post(0); }
+
   // Every report posted and not yet drained, oldest first.
   std::vector<EngineReport> Drain();
 

@@ -125,6 +125,14 @@ void LinkServer::Send(int reader, const link::Message& message) {
   if (status != LinkClient::State::kOpen) Drop(*client, StateName(status));
 }
 
+void LinkServer::SendAll(const link::Message& message) {
+  std::vector<int> linked;
+  for (const auto& [number, client] : clients_) {
+    if (client->said_hello()) linked.push_back(number);
+  }
+  for (int reader : linked) Send(reader, message);
+}
+
 size_t LinkServer::Linked() const {
   size_t linked = 0;
   for (const auto& [number, client] : clients_) {

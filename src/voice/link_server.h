@@ -72,6 +72,9 @@ class LinkServer {
   // Sends message to reader, if it is still there.
   void Send(int reader, const link::Message& message);
 
+  // Sends message to every reader linked (its hello answered).
+  void SendAll(const link::Message& message);
+
   // How many readers are linked (their hello answered).
   size_t Linked() const;
 

@@ -49,6 +49,10 @@ struct VoiceName {
   bool operator==(const VoiceName&) const = default;
 };
 
+// Told the voices an engine can speak in, once they are known; whole is false
+// when some may be missing (the engine could not list them all).
+using VoicesListed = std::function<void(std::vector<VoiceName> voices, bool whole)>;
+
 // A voice that says one piece of text at a time.
 class SpeechEngine {
  public:
@@ -68,8 +72,14 @@ class SpeechEngine {
   // Applies speed from the next piece on.
   virtual void SetSpeed(const Speed& speed) = 0;
 
-  // The voices it can speak in; none where it offers no choice.
+  // The voices it can speak in, as far as it knows them now, without
+  // waiting; none where it offers no choice.
   virtual std::vector<VoiceName> Voices() { return {}; }
+
+  // Finds the voices it can speak in and tells them to listed, once: before
+  // it returns, or later from a thread of its own where finding them takes
+  // a while. Never waits. By default those of Voices(), whole.
+  virtual void ListVoices(VoicesListed listed) { listed(Voices(), true); }
 
   // Speaks in voice name (one of Voices(); empty: its default) from the next
   // piece on. False, nothing changed, for a name it does not have.

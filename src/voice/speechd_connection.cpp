@@ -61,7 +61,7 @@ void OnMark(size_t message, size_t /*client*/, SPDNotificationType /*state*/, ch
 
 SpeechdConnection::SpeechdConnection(SpeechdEngine::Reports reports,
                                      std::chrono::milliseconds patience)
-    : reports_(std::move(reports)), watchdog_(patience, [this, patience] {
+    : reports_(std::move(reports)), patience_(patience), watchdog_(patience, [this, patience] {
         Lose("speech-dispatcher did not answer for " + Seconds(patience) + " s");
       }) {}
 
@@ -129,6 +129,10 @@ bool SpeechdConnection::Connect() {
     failed |= spd_set_language(connection_, "ru");
     // Before any rate is set: the one the listener's settings give.
     listener_rate_ = spd_get_voice_rate(connection_);
+    if (char* module = spd_get_output_module(connection_)) {
+      default_module_ = module;
+      std::free(module);
+    }
   });
   if (!answered) return false;
   if (failed != 0) {
@@ -136,7 +140,39 @@ bool SpeechdConnection::Connect() {
     Close();
     return false;
   }
+  std::lock_guard<std::mutex> lock(mu_);
+  connected_ = true;
   return true;
+}
+
+int SpeechdConnection::State() {
+  {
+    std::lock_guard<std::mutex> lock(report_mu_);
+    if (lost_) return -1;
+  }
+  std::lock_guard<std::mutex> lock(mu_);
+  return finished_ ? -1 : connected_ ? 1 : 0;
+}
+
+bool SpeechdConnection::ApplyVoice(const std::string& name) {
+  const size_t slash = name.find('/');
+  int failed = 0;
+  const bool answered = Watched([&] {
+    if (name.empty()) {
+      // Back to what the listener's settings give: their module, and the
+      // voice a voice type selects rather than a named one.
+      if (!default_module_.empty()) failed |= spd_set_output_module(connection_, default_module_.c_str());
+      failed |= spd_set_voice_type(connection_, SPD_MALE1);
+      failed |= spd_set_language(connection_, "ru");
+    } else {
+      failed |= spd_set_output_module(connection_, name.substr(0, slash).c_str());
+      failed |= spd_set_synthesis_voice(connection_, name.substr(slash + 1).c_str());
+    }
+  });
+  if (answered && failed != 0) {
+    std::fprintf(stderr, "chtets-voice: speech-dispatcher refused the voice %s\n", name.c_str());
+  }
+  return answered;
 }
 
 void SpeechdConnection::Handle(const SpeechdEvent& event) {
@@ -167,6 +203,7 @@ bool SpeechdConnection::Do(const SpeechdRequest& request) {
     pieces_.clear();
     return Watched([&] { spd_cancel(connection_); });
   }
+  if (request.kind == SpeechdRequest::kVoice) return ApplyVoice(request.text);
   if (request.kind == SpeechdRequest::kSpeed) {
     const int rate = request.speed.fixed_for_estimate
                          ? kSpeechdRate

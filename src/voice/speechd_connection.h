@@ -20,12 +20,12 @@ namespace chtets::voice {
 
 // What the engine asks of its worker.
 struct SpeechdRequest {
-  enum Kind { kSpeak, kCancel, kSpeed };
+  enum Kind { kSpeak, kCancel, kSpeed, kVoice };
   Kind kind;
   int id = 0;
   std::string text;
   Speed speed = {};
-  Urgency urgency = Urgency::kBook;
+  Urgency urgency = Urgency::kBook;  // text: the voice's name for kVoice
 };
 
 // A notification from libspeechd's own thread, handled on the worker.
@@ -53,12 +53,17 @@ class SpeechdConnection {
   // Queues a notification of libspeechd's for the worker.
   void Post(SpeechdEvent event);
 
+  // > 0 once connected, < 0 once the service is given up or the worker has
+  // ended, 0 before either.
+  int State();
+
   // Asks the worker to end; true when it has within grace. Either way nothing
   // is reported from then on.
   bool End(std::chrono::milliseconds grace);
 
  private:
   bool Connect();
+  bool ApplyVoice(const std::string& name);
   void Handle(const SpeechdEvent& event);
   bool Do(const SpeechdRequest& request);
   void Close();
@@ -81,6 +86,7 @@ class SpeechdConnection {
   }
 
   const SpeechdEngine::Reports reports_;
+  const std::chrono::milliseconds patience_;
   std::mutex report_mu_;  // held while a report is made
   bool lost_ = false;     // guarded by report_mu_
   bool silenced_ = false;
@@ -92,11 +98,13 @@ class SpeechdConnection {
   int last_id_ = 0;
   bool quit_ = false;
   bool finished_ = false;
+  bool connected_ = false;
 
   // The worker's own: the connection, and each piece's id and words by the
   // service's message id.
   SPDConnection* connection_ = nullptr;
   int listener_rate_ = 0;
+  std::string default_module_;  // the module the listener's settings give
   std::map<size_t, std::pair<int, std::vector<WordSpan>>> pieces_;
 
   CallWatchdog watchdog_;  // last: its thread reports through the rest

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "voice/speechd_connection.h"
+#include "voice/speechd_voice_lister.h"
 
 namespace chtets::voice {
 namespace {
@@ -28,11 +29,14 @@ int SpeechdRateFor(int rate, int percent) {
 
 SpeechdEngine::SpeechdEngine(Reports reports, std::chrono::milliseconds patience)
     : connection_(std::make_shared<SpeechdConnection>(std::move(reports), patience)),
-      worker_(&SpeechdConnection::Work, connection_) {
+      worker_(&SpeechdConnection::Work, connection_),
+      lister_(std::make_unique<SpeechdVoiceLister>(
+          [connection = connection_] { return connection->State(); })) {
   SetSpeed(Speed{});
 }
 
 SpeechdEngine::~SpeechdEngine() {
+  lister_.reset();  // ends a listing at once, and tells those waiting
   if (connection_->End(kCloseGrace)) {
     worker_.join();
   } else {
@@ -46,6 +50,19 @@ int SpeechdEngine::Speak(const std::string& utf8, Urgency urgency) {
 
 void SpeechdEngine::SetSpeed(const Speed& speed) {
   connection_->Queue({SpeechdRequest::kSpeed, 0, {}, speed});
+}
+
+std::vector<VoiceName> SpeechdEngine::Voices() { return lister_->Known(); }
+
+void SpeechdEngine::ListVoices(VoicesListed listed) { lister_->List(std::move(listed)); }
+
+bool SpeechdEngine::SetVoice(const std::string& name) {
+  if (!name.empty() && name.find('/') == std::string::npos) return false;
+  // The default left alone keeps the listener's own voice type.
+  if (name == voice_) return true;
+  voice_ = name;
+  connection_->Queue({SpeechdRequest::kVoice, 0, name, {}});
+  return true;
 }
 
 void SpeechdEngine::Cancel() {

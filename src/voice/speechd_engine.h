@@ -12,6 +12,7 @@
 namespace chtets::voice {
 
 class SpeechdConnection;
+class SpeechdVoiceLister;
 
 // The rate asked of speech-dispatcher, on its scale of -100 to 100: the value
 // at which its espeak-ng module, the one a desktop has unless the listener
@@ -85,10 +86,22 @@ class SpeechdEngine : public SpeechEngine {
   // was given by the listener's settings, times percent (SpeechdRateFor).
   void SetSpeed(const Speed& speed) override;
 
+  // Every output module's Russian voices, named "MODULE/VOICE" (the service's
+  // own names, "espeak-ng/Russian"), with the language the module gives:
+  // listed by a SpeechdVoiceLister, with a patience of its own, while the
+  // speech goes on. Voices() gives the last whole listing.
+  std::vector<VoiceName> Voices() override;
+  void ListVoices(VoicesListed listed) override;
+  // Sets the module and voice for the next pieces on; empty: back to those
+  // the listener's settings give. Takes any name of the MODULE/VOICE form.
+  bool SetVoice(const std::string& name) override;
+
  private:
   // Shared with the worker, which may outlive the engine.
   std::shared_ptr<SpeechdConnection> connection_;
   std::thread worker_;
+  std::string voice_;  // the last set
+  std::unique_ptr<SpeechdVoiceLister> lister_;
 };
 
 }  // namespace chtets::voice

@@ -21,31 +21,88 @@ link::Message MessageOf(link::Kind kind, int64_t id, int64_t offset = 0, int64_t
 
 }  // namespace
 
-Switchboard::Switchboard(SpeechEngine& engine, SpeechLog* log, std::string settings_path)
+Switchboard::Switchboard(SpeechEngine& engine, SpeechLog* log, std::string settings_path,
+                         std::function<void()> wake)
     : engine_(engine),
       log_(log),
       settings_path_(std::move(settings_path)),
       percent_(LoadSpeedPercent(settings_path_)),
+      listings_(std::make_shared<Listings>()),
       narrator_(engine, *this) {
+  listings_->wake = std::move(wake);
   ApplySpeed();
   const std::string kept = LoadVoiceName(settings_path_);
   if (kept.empty()) return;
-  if (Offers(kept) && engine_.SetVoice(kept)) {
-    chosen_ = kept;
-  } else {
-    std::fprintf(stderr,
-                 "chtets-voice: the voice %s kept in %s is not there any more; speaking in the "
-                 "default voice\n",
-                 kept.c_str(), settings_path_.c_str());
+  // Used at once, so that the first words are in it; checked against the
+  // engine's list when that has come.
+  chosen_ = kept;
+  if (!engine_.SetVoice(kept)) {
+    KeptVoiceGone();
+    return;
   }
+  check_kept_ = true;
+  AskVoices();
 }
 
-bool Switchboard::Offers(const std::string& voice) {
+Switchboard::~Switchboard() {
+  std::lock_guard<std::mutex> lock(listings_->mu);
+  listings_->wake = nullptr;
+}
+
+bool Switchboard::Offers(const std::string& voice) const {
   if (voice.empty()) return true;
-  for (const VoiceName& v : engine_.Voices()) {
+  for (const VoiceName& v : known_) {
     if (v.name == voice) return true;
   }
   return false;
+}
+
+void Switchboard::AskVoices() {
+  engine_.ListVoices([listings = listings_](std::vector<VoiceName> voices, bool whole) {
+    std::lock_guard<std::mutex> lock(listings->mu);
+    listings->latest.emplace(std::move(voices), whole);
+    if (listings->wake) listings->wake();
+  });
+  DeliverVoices();  // an engine that knows its voices has told them already
+}
+
+void Switchboard::DeliverVoices() {
+  std::optional<std::pair<std::vector<VoiceName>, bool>> latest;
+  {
+    std::lock_guard<std::mutex> lock(listings_->mu);
+    latest.swap(listings_->latest);
+  }
+  if (!latest) return;
+  known_ = std::move(latest->first);
+  listed_ = true;
+  std::stable_partition(known_.begin(), known_.end(),
+                        [](const VoiceName& v) { return v.language.rfind("ru", 0) == 0; });
+  // Only a whole list tells that a voice has gone: a part may just lack it.
+  if (check_kept_ && latest->second) {
+    check_kept_ = false;
+    if (!Offers(chosen_)) KeptVoiceGone();
+  }
+  std::vector<int> asked;
+  asked.swap(voices_asked_);
+  for (int reader : asked) SendVoices(reader);
+  std::vector<std::pair<int, std::string>> choices;
+  choices.swap(choices_);
+  for (const auto& [reader, voice] : choices) Choose(reader, voice);
+}
+
+void Switchboard::KeptVoiceGone() {
+  std::fprintf(stderr,
+               "chtets-voice: the voice %s kept in %s is not there any more; speaking in the "
+               "default voice\n",
+               chosen_.c_str(), settings_path_.c_str());
+  // The settings keep the voice: it comes back with its synthesiser.
+  chosen_.clear();
+  sampled_ = false;
+  engine_.SetVoice("");
+  link::Message told;
+  told.kind = link::Kind::kChosen;
+  gone_untold_ = server_ == nullptr || server_->Linked() == 0;
+  if (!gone_untold_) server_->SendAll(told);
 }
 
 void Switchboard::SpeakPressed(const std::string& utf8, TimePoint now) { Speak({}, utf8, now); }
@@ -106,7 +163,14 @@ void Switchboard::Tell(const Owner& owner, const link::Message& message) {
   if (owner.reader != 0 && server_ != nullptr) server_->Send(owner.reader, message);
 }
 
-void Switchboard::OnLinked(int /*reader*/) { ApplySpeed(); }
+void Switchboard::OnLinked(int reader) {
+  ApplySpeed();
+  if (!gone_untold_ || server_ == nullptr) return;
+  gone_untold_ = false;
+  link::Message told;
+  told.kind = link::Kind::kChosen;
+  server_->Send(reader, told);
+}
 
 void Switchboard::OnUnlinked(int /*reader*/) { ApplySpeed(); }
 
@@ -146,10 +210,15 @@ void Switchboard::OnRate(int reader, int64_t step) {
 
 void Switchboard::OnVoices(int reader) {
   if (server_ == nullptr) return;
-  std::vector<VoiceName> voices = engine_.Voices();
-  std::stable_partition(voices.begin(), voices.end(),
-                        [](const VoiceName& v) { return v.language.rfind("ru", 0) == 0; });
-  for (const VoiceName& v : voices) {
+  if (log_ != nullptr) log_->Link(reader, "voices");
+  voices_asked_.push_back(reader);
+  // Asked again each time: a list that was not whole is then made again.
+  AskVoices();
+}
+
+void Switchboard::SendVoices(int reader) {
+  if (server_ == nullptr) return;
+  for (const VoiceName& v : known_) {
     link::Message m;
     m.kind = link::Kind::kVoice;
     m.name = v.name;
@@ -168,6 +237,16 @@ void Switchboard::OnSample(int reader, int64_t id, const std::string& voice,
 }
 
 void Switchboard::OnChoose(int reader, const std::string& voice) {
+  if (listed_ || voice.empty()) {
+    Choose(reader, voice);
+    return;
+  }
+  // A name is checked against the engine's list, which has not come yet.
+  choices_.emplace_back(reader, voice);
+  AskVoices();
+}
+
+void Switchboard::Choose(int reader, const std::string& voice) {
   const std::string wanted = Offers(voice) ? voice : std::string();
   if (wanted != voice) {
     std::fprintf(stderr, "chtets-voice: no voice %s; speaking in the default voice\n",
@@ -175,6 +254,7 @@ void Switchboard::OnChoose(int reader, const std::string& voice) {
   }
   if (engine_.SetVoice(wanted)) chosen_ = wanted;
   sampled_ = false;
+  check_kept_ = false;
   std::string error;
   if (!SaveVoiceSettings(settings_path_, percent_, chosen_, &error)) {
     std::fprintf(stderr, "chtets-voice: the voice is not kept: %s\n", error.c_str());

@@ -66,6 +66,7 @@ void VoiceLoop::WaitForWork() {
       }
     }
   }
+  switchboard_.DeliverVoices();
   narrator.OnTime(Clock::now());
   if (server_ != nullptr) server_->OnPoll(fds.data() + first_link, fds.size() - first_link);
 }

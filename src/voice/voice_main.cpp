@@ -164,7 +164,8 @@ int Run(Display* display, const Options& options, const WakePipe& signals) {
   std::unique_ptr<SpeechEngine> engine = OpenEngine(options, log, reports, &error);
   if (engine == nullptr) return Fail(error);
   Switchboard switchboard(*engine, options.log_path.empty() ? nullptr : &log,
-                          VoiceSettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
+                          VoiceSettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")),
+                          [&reports] { reports.Wake(); });
   LinkServer server(switchboard, options.log_path.empty() ? nullptr : &log);
   const bool linked = server.Listen(socket_path, &error);
   if (!linked) {

@@ -108,7 +108,9 @@ bool SpeechdSession::Start(std::string* why, bool audio_only) {
   if (audio_only) return true;
   if (!SpawnTied(speechd_,
                  {"speech-dispatcher", "-s", "-t", "0", "-c", "unix_socket", "-S",
-                  (dir_ / "run/speechd.sock").string(), "-L", dir_.path().string()},
+                  (dir_ / "run/speechd.sock").string(), "-L", dir_.path().string(),
+                  // every command logged: tests read what a client asked for
+                  "-l", "5"},
                  env, (dir_ / "speechd.out").string()) ||
       !ComesUp(speechd_, dir_ / "run/speechd.sock")) {
     *why = "speech-dispatcher did not start: " + ReadFile(dir_ / "speechd.out");

@@ -39,28 +39,36 @@ bool LinkedReader::Start(const fs::path& folder, int rate) {
   ::chmod(runtime_.path().c_str(), 0700);
   log_ = runtime_ / "voice.log";
   const std::string socket = (runtime_ / "voice.sock").string();
-  const std::vector<std::string> env = EnvironmentWith(
-      {{"CHTETS_VOICE_SOCKET", socket},
-       {"XDG_RUNTIME_DIR", runtime_.path().string()},
-       // The voice chosen and the speed stay with this test.
-       {"XDG_CONFIG_HOME", (runtime_ / "config").string()}},
-      {"DISPLAY"});
+  std::map<std::string, std::string> variables = {
+      {"CHTETS_VOICE_SOCKET", socket},
+      {"XDG_RUNTIME_DIR", runtime_.path().string()},
+      // The voice chosen and the speed stay with this test.
+      {"XDG_CONFIG_HOME", (runtime_ / "config").string()}};
   // setpriv makes this process's death the voice's SIGKILL: a test program
   // that crashes leaves no voice behind.
-  if (!voice_.Spawn({"setpriv", "--pdeathsig", "KILL", (bin_dir_ / "chtets-voice").string(), "-o",
-                     "--log", log_.string(), "--rate", std::to_string(rate)},
-                    env, (runtime_ / "voice.err").string())) {
+  std::vector<std::string> argv = {"setpriv", "--pdeathsig", "KILL",
+                                   (bin_dir_ / "chtets-voice").string(), "-o"};
+  if (desktop_) {
+    for (const auto& [name, value] : *desktop_) variables.insert_or_assign(name, value);
+  } else {
+    argv.insert(argv.end(), {"--log", log_.string(), "--rate", std::to_string(rate)});
+  }
+  if (!voice_.Spawn(argv, EnvironmentWith(variables, {"DISPLAY"}),
+                    (runtime_ / "voice.err").string())) {
     return false;
   }
-  if (!Eventually([&] { return CountOf(Log(), "ready") > 0; })) return false;
+  const bool ready = desktop_ ? Eventually([&] { return fs::exists(socket); })
+                              : Eventually([&] { return CountOf(Log(), "ready") > 0; });
+  if (!ready) return false;
   link_ = std::make_unique<QtVoiceLink>(socket);
   window_ = std::make_unique<MainWindow>(
       folder.string() + "/", PlatformParts{clipboard_, keys_, starter_, clock_, link_.get()});
   window_->StartUp();
   window_->show();
   link_->Connect();
+  // The desktop's voice keeps no log to tell the ready phrase by.
   return PumpUntil(
-      [&] { return link_->Up() && ReadyPhrasesSaid(ReadVoiceLog(log_)) > 0; });
+      [&] { return link_->Up() && (desktop_ || ReadyPhrasesSaid(ReadVoiceLog(log_)) > 0); });
 }
 
 bool LinkedReader::PumpUntil(const std::function<bool()>& ready,

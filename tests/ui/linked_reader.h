@@ -9,7 +9,9 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,13 @@ class LinkedReader {
   // ready phrase to be said. False when either did not come up.
   bool Start(const std::filesystem::path& folder, int rate);
 
+  // Before Start: the voice speaks through the desktop's speech service,
+  // with these variables in its environment (a SpeechdSession's), instead of
+  // its test engine; it then writes no log.
+  void UseDesktopVoice(std::map<std::string, std::string> variables) {
+    desktop_ = std::move(variables);
+  }
+
   MainWindow& window() { return *window_; }
   Reader& reader() { return window_->reader(); }
 
@@ -61,6 +70,7 @@ class LinkedReader {
   std::filesystem::path bin_dir_;
   TempDir runtime_{"linked"};
   std::filesystem::path log_;
+  std::optional<std::map<std::string, std::string>> desktop_;
   Child voice_;
   QtClipboard clipboard_;
   X11KeyPresser keys_;

@@ -26,3 +26,12 @@ chtets_add_test(voice_menu_test
 target_compile_definitions(voice_menu_test PRIVATE
   CHTETS_BIN_DIR="${CMAKE_BINARY_DIR}/bin" CHTETS_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
 add_dependencies(voice_menu_test chtets chtets-voice)
+
+# The reader minimised, behind the black screen and on another workspace,
+# under a window manager of the test's own, driven by media keys.
+chtets_add_test(media_out_of_sight_test
+  ${CMAKE_CURRENT_LIST_DIR}/media_out_of_sight_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/asan_options.cpp
+  LIBS chtets_media_reader)
+target_compile_definitions(media_out_of_sight_test PRIVATE CHTETS_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+add_dependencies(media_out_of_sight_test chtets chtets-voice)

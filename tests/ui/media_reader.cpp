@@ -24,6 +24,7 @@ MediaReader::~MediaReader() {
   reader_.Kill();
   voice_.Kill();
   bus_.Stop();
+  wm_.Kill();
   x_.Stop();
   wayland_.Stop();
 }
@@ -50,20 +51,25 @@ bool MediaReader::Start(const fs::path& book, int rate, int16_t page_size, bool 
   if (bus && !bus_.Start(other_users)) return false;
   bus_address_ = bus ? bus_.address() : "unix:path=" + (runtime_ / "no-bus").string();
   if (platform_ == "xcb" && !x_.Start()) return false;
+  if (platform_ == "xcb" && window_manager_ && !StartWindowManager()) return false;
   if (platform_ == "wayland" && !wayland_.Start()) return false;
   ::chmod(runtime_.path().c_str(), 0700);
   log_ = runtime_ / "voice.log";
   socket_ = (runtime_ / "voice.sock").string();
-  if (!voice_.Spawn(
-          {"setpriv", "--pdeathsig", "KILL", (fs::path(CHTETS_BIN_DIR) / "chtets-voice").string(),
-           "-o", "--log", log_.string(), "--rate", std::to_string(rate)},
-          EnvironmentWith(
-              {{"CHTETS_VOICE_SOCKET", socket_},
-               {"XDG_RUNTIME_DIR", runtime_.path().string()},
-               {"XDG_CONFIG_HOME", (runtime_ / "config").string()}},
-              {"DISPLAY"}),
-          (runtime_ / "voice.err").string()) ||
-      !Eventually([&] { return CountOf(Log(), "ready") > 0; })) {
+  std::vector<std::string> argv = {"setpriv", "--pdeathsig", "KILL",
+                                   (fs::path(CHTETS_BIN_DIR) / "chtets-voice").string(), "-o"};
+  std::map<std::string, std::string> variables = {
+      {"CHTETS_VOICE_SOCKET", socket_},
+      {"XDG_RUNTIME_DIR", runtime_.path().string()},
+      {"XDG_CONFIG_HOME", (runtime_ / "config").string()}};
+  if (desktop_) {
+    for (const auto& [name, value] : *desktop_) variables.insert_or_assign(name, value);
+  } else {
+    argv.insert(argv.end(), {"--log", log_.string(), "--rate", std::to_string(rate)});
+  }
+  if (!voice_.Spawn(argv, EnvironmentWith(variables, {"DISPLAY"}),
+                    (runtime_ / "voice.err").string()) ||
+      !Eventually([&] { return desktop_ ? fs::exists(socket_) : CountOf(Log(), "ready") > 0; })) {
     return false;
   }
   fs::copy_file(fs::path(CHTETS_BIN_DIR) / "chtets", folder_ / "chtets");
@@ -74,6 +80,8 @@ bool MediaReader::Start(const fs::path& book, int rate, int16_t page_size, bool 
   }
   // Linked, and the reader has said that it is ready.
   const bool linked = Eventually([&] {
+    // The desktop's voice keeps no log; the reader says when it has linked.
+    if (desktop_) return ReaderErrors().find("speaking through the link") != std::string::npos;
     for (const LogLine& l : Log()) {
       if (l[0] == "link" && l.size() > 3 && l[3] == "up")
         return ReadyPhrasesSaid(ReadVoiceLog(log_)) > 0;
@@ -88,6 +96,24 @@ bool MediaReader::Start(const fs::path& book, int rate, int16_t page_size, bool 
                   QStringLiteral("PropertiesChanged"), &catcher_,
                   SLOT(Take(QString, QVariantMap, QStringList)));
   return PumpUntil([&] { return !OwnerOf(kMprisName).isEmpty(); });
+}
+
+bool MediaReader::StartWindowManager() {
+  // Its settings and caches in the test's own folder.
+  const std::vector<std::string> env =
+      EnvironmentWith({{"DISPLAY", x_.display()},
+                       {"HOME", runtime_.path().string()},
+                       {"XDG_CONFIG_HOME", (runtime_ / "config").string()},
+                       {"XDG_CACHE_HOME", (runtime_ / "cache").string()}});
+  if (!wm_.Spawn({"setpriv", "--pdeathsig", "KILL", "openbox"}, env,
+                 (runtime_ / "openbox.err").string())) {
+    return false;
+  }
+  // Up once it answers as the manager of the screen.
+  return Eventually([&] {
+    Child ask;
+    return ask.Spawn({"wmctrl", "-m"}, env) && ask.WaitForExit() == std::optional<int>(0);
+  });
 }
 
 bool MediaReader::StartSecondReader(Child* reader, const fs::path& err) {

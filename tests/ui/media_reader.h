@@ -13,6 +13,8 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,18 @@ class MediaReader {
   // platform: "offscreen" (no window system at all), "xcb" (an Xvfb of its
   // own) or "wayland" (a headless weston of its own, no X server).
   explicit MediaReader(std::string platform = "offscreen") : platform_(std::move(platform)) {}
+
+  // Before Start, on "xcb": a window manager with workspaces (openbox) on
+  // the Xvfb, started before the reader and stopped with it.
+  void UseWindowManager() { window_manager_ = true; }
+  // Before Start: the voice speaks through the desktop's speech service,
+  // with these variables in its environment (a SpeechdSession's), instead of
+  // its test engine; it then writes no log.
+  void UseDesktopVoice(std::map<std::string, std::string> variables) {
+    desktop_ = std::move(variables);
+  }
+  // The X display on "xcb", ":N".
+  const std::string& display() const { return x_.display(); }
   ~MediaReader();
   MediaReader(const MediaReader&) = delete;
   MediaReader& operator=(const MediaReader&) = delete;
@@ -88,10 +102,14 @@ class MediaReader {
 
  private:
   std::vector<std::string> ReaderEnvironment() const;
+  bool StartWindowManager();
 
   std::string platform_;
+  bool window_manager_ = false;
+  std::optional<std::map<std::string, std::string>> desktop_;
   SessionBus bus_;
   XServer x_;
+  Child wm_;
   WaylandServer wayland_;
   TempDir runtime_{"media"};
   TempDir folder_{"media-app"};

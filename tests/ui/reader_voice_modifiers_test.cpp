@@ -74,6 +74,7 @@ class ReaderVoiceModifiersTest : public ::testing::Test {
     return testing::EnvironmentWith({{"DISPLAY", server_.display()},
                                      {"QT_QPA_PLATFORM", "xcb"},
                                      {"XDG_RUNTIME_DIR", (folder_ / "run").string()},
+                                     {"XDG_CONFIG_HOME", (folder_ / "config").string()},
                                      {"CHTETS_VOICE_SOCKET", (folder_ / "run" / socket).string()},
                                      {"ASAN_OPTIONS", "detect_leaks=0"}});
   }

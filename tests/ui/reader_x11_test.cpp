@@ -235,6 +235,8 @@ class ReaderWithVoiceX11Test : public ReaderX11Test {
     env_ = EnvironmentWith({{"DISPLAY", server_.display()},
                             {"QT_QPA_PLATFORM", "xcb"},
                             {"XDG_RUNTIME_DIR", runtime_.string()},
+                            // The voice keeps its choice in its own folder, not the listener's.
+                            {"XDG_CONFIG_HOME", (runtime_ / "config").string()},
                             {"ASAN_OPTIONS", "detect_leaks=0"}});
   }
 

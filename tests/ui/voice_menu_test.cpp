@@ -10,9 +10,14 @@
 #include <QApplication>
 #include <QTest>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/child_process.h"
+#include "support/speechd_session.h"
 #include "support/voice_log.h"
 #include "ui/linked_reader.h"
 #include "ui/other_windows_qt.h"
@@ -84,6 +89,146 @@ TEST_F(VoiceMenuTest, EnterChoosesTheVoiceHeardAndEscLeavesItAsItWas) {
   ASSERT_TRUE(linked_.PumpUntil([&] { return linked_.reader().st.Stopped == kFalse; }));
   EXPECT_TRUE(linked_.PumpUntil([&] { return VoicesSet(linked_.Log()).back() == second; }))
       << VoicesSet(linked_.Log()).back();
+}
+
+// What spd-say (speech-dispatcher's own client) lists: every module's
+// voices whose language is Russian, "MODULE/NAME", in its order.
+std::vector<std::string> DaemonsRussianVoices(const std::map<std::string, std::string>& env,
+                                              const fs::path& dir) {
+  const auto lines = [&](std::vector<std::string> argv, const std::string& name) {
+    Child child;
+    const fs::path out = dir / name;
+    std::vector<std::string> read;
+    if (!child.Spawn(argv, EnvironmentWith(env), out.string()) ||
+        child.WaitForExit() != std::optional<int>(0)) {
+      return read;
+    }
+    std::istringstream in(ReadFile(out));
+    for (std::string line; std::getline(in, line);) read.push_back(line);
+    return read;
+  };
+  std::vector<std::string> voices;
+  const std::vector<std::string> modules = lines({"spd-say", "-O"}, "modules.out");
+  for (size_t m = 1; m < modules.size(); ++m) {  // after its heading
+    const std::vector<std::string> listed =
+        lines({"spd-say", "-o", modules[m], "-L"}, "voices-" + modules[m] + ".out");
+    for (size_t v = 1; v < listed.size(); ++v) {
+      // NAME LANGUAGE VARIANT, each right-aligned in a column; a name may
+      // hold spaces, and a variant wider than its column comes right after
+      // the language.
+      std::istringstream in(listed[v]);
+      std::vector<std::string> fields;
+      for (std::string field; in >> field;) fields.push_back(field);
+      if (fields.size() < 2) continue;
+      const std::string& last = fields.back();
+      const auto named_up_to = [&](size_t end) {
+        std::string name = fields[0];
+        for (size_t f = 1; f < end; ++f) name += " " + fields[f];
+        return name;
+      };
+      std::string name = named_up_to(fields.size() - 1);
+      const size_t plus = name.find('+');
+      const std::string variant = plus == std::string::npos ? "" : name.substr(plus + 1);
+      std::string language;
+      if (!variant.empty() && last.size() > variant.size() &&
+          last.compare(last.size() - variant.size(), variant.size(), variant) == 0) {
+        language = last.substr(0, last.size() - variant.size());
+      } else {
+        name = named_up_to(fields.size() - 2);
+        language = fields[fields.size() - 2];
+      }
+      if (language == "ru" || language.rfind("ru-", 0) == 0 || language.rfind("ru_", 0) == 0)
+        voices.push_back(modules[m] + "/" + name);
+    }
+  }
+  return voices;
+}
+
+// The commands that the connection of the last "SET SELF SYNTHESIS_VOICE"
+// in the daemon's log (level 5) sent: what the voice asked for while speaking.
+struct Asked {
+  std::string voice;         // the last voice set
+  bool spoke_after = false;  // a SPEAK came on the same connection after it
+};
+
+Asked LastVoiceAsked(const std::string& log) {
+  Asked asked;
+  const size_t set = log.rfind(":DATA:|SET SELF SYNTHESIS_VOICE ");
+  if (set == std::string::npos) return asked;
+  const size_t name = set + std::string(":DATA:|SET SELF SYNTHESIS_VOICE ").size();
+  asked.voice = log.substr(name, log.find_first_of("\r\n", name) - name);
+  const size_t line = log.rfind(' ', set) + 1;
+  const std::string connection = log.substr(line, set - line);
+  // libspeechd sends the command in lower case.
+  asked.spoke_after = log.find(" " + connection + ":DATA:|speak", set) != std::string::npos ||
+                      log.find(" " + connection + ":DATA:|SPEAK", set) != std::string::npos;
+  return asked;
+}
+
+// On a real speech-dispatcher the menu lists the daemon's own voices, the
+// one under the focus is asked of the daemon, and after Enter the page is
+// read in the voice chosen, which the voice keeps.
+TEST(VoiceMenuSpeechdTest, TheMenuListsTheDaemonsVoicesAndTheOneChosenReadsOn) {
+  SpeechdSession session;
+  std::string why;
+  if (!session.Start(&why)) GTEST_SKIP() << "no speech-dispatcher session: " << why;
+  TempDir folder("voice-menu-speechd");
+  std::map<std::string, std::string> env = session.Variables();
+  env["XDG_CONFIG_HOME"] = (folder / "config").string();
+  const std::vector<std::string> daemons = DaemonsRussianVoices(env, folder.path());
+  ASSERT_GE(daemons.size(), 2u) << "spd-say lists no Russian voices";
+
+  WriteProgramFolder(folder.path(), CHTETS_BIN_DIR, kBook, 200);
+  LinkedReader linked(CHTETS_BIN_DIR);
+  linked.UseDesktopVoice(env);
+  ASSERT_TRUE(linked.Start(folder.path(), 500)) << linked.VoiceErrors();
+  OtherWindowsQt others(linked.window());
+  const auto shown = [&] {
+    return others.voice_menu() != nullptr && others.voice_menu()->isVisible();
+  };
+  const auto press = [](QWidget* w, Qt::Key key) { QTest::keyClick(w->windowHandle(), key); };
+  const fs::path daemon_log =
+      fs::path(env.at("XDG_RUNTIME_DIR")).parent_path() / "speech-dispatcher.log";
+
+  press(&linked.window(), Qt::Key_V);
+  ASSERT_TRUE(linked.PumpUntil(shown)) << linked.VoiceErrors();
+  QListWidget* list = others.voice_menu()->list();
+  std::vector<std::string> listed;
+  for (int i = 0; i < list->count(); ++i) listed.push_back(list->item(i)->text().toStdString());
+  EXPECT_EQ(listed, daemons);
+
+  const std::string second = daemons[1];
+  const std::string second_voice = second.substr(second.find('/') + 1);
+  press(others.voice_menu(), Qt::Key_Down);
+  EXPECT_TRUE(linked.PumpUntil([&] {
+    const Asked asked = LastVoiceAsked(ReadFile(daemon_log));
+    return asked.voice == second_voice && asked.spoke_after;
+  })) << "the name under the focus is said in its voice\n"
+      << linked.VoiceErrors();
+  press(others.voice_menu(), Qt::Key_Return);
+  const fs::path kept = folder / "config/chtets/voice.conf";
+  ASSERT_TRUE(linked.PumpUntil([&] {
+    return ReadFile(kept).find("voice=" + second + "\n") != std::string::npos;
+  })) << ReadFile(kept)
+      << linked.VoiceErrors();
+  EXPECT_FALSE(shown());
+
+  // V again: the first name said in its voice; Esc, and the page is read
+  // in the voice chosen, not in the one heard last.
+  const std::string first_voice = daemons[0].substr(daemons[0].find('/') + 1);
+  press(&linked.window(), Qt::Key_V);
+  ASSERT_TRUE(linked.PumpUntil(shown));
+  ASSERT_TRUE(
+      linked.PumpUntil([&] { return LastVoiceAsked(ReadFile(daemon_log)).voice == first_voice; }));
+  press(others.voice_menu(), Qt::Key_Escape);
+  ASSERT_TRUE(linked.PumpUntil([&] { return !shown() && linked.window().isEnabled(); }));
+  press(&linked.window(), Qt::Key_Return);
+  ASSERT_TRUE(linked.PumpUntil([&] { return linked.reader().st.Stopped == kFalse; }));
+  EXPECT_TRUE(linked.PumpUntil([&] {
+    const Asked asked = LastVoiceAsked(ReadFile(daemon_log));
+    return asked.voice == second_voice && asked.spoke_after;
+  })) << LastVoiceAsked(ReadFile(daemon_log)).voice;
+  press(&linked.window(), Qt::Key_Return);
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -54,6 +57,131 @@ TEST(VoiceSpeechdLinkedTest, TheWordsOfAWholeTextComeFromSpeechDispatchersMarks)
 
   voice.Terminate();
   EXPECT_EQ(voice.WaitForExit(), std::optional<int>(0));
+}
+
+// The voice menu over the link: the daemon's own modules and voices, Russian
+// first, and a chosen one used for the text after it and kept for the next run.
+TEST(VoiceSpeechdLinkedTest, TheDaemonsVoicesAreListedAndAChosenOneSpeaks) {
+  testing::SpeechdSession session;
+  std::string why;
+  if (!session.Start(&why)) GTEST_SKIP() << "no speech-dispatcher session: " << why;
+  testing::TempDir dir("voice-speechd-voices");
+  std::map<std::string, std::string> env = session.Variables();
+  env["XDG_CONFIG_HOME"] = (dir / "config").string();
+  const auto run = [&](testing::Child& voice, LinkReader& reader) {
+    ASSERT_TRUE(voice.Spawn({std::string(CHTETS_BIN_DIR) + "/chtets-voice", "-o"},
+                            testing::EnvironmentWith(env, {"DISPLAY", "CHTETS_VOICE_SOCKET"}),
+                            (dir / "voice.err").string()));
+    ASSERT_TRUE(reader.Connect(
+        link::SocketPath(nullptr, env.at("XDG_RUNTIME_DIR").c_str(), getuid(), nullptr)));
+    ASSERT_TRUE(reader.Hello());
+  };
+  testing::Child voice;
+  LinkReader reader;
+  run(voice, reader);
+  ASSERT_TRUE(reader.Send("voices\n"));
+  std::vector<link::Message> voices;
+  for (const std::string& line : reader.Until("voices-end")) {
+    const std::optional<link::Message> m = link::Parse(line);
+    if (m && m->kind == link::Kind::kVoice) voices.push_back(*m);
+  }
+  ASSERT_FALSE(voices.empty()) << testing::ReadFile(dir / "voice.err");
+  const link::Message first = voices.front();
+  EXPECT_EQ(first.name.rfind("espeak-ng/", 0), 0u) << first.name;
+  EXPECT_EQ(first.text.rfind("ru", 0), 0u) << first.text;
+
+  ASSERT_TRUE(reader.Send("choose\t" + first.name + "\n"));
+  EXPECT_EQ(reader.Next(), std::optional<std::string>("chosen\t" + first.name));
+  ASSERT_TRUE(reader.Send("sample\t4\t" + voices.back().name + "\tПривет.\n"));
+  ASSERT_FALSE(reader.Until("end\t4").empty()) << testing::ReadFile(dir / "voice.err");
+  ASSERT_TRUE(reader.Speak(5, "Привет."));
+  ASSERT_FALSE(reader.Until("end\t5").empty()) << testing::ReadFile(dir / "voice.err");
+  // The daemon's log (every command at its level 5): the voice set last
+  // before the text is the one chosen, after the sample's.
+  const std::string log = testing::ReadFile(
+      std::filesystem::path(env.at("XDG_RUNTIME_DIR")).parent_path() / "speech-dispatcher.log");
+  const size_t spoken = log.rfind("Привет.");
+  ASSERT_NE(spoken, std::string::npos);
+  const size_t set = log.rfind("SET SELF SYNTHESIS_VOICE ", spoken);
+  ASSERT_NE(set, std::string::npos);
+  const std::string voice_name = first.name.substr(first.name.find('/') + 1);
+  EXPECT_EQ(log.substr(set, log.find('\r', set) - set), "SET SELF SYNTHESIS_VOICE " + voice_name);
+  // On the connection that speaks ("FD:DATA:|" begins its commands), not the listing's.
+  const size_t line = log.rfind(' ', log.rfind(":DATA:|", set)) + 1;
+  const std::string connection = log.substr(line, log.find(':', line) - line + 1);
+  EXPECT_NE(log.rfind(connection + "DATA:|SET SELF OUTPUT_MODULE espeak-ng", set), std::string::npos)
+      << connection;
+  voice.Terminate();
+  EXPECT_EQ(voice.WaitForExit(), std::optional<int>(0));
+  EXPECT_NE(testing::ReadFile(dir / "config/chtets/voice.conf").find("voice=" + first.name),
+            std::string::npos);
+
+  // A kept voice the daemon no longer has: the default, told once.
+  std::ofstream(dir / "config/chtets/voice.conf") << "voice=espeak-ng/Nosuch\n";
+  testing::Child again;
+  LinkReader next;
+  run(again, next);
+  ASSERT_TRUE(next.Speak(6, "Привет."));
+  std::vector<std::string> heard = next.Until("end\t6");
+  ASSERT_FALSE(heard.empty());
+  // The reader hears that the default speaks now.
+  const auto chosen = [&] {
+    return std::find(heard.begin(), heard.end(), "chosen\t") != heard.end();
+  };
+  if (!chosen()) heard = next.Until("chosen");
+  EXPECT_TRUE(chosen()) << "the reader is told of the default";
+  again.Terminate();
+  EXPECT_EQ(again.WaitForExit(), std::optional<int>(0));
+  const std::string err = testing::ReadFile(dir / "voice.err");
+  const size_t told = err.find("espeak-ng/Nosuch");
+  EXPECT_NE(told, std::string::npos) << err;
+  EXPECT_EQ(err.find("espeak-ng/Nosuch", told + 1), std::string::npos) << err;
+}
+
+// A daemon that freezes while its voices are listed: the listing waits on
+// its own, the speech is not held up by it (the voice goes over to its own
+// espeak-ng), and the list comes after the listing's patience with the
+// voices of the engine that speaks then, told once on stderr.
+TEST(VoiceSpeechdLinkedTest, ADaemonFrozenDuringTheListingLeavesTheSpeechGoingOn) {
+  testing::SpeechdSession session;
+  std::string why;
+  if (!session.Start(&why)) GTEST_SKIP() << "no speech-dispatcher session: " << why;
+  testing::TempDir dir("voice-speechd-frozen-list");
+  std::map<std::string, std::string> env = session.Variables();
+  env["XDG_CONFIG_HOME"] = (dir / "config").string();
+  testing::Child voice;
+  ASSERT_TRUE(voice.Spawn({std::string(CHTETS_BIN_DIR) + "/chtets-voice", "-o"},
+                          testing::EnvironmentWith(env, {"DISPLAY", "CHTETS_VOICE_SOCKET"}),
+                          (dir / "voice.err").string()));
+  LinkReader reader;
+  ASSERT_TRUE(reader.Connect(
+      link::SocketPath(nullptr, env.at("XDG_RUNTIME_DIR").c_str(), getuid(), nullptr)));
+  ASSERT_TRUE(reader.Hello());
+  ASSERT_TRUE(reader.Speak(2, "Раз."));
+  ASSERT_FALSE(reader.Until("end\t2").empty()) << testing::ReadFile(dir / "voice.err");
+
+  session.FreezeSpeechd();
+  ASSERT_TRUE(reader.Send("voices\n"));
+  ASSERT_TRUE(reader.Speak(3, "Два, три."));
+  const std::vector<std::string> spoken = reader.Until("end\t3");
+  ASSERT_FALSE(spoken.empty()) << testing::ReadFile(dir / "voice.err");
+  EXPECT_EQ(spoken.front(), "started\t3") << "the speech waited for the list";
+  std::vector<std::string> listed = reader.Until("voices-end");
+  ASSERT_FALSE(listed.empty()) << testing::ReadFile(dir / "voice.err");
+  listed.insert(listed.begin(), spoken.begin(), spoken.end());
+  size_t own = 0;
+  for (const std::string& line : listed) own += line.rfind("voice\tespeak-ng/ru", 0) == 0 ? 1 : 0;
+  EXPECT_GT(own, 0u) << "the own espeak-ng's voices, which speak now";
+  // And the voice goes on answering.
+  ASSERT_TRUE(reader.Speak(4, "Четыре."));
+  EXPECT_FALSE(reader.Until("end\t4").empty());
+
+  voice.Terminate();
+  EXPECT_EQ(voice.WaitForExit(), std::optional<int>(0));
+  const std::string err = testing::ReadFile(dir / "voice.err");
+  const size_t told = err.find("voices are not all listed");
+  EXPECT_NE(told, std::string::npos) << err;
+  EXPECT_EQ(err.find("voices are not all listed", told + 1), std::string::npos) << err;
 }
 
 }  // namespace
