@@ -1,5 +1,6 @@
 #include "voice/speechd_connection.h"
 
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 
@@ -9,6 +10,10 @@
 
 namespace chtets::voice {
 namespace {
+
+// How often a connection with a piece in progress is checked for a service
+// that went away.
+constexpr std::chrono::milliseconds kHangUpCheck{250};
 
 std::string Seconds(std::chrono::milliseconds duration) {
   char text[32];
@@ -77,11 +82,17 @@ void SpeechdConnection::Work(std::shared_ptr<SpeechdConnection> self) {
     for (;;) {
       std::deque<SpeechdEvent> events;
       std::optional<SpeechdRequest> request;
+      bool idle = false;  // a piece in progress, and nothing else for a while
       {
         std::unique_lock<std::mutex> lock(self->mu_);
-        self->changed_.wait(lock, [&] {
+        const auto ready = [&] {
           return self->quit_ || !self->requests_.empty() || !self->events_.empty();
-        });
+        };
+        if (self->pieces_.empty()) {
+          self->changed_.wait(lock, ready);
+        } else {
+          idle = !self->changed_.wait_for(lock, kHangUpCheck, ready);
+        }
         events.swap(self->events_);
         if (!self->requests_.empty()) {
           request = std::move(self->requests_.front());
@@ -89,6 +100,8 @@ void SpeechdConnection::Work(std::shared_ptr<SpeechdConnection> self) {
         }
         if (!request && events.empty() && self->quit_) break;
       }
+      // Outside the lock: what is reported goes on to take other locks.
+      if (idle && self->HungUp()) break;
       for (const SpeechdEvent& event : events) self->Handle(event);
       if (request && !self->Do(*request)) break;
     }
@@ -173,6 +186,24 @@ bool SpeechdConnection::ApplyVoice(const std::string& name) {
     std::fprintf(stderr, "chtets-voice: speech-dispatcher refused the voice %s\n", name.c_str());
   }
   return answered;
+}
+
+bool SpeechdConnection::HungUp() {
+  // libspeechd tells nothing when the service goes away (it crashed, it was
+  // restarted): its thread closes the socket and ends, and a piece in
+  // progress would never end. Polled for nothing, the socket shows the
+  // hang-up, or that it is closed.
+  pollfd socket = {connection_->socket, 0, 0};
+  if (::poll(&socket, 1, 0) != 1 || (socket.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0) {
+    return false;
+  }
+  // Cut, so that the book goes on from the word heard on the next engine.
+  for (const auto& [message, piece] : pieces_) {
+    Tell([&, id = piece.first] { reports_.cut ? reports_.cut(id) : reports_.done(id); });
+  }
+  pieces_.clear();
+  Lose("speech-dispatcher went away");
+  return true;
 }
 
 void SpeechdConnection::Handle(const SpeechdEvent& event) {

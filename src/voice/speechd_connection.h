@@ -64,6 +64,9 @@ class SpeechdConnection {
  private:
   bool Connect();
   bool ApplyVoice(const std::string& name);
+  // True, once every piece in progress is cut and the service given up, when
+  // the service has closed the connection.
+  bool HungUp();
   void Handle(const SpeechdEvent& event);
   bool Do(const SpeechdRequest& request);
   void Close();

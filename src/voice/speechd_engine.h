@@ -52,8 +52,9 @@ using EngineLost = std::function<void(const std::string& why)>;
 // Every call into libspeechd is made on a thread of the engine's, since a
 // service that stops answering holds its caller for good; Speak and Cancel
 // only queue a request and never wait. When the service cannot be reached,
-// refuses a piece, or leaves a call unanswered for patience, the engine gives
-// it up: it tells lost, says nothing more, and drops whatever it is asked.
+// refuses a piece, leaves a call unanswered for patience, or goes away while
+// a piece is said (the piece is then reported cut), the engine gives it up:
+// it tells lost, says nothing more, and drops whatever it is asked.
 // At most one SpeechdEngine talks to the service at a time: libspeechd reports
 // to callbacks that carry no context.
 class SpeechdEngine : public SpeechEngine {

@@ -106,6 +106,17 @@ bool SpeechdSession::Start(std::string* why, bool audio_only) {
     return false;
   }
   if (audio_only) return true;
+  return StartSpeechd(why);
+}
+
+bool SpeechdSession::RestartSpeechd(std::string* why) {
+  speechd_.Kill();
+  return StartSpeechd(why);
+}
+
+bool SpeechdSession::StartSpeechd(std::string* why) {
+  const std::vector<std::string> env =
+      EnvironmentWith(Variables(), {"DISPLAY", "DBUS_SESSION_BUS_ADDRESS"});
   if (!SpawnTied(speechd_,
                  {"speech-dispatcher", "-s", "-t", "0", "-c", "unix_socket", "-S",
                   (dir_ / "run/speechd.sock").string(), "-L", dir_.path().string(),

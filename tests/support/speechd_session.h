@@ -38,6 +38,11 @@ class SpeechdSession {
   // connections but answers nothing, as a service whose sound output hangs.
   void FreezeSpeechd();
 
+  // Kills speech-dispatcher and its modules at once (SIGKILL, as when it
+  // crashes), leaving its socket file behind, and starts it again on the same
+  // socket. False, with why, when it does not come up again.
+  bool RestartSpeechd(std::string* why);
+
   // Ends the sound server, as when the listener's sound output fails.
   void StopSound();
 
@@ -45,6 +50,8 @@ class SpeechdSession {
   size_t LoudSamples() const;
 
  private:
+  bool StartSpeechd(std::string* why);
+
   TempDir dir_{"speechd-session"};
   Child pulse_, recorder_, speechd_;
 };

@@ -1,7 +1,8 @@
 // chtets-voice on a real speech-dispatcher while other clients misbehave:
 // one speaks on and on, one cancels everything, one floods the service with
-// short messages. The page must neither end early nor lose a word, and the
-// voice must go on from the word last heard.
+// short messages, and speech-dispatcher itself is killed and started again
+// while it holds the page back. The page must neither end early nor lose a
+// word, and the voice must go on from the word last heard.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -36,6 +37,10 @@ struct Fault {
   const char* name;
   std::vector<std::vector<std::string>> runs;  // spd-say arguments, run one after another
   bool wait;                                   // each run to its end (-w) before the next
+  // speech-dispatcher is killed and started again on the same socket once
+  // the runs have interrupted the page (they are not waited for), or at once
+  // when there are none.
+  bool restart = false;
 };
 
 const Fault kFaults[] = {
@@ -51,6 +56,14 @@ const Fault kFaults[] = {
     // Fifteen short messages as fast as they can be sent.
     {"FloodsTheService",
      std::vector<std::vector<std::string>>(15, {"-P", "message", "-l", "ru", "да"}), false},
+    // The service dies under a long message that holds the page back, and a
+    // new one takes its socket.
+    {"RestartsTheService",
+     {{"-P", "message", "-l", "ru",
+       "Это длинное сообщение другой программы, и пока оно звучит, служба речи падает"}},
+     false, true},
+    // The service dies in the middle of a word of the page.
+    {"RestartsWhileSpeaking", {}, false, true},
 };
 
 void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.name; }
@@ -81,16 +94,21 @@ class VoiceBesideFaultsTest : public ::testing::TestWithParam<Fault> {
   }
 
   void Misbehave(const Fault& fault) {
-    std::vector<testing::Child> runs(fault.runs.size());
+    std::vector<testing::Child> here;
+    // Those a restart ends are left to end with their service.
+    std::vector<testing::Child>& runs = fault.restart ? left_ : here;
+    runs = std::vector<testing::Child>(fault.runs.size());
     for (size_t i = 0; i < runs.size(); ++i) {
       std::vector<std::string> argv = {"spd-say"};
       if (fault.wait) argv.push_back("-w");
       argv.insert(argv.end(), fault.runs[i].begin(), fault.runs[i].end());
       ASSERT_TRUE(runs[i].Spawn(argv, testing::EnvironmentWith(env_),
                                 (dir_ / "spd-say.err").string()));
-      if (fault.wait) ASSERT_EQ(runs[i].WaitForExit(), std::optional<int>(0));
+      if (fault.wait) {
+        ASSERT_EQ(runs[i].WaitForExit(), std::optional<int>(0));
+      }
     }
-    if (fault.wait) return;
+    if (fault.wait || fault.restart) return;
     for (testing::Child& run : runs) ASSERT_EQ(run.WaitForExit(), std::optional<int>(0));
   }
 
@@ -98,6 +116,7 @@ class VoiceBesideFaultsTest : public ::testing::TestWithParam<Fault> {
   testing::TempDir dir_{"voice-beside-faults"};
   std::map<std::string, std::string> env_;
   testing::Child voice_;
+  std::vector<testing::Child> left_;  // runs still speaking, for a restart to end
   LinkReader reader_;
 };
 
@@ -108,6 +127,14 @@ TEST_P(VoiceBesideFaultsTest, ThePageEndsOnlyAtItsEndWithEveryWordReached) {
   std::set<int64_t> heard;
   std::vector<link::Message> got;
   int faults = 0;
+  int restarts = 0;
+  bool restart_due = false;
+  const auto restart = [&] {
+    std::string why;
+    ASSERT_TRUE(session_.RestartSpeechd(&why)) << why;
+    restart_due = false;
+    ++restarts;
+  };
   std::string misplaced;
   for (;;) {
     const std::optional<std::string> line = reader_.Next(60s);
@@ -122,15 +149,26 @@ TEST_P(VoiceBesideFaultsTest, ThePageEndsOnlyAtItsEndWithEveryWordReached) {
       if ((m->offset != 0 && !words.contains(m->offset)) || m->offset > last) {
         misplaced += std::to_string(m->offset) + " after " + std::to_string(last) + "; ";
       }
+      if (restart_due) {
+        ASSERT_NO_FATAL_FAILURE(restart());
+      }
       continue;
     }
     if (m->kind != link::Kind::kWord || !heard.insert(m->offset).second) continue;
     if (heard.size() == 3 || heard.size() == 9) {
       Misbehave(fault);
       ++faults;
+      restart_due = fault.restart;
+      if (restart_due && fault.runs.empty()) {
+        ASSERT_NO_FATAL_FAILURE(restart());
+      }
     }
   }
   ASSERT_EQ(faults, 2);
+  // Once the voice has gone over to its own espeak-ng, nothing interrupts it.
+  if (fault.restart) {
+    ASSERT_GE(restarts, 1) << "the page was never interrupted";
+  }
   EXPECT_EQ(got.back().kind, link::Kind::kEnd) << "the page ends only at its end";
   EXPECT_TRUE(misplaced.empty()) << "resumed at " << misplaced;
   std::vector<int64_t> skipped;
@@ -140,6 +178,7 @@ TEST_P(VoiceBesideFaultsTest, ThePageEndsOnlyAtItsEndWithEveryWordReached) {
   EXPECT_TRUE(skipped.empty()) << skipped.size() << " words never reached, the first at "
                                << skipped.front();
   EXPECT_TRUE(voice_.Running() && !voice_.WaitForExit(0s)) << "the voice ended";
+
 }
 
 INSTANTIATE_TEST_SUITE_P(Clients, VoiceBesideFaultsTest, ::testing::ValuesIn(kFaults),
