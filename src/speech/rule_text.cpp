@@ -54,7 +54,8 @@ const ShapeTable& Shapes() {
 
 RuleText::RuleText(std::string_view page, const std::string& speech,
                    const std::vector<int32_t>& origins)
-    : lower_(SpeechChars().lower), shapes_(Shapes().bits), page_(page), speech_(speech), origins_(origins) {
+    : lower_(SpeechChars().lower), shapes_(Shapes().bits), page_(page), speech_(speech), origins_(origins),
+      chars_(speech.data()), from_(origins.data()) {
   // A speech text has a word for every four characters or so; dense text
   // (numbers, marks) one for every three.
   tokens_.reserve(speech.size() / 3 + 1);
@@ -69,16 +70,18 @@ RuleText::RuleText(std::string_view page, const std::string& speech,
     for (; i < n && s[i] != ' '; ++i) shape &= shapes[static_cast<unsigned char>(s[i])];
     if (i > begin) tokens_.push_back({begin, i, shape, 0});
   }
+  token_ = tokens_.data();
+  count_ = tokens_.size();
 }
 
 bool RuleText::FindAsWritten(size_t i) const {
-  const Token& t = tokens_[i];
-  const int32_t first = origins_[t.begin];
+  const Token& t = token_[i];
+  const int32_t first = from_[t.begin];
   if (first < 0) return false;
   for (uint32_t k = t.begin; k < t.end; ++k) {
     const auto at = static_cast<size_t>(first) + (k - t.begin);
-    if (origins_[k] != static_cast<int32_t>(at) || at >= page_.size() ||
-        Lower(page_[at]) != speech_[k]) {
+    if (from_[k] != static_cast<int32_t>(at) || at >= page_.size() ||
+        Lower(page_[at]) != chars_[k]) {
       return false;
     }
   }
@@ -91,23 +94,23 @@ bool RuleText::FindAsWritten(size_t i) const {
 }
 
 bool RuleText::LowerInPage(size_t i) const {
-  const Token& t = tokens_[i];
+  const Token& t = token_[i];
   for (uint32_t k = t.begin; k < t.end; ++k) {
-    const int32_t at = origins_[k];
-    if (at < 0 || static_cast<size_t>(at) >= page_.size() || page_[at] != speech_[k]) return false;
+    const int32_t at = from_[k];
+    if (at < 0 || static_cast<size_t>(at) >= page_.size() || page_[at] != chars_[k]) return false;
   }
   return true;
 }
 
 uint32_t RuleText::JoinedTail(size_t i) const {
-  const Token& t = tokens_[i];
+  const Token& t = token_[i];
   if (t.end - t.begin < 2) return 0;
-  const int32_t last = origins_[t.end - 1];
-  const int32_t before = origins_[t.end - 2];
+  const int32_t last = from_[t.end - 1];
+  const int32_t before = from_[t.end - 2];
   if (last < 2 || before >= last - 1 || static_cast<size_t>(last) >= page_.size()) return 0;
   for (int32_t k = before + 1; k < last; ++k)
     if (page_[k] != ' ') return 0;
-  if (Lower(page_[last]) != speech_[t.end - 1] || !IsCyrillicSmall(speech_[t.end - 1])) {
+  if (Lower(page_[last]) != chars_[t.end - 1] || !IsCyrillicSmall(chars_[t.end - 1])) {
     return 0;
   }
   return t.end - t.begin - 1;
