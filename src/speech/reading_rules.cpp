@@ -27,6 +27,18 @@ bool IsCyrillic(char ch) {
   return c >= 0xE0 || c == 0xB8;
 }
 
+// Whether any rule may rewrite from token i on: most words of a page are
+// none a rule begins with, and are passed over with one look at them.
+bool MayApply(const RuleText& t, size_t i) {
+  const std::string_view w = t.Word(i);
+  if (IsDigit(w[0]) || MayBeNumeral(w[0]) || MayBeNumeral(w.back())) return true;
+  if (!IsCyrillic(w[0])) return false;
+  // The abbreviations: a word before a dot of its own, "км", "млн" and the
+  // like, and "и" of "и др.".
+  const auto c = static_cast<unsigned char>(w[0]);
+  return c == 0xEA || c == 0xEC || c == 0xE8 || t.Is(i + 1, ".");
+}
+
 bool TryRules(const RuleText& t, size_t i, Rewrite& r) {
   const std::string_view w = t.Word(i);
   if (IsDigit(w[0])) return rules::NumberRule(t, i, r);
@@ -46,6 +58,7 @@ void ApplyReadingRules(std::string_view page, std::string& speech, std::vector<i
   uint32_t copied = 0;  // speech before this is in out
   bool rewritten = false;
   for (size_t i = 0; i < t.size(); ++i) {
+    if (!MayApply(t, i)) continue;
     r.Try(copied, t.At(i).begin);
     if (!TryRules(t, i, r) || r.end <= i) {
       r.Undo();
