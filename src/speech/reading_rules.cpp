@@ -10,29 +10,16 @@ namespace {
 using rules::Rewrite;
 using rules::RuleText;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-bool MayBeNumeral(char ch) {
-  switch (static_cast<unsigned char>(ch)) {
-    case 'i': case 'v': case 'x': case 'l': case 'c': case 'd': case 'm':
-    case 0xF5: case 0xF1: case 0xEC:  // х с м
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool IsCyrillic(char ch) {
-  const auto c = static_cast<unsigned char>(ch);
-  return c >= 0xE0 || c == 0xB8;
-}
-
 // Whether any rule may rewrite from token i on: most words of a page are
 // none a rule begins with, and are passed over with one look at them.
 bool MayApply(const RuleText& t, size_t i) {
   const std::string_view w = t.Word(i);
-  if (IsDigit(w[0]) || MayBeNumeral(w[0]) || MayBeNumeral(w.back())) return true;
-  if (!IsCyrillic(w[0])) return false;
+  const uint8_t first = t.ShapeOf(w[0]);
+  if ((first & (rules::kDigits | rules::kNumeralLetters)) != 0 ||
+      (t.ShapeOf(w.back()) & rules::kNumeralLetters) != 0) {
+    return true;
+  }
+  if ((first & rules::kCyrillicSmall) == 0) return false;
   // The abbreviations: a word before a dot of its own, "км", "млн" and the
   // like, and "и" of "и др.".
   const auto c = static_cast<unsigned char>(w[0]);
@@ -41,10 +28,12 @@ bool MayApply(const RuleText& t, size_t i) {
 
 bool TryRules(const RuleText& t, size_t i, Rewrite& r) {
   const std::string_view w = t.Word(i);
-  if (IsDigit(w[0])) return rules::NumberRule(t, i, r);
+  const uint8_t first = t.ShapeOf(w[0]);
+  if ((first & rules::kDigits) != 0) return rules::NumberRule(t, i, r);
   // A numeral, or one glued to the end of a word.
-  if ((MayBeNumeral(w[0]) || MayBeNumeral(w.back())) && rules::RomanRule(t, i, r)) return true;
-  return IsCyrillic(w[0]) && rules::AbbreviationRule(t, i, r);
+  if (((first | t.ShapeOf(w.back())) & rules::kNumeralLetters) != 0 && rules::RomanRule(t, i, r))
+    return true;
+  return (first & rules::kCyrillicSmall) != 0 && rules::AbbreviationRule(t, i, r);
 }
 
 }  // namespace

@@ -104,6 +104,8 @@ class RuleText {
 
   // The lower case of a CP1251 character.
   char Lower(char c) const { return lower_[static_cast<unsigned char>(c)]; }
+  // The Shape bits of one character.
+  uint8_t ShapeOf(char c) const { return shapes_[static_cast<unsigned char>(c)]; }
 
  private:
   bool FindAsWritten(size_t i) const;
@@ -154,7 +156,10 @@ class Rewrite {
   void Said(int32_t origin) {
     const size_t n = text_.size() - written_;
     int32_t* to = Origins(n);
-    for (size_t k = 0; k < n; ++k) to[k] = origin;
+    // Four at a time: number words run to twenty letters and more.
+    size_t k = 0;
+    for (; k + 4 <= n; k += 4) to[k] = to[k + 1] = to[k + 2] = to[k + 3] = origin;
+    for (; k < n; ++k) to[k] = origin;
   }
   // Appends token i as it stands, with its own origins; or only its
   // characters [from_char, to_char).
