@@ -42,7 +42,15 @@ struct ShapeTable {
     static constexpr unsigned char kNumeral[] = {'i', 'v', 'x', 'l', 'c', 'd', 'm',
                                                  0xF5, 0xF1, 0xEC};  // х с м
     for (unsigned char c : kNumeral) bits[c] |= kNumeralLetters;
+    for (int b = 0; b < 256; ++b) cut[b] = bits[b];
+    cut[static_cast<unsigned char>(' ')] |= kCut;
+    cut[0] |= kCut;
   }
+
+  // The bits again, and kCut where a word may end: at a space, or at the
+  // NUL after the text (or a NUL in it, which the cutting looks at twice).
+  static constexpr uint16_t kCut = 0x100;
+  uint16_t cut[256];
 };
 
 const ShapeTable& Shapes() {
@@ -56,34 +64,39 @@ RuleText::RuleText(std::string_view page, const std::string& speech,
                    const std::vector<int32_t>& origins)
     : lower_(SpeechChars().lower), shapes_(Shapes().bits), page_(page), speech_(speech), origins_(origins),
       chars_(speech.data()), from_(origins.data()) {
-  // A speech text has a word for every four characters or so; dense text
-  // (numbers, marks) one for every three.
-  tokens_.reserve(speech.size() / 3 + 1);
-  const uint8_t* shapes = shapes_;
-  const char* s = speech.data();
+  // Every word takes a character and a space after it, but the last.
+  tokens_ = std::make_unique_for_overwrite<Token[]>(speech.size() / 2 + 1);
+  Token* tokens = tokens_.get();
+  const uint16_t* cut = Shapes().cut;
+  const char* s = speech.c_str();  // s[n] is the NUL
   const auto n = static_cast<uint32_t>(speech.size());
+  uint32_t count = 0;
   uint32_t i = 0;
   while (i < n) {
-    while (i < n && s[i] == ' ') ++i;
+    while (s[i] == ' ') ++i;
     const uint32_t begin = i;
     uint8_t shape = 0xFF;
-    for (; i < n && s[i] != ' '; ++i) shape &= shapes[static_cast<unsigned char>(s[i])];
-    if (i > begin) tokens_.push_back({begin, i, shape, 0});
+    for (;; ++i) {
+      const uint16_t bits = cut[static_cast<unsigned char>(s[i])];
+      if ((bits & ShapeTable::kCut) != 0 && (s[i] == ' ' || i >= n)) break;
+      shape &= static_cast<uint8_t>(bits);
+    }
+    if (i > begin) tokens[count++] = {begin, i, shape, 0};
   }
-  token_ = tokens_.data();
-  count_ = tokens_.size();
+  token_ = tokens;
+  count_ = count;
 }
 
 bool RuleText::FindAsWritten(size_t i) const {
   const Token& t = token_[i];
   const int32_t first = from_[t.begin];
-  if (first < 0) return false;
-  for (uint32_t k = t.begin; k < t.end; ++k) {
-    const auto at = static_cast<size_t>(first) + (k - t.begin);
-    if (from_[k] != static_cast<int32_t>(at) || at >= page_.size() ||
-        Lower(page_[at]) != chars_[k]) {
-      return false;
-    }
+  const uint32_t length = t.end - t.begin;
+  if (first < 0 || static_cast<size_t>(first) + length > page_.size()) return false;
+  const char* page = page_.data() + first;
+  const int32_t* from = from_ + t.begin;
+  const char* chars = chars_ + t.begin;
+  for (uint32_t k = 0; k < length; ++k) {
+    if (from[k] != first + static_cast<int32_t>(k) || Lower(page[k]) != chars[k]) return false;
   }
   const auto word_character = [this](char c) {
     return (shapes_[static_cast<unsigned char>(c)] & kWordCharacters) != 0;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -115,7 +116,7 @@ class RuleText {
   std::string_view page_;
   const std::string& speech_;
   const std::vector<int32_t>& origins_;
-  std::vector<Token> tokens_;
+  std::unique_ptr<Token[]> tokens_;
   // The tokens' place and number, kept apart from the vector: the rules ask
   // for them at every turn.
   const Token* token_ = nullptr;
