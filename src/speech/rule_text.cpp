@@ -184,6 +184,9 @@ bool IsMonthOrSeason(const RuleText& t, size_t i) {
   if (i >= t.size() || !t.IsCyrillic(i)) return false;
   const std::string_view w = t.Word(i);
   if (kWords.Has(w)) return true;
+  // "март", "июн", "июл" are the shortest stems; "в", "до" and the like
+  // before a number need no look at them.
+  if (w.size() < 3) return false;
   for (const std::string& stem : kStems) {
     if (w.size() >= stem.size() && w.size() <= stem.size() + 2 && w[0] == stem[0] &&
         w.substr(0, stem.size()) == stem)
