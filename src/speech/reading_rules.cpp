@@ -13,27 +13,20 @@ using rules::RuleText;
 // Whether any rule may rewrite from token i on: most words of a page are
 // none a rule begins with, and are passed over with one look at them.
 bool MayApply(const RuleText& t, size_t i) {
-  const std::string_view w = t.Word(i);
-  const uint8_t first = t.ShapeOf(w[0]);
-  if ((first & (rules::kDigits | rules::kNumeralLetters)) != 0 ||
-      (t.ShapeOf(w.back()) & rules::kNumeralLetters) != 0) {
+  const uint8_t lead = t.At(i).lead;
+  if ((lead & (rules::kLeadDigit | rules::kLeadNumeral | rules::kLeadAbbreviation)) != 0)
     return true;
-  }
-  if ((first & rules::kCyrillicSmall) == 0) return false;
-  // The abbreviations: a word before a dot of its own, "км", "млн" and the
-  // like, and "и" of "и др.".
-  const auto c = static_cast<unsigned char>(w[0]);
-  return c == 0xEA || c == 0xEC || c == 0xE8 || t.Is(i + 1, ".");
+  // The other abbreviations: a word before a dot of its own.
+  return (lead & rules::kLeadCyrillic) != 0 && i + 1 < t.size() &&
+         (t.At(i + 1).lead & rules::kLeadDot) != 0;
 }
 
 bool TryRules(const RuleText& t, size_t i, Rewrite& r) {
-  const std::string_view w = t.Word(i);
-  const uint8_t first = t.ShapeOf(w[0]);
-  if ((first & rules::kDigits) != 0) return rules::NumberRule(t, i, r);
+  const uint8_t lead = t.At(i).lead;
+  if ((lead & rules::kLeadDigit) != 0) return rules::NumberRule(t, i, r);
   // A numeral, or one glued to the end of a word.
-  if (((first | t.ShapeOf(w.back())) & rules::kNumeralLetters) != 0 && rules::RomanRule(t, i, r))
-    return true;
-  return (first & rules::kCyrillicSmall) != 0 && rules::AbbreviationRule(t, i, r);
+  if ((lead & rules::kLeadNumeral) != 0 && rules::RomanRule(t, i, r)) return true;
+  return (lead & rules::kLeadCyrillic) != 0 && rules::AbbreviationRule(t, i, r);
 }
 
 }  // namespace

@@ -45,7 +45,19 @@ struct ShapeTable {
     for (int b = 0; b < 256; ++b) cut[b] = bits[b];
     cut[static_cast<unsigned char>(' ')] |= kCut;
     cut[0] |= kCut;
+    for (int b = 0; b < 256; ++b) {
+      first[b] = static_cast<uint8_t>(((bits[b] & kDigits) != 0 ? kLeadDigit : 0) |
+                                      ((bits[b] & kNumeralLetters) != 0 ? kLeadNumeral : 0) |
+                                      ((bits[b] & kCyrillicSmall) != 0 ? kLeadCyrillic : 0));
+      last[b] = (bits[b] & kNumeralLetters) != 0 ? kLeadNumeral : 0;
+    }
+    for (unsigned char c : {0xEA, 0xEC, 0xE8}) first[c] |= kLeadAbbreviation;  // к м и
+    first[static_cast<unsigned char>('.')] |= kLeadDot;
   }
+
+  // The Lead bits of a token's first and last characters.
+  uint8_t first[256];
+  uint8_t last[256];
 
   // The bits again, and kCut where a word may end: at a space, or at the
   // NUL after the text (or a NUL in it, which the cutting looks at twice).
@@ -67,7 +79,8 @@ RuleText::RuleText(std::string_view page, const std::string& speech,
   // Every word takes a character and a space after it, but the last.
   tokens_ = std::make_unique_for_overwrite<Token[]>(speech.size() / 2 + 1);
   Token* tokens = tokens_.get();
-  const uint16_t* cut = Shapes().cut;
+  const ShapeTable& table = Shapes();
+  const uint16_t* cut = table.cut;
   const char* s = speech.c_str();  // s[n] is the NUL
   const auto n = static_cast<uint32_t>(speech.size());
   uint32_t count = 0;
@@ -81,7 +94,12 @@ RuleText::RuleText(std::string_view page, const std::string& speech,
       if ((bits & ShapeTable::kCut) != 0 && (s[i] == ' ' || i >= n)) break;
       shape &= static_cast<uint8_t>(bits);
     }
-    if (i > begin) tokens[count++] = {begin, i, shape, 0};
+    if (i > begin) {
+      auto lead = static_cast<uint8_t>(table.first[static_cast<unsigned char>(s[begin])] |
+                                       table.last[static_cast<unsigned char>(s[i - 1])]);
+      if (i - begin != 1) lead &= static_cast<uint8_t>(~kLeadDot);
+      tokens[count++] = {begin, i, shape, lead, 0};
+    }
   }
   token_ = tokens;
   count_ = count;

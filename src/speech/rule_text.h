@@ -25,11 +25,22 @@ enum Shape : uint8_t {
   kWordCharacters = 16,  // a letter of any alphabet CP1251 holds, or a digit
 };
 
+// What a token's first and last characters say of the rules that may begin
+// at it.
+enum Lead : uint8_t {
+  kLeadDigit = 1,         // its first character is a digit
+  kLeadNumeral = 2,       // its first or last one a numeral's letter
+  kLeadCyrillic = 4,      // its first one a small Cyrillic letter
+  kLeadAbbreviation = 8,  // "к", "м" or "и" first: "км", "млн", "и др."
+  kLeadDot = 16,          // it is a dot
+};
+
 // A word of the speech text: [begin, end) of speech, no spaces in it.
 struct Token {
   uint32_t begin;
   uint32_t end;
   uint8_t shape;
+  uint8_t lead;
   // Whether it stands in the page as it is written, once asked: 0 not yet
   // known, 1 no, 2 yes.
   mutable uint8_t as_written;
