@@ -24,6 +24,8 @@ packages=(
   dpkg-dev file desktop-file-utils
   # the accessibility bus and its client library, for the screen-reader tests
   dbus-daemon at-spi2-core libatspi2.0-dev
+  # the screen reader the reader is tested beside
+  orca
   # a client of the session bus that runs as another user, for the media player's tests
   libglib2.0-bin
   # a window manager with workspaces and its remote controls, for the reader out of sight

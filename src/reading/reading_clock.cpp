@@ -120,6 +120,10 @@ void ReadingTick(Reader& r) {
   st.MainForm->MoveReadingMark(r.CaretMark);
 }
 
+int ReadingTickMs(const Reader& r) {
+  return VoiceAtWord(r) ? kFollowingTickMs : kReadingTickMs;
+}
+
 void VoiceFinished(Reader& r) {
   if (ReadingOn(r.st)) TurnPage(r);
 }

@@ -16,7 +16,7 @@ namespace chtets {
 // the page it runs Jump, so the next tick turns the page.
 void StartStop(Reader& r);
 
-// One tick of Timer1 (every 50 ms while reading). Turns the page once the
+// One tick of Timer1 (every ReadingTickMs while reading). Turns the page once the
 // time since PageStartTime (across midnight too) passes PageSeconds, unless
 // the voice is saying the page over the link and reporting on it, speaking,
 // then showing, then saving the next page; at the end of the text it puts
@@ -25,6 +25,16 @@ void StartStop(Reader& r);
 // "NoCurs" is ticked, or the voice reports the words it says. A tick that
 // turns no page allocates nothing and touches no file.
 void ReadingTick(Reader& r);
+
+// Timer1's interval while reading, and the one it can take (a quarter
+// second) while the voice reports the words it says: a tick then only counts
+// Label1 down and watches for a voice gone silent, and waking twenty times a
+// second for it would cost more than all else the reading does.
+inline constexpr int kReadingTickMs = 50;
+inline constexpr int kFollowingTickMs = 250;
+
+// The interval Timer1 needs from now on.
+int ReadingTickMs(const Reader& r);
 
 // The voice has said the shown page to its end: while reading, the next page
 // is spoken, shown and saved at once, as a tick past the estimate would.

@@ -53,7 +53,12 @@ MainWindow::MainWindow(std::string app_dir, const PlatformParts& platform)
   voice_listens_wait_.setSingleShot(true);
   voice_listens_wait_.setInterval(kVoiceListensWaitMs);
   connect(&voice_listens_wait_, &QTimer::timeout, this, [this] { SayWhatWaits(reader_); });
-  ticks_[static_cast<size_t>(Timer::Timer1)] = [this] { ReadingTick(reader_); };
+  ticks_[static_cast<size_t>(Timer::Timer1)] = [this] {
+    ReadingTick(reader_);
+    QTimer* timer = controls_.timers[static_cast<size_t>(Timer::Timer1)];
+    const int ms = ReadingTickMs(reader_);
+    if (timer->isActive() && timer->interval() != ms) timer->setInterval(ms);
+  };
   ticks_[static_cast<size_t>(Timer::Timer2)] = [this] { AutosaveTick(reader_); };
   for (size_t i = 0; i < ticks_.size(); ++i) {
     connect(controls_.timers[i], &QTimer::timeout, this, [this, i] {

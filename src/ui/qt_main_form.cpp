@@ -14,9 +14,6 @@ size_t IndexOf(Caption which) { return static_cast<size_t>(which); }
 size_t IndexOf(Check which) { return static_cast<size_t>(which); }
 size_t IndexOf(Timer which) { return static_cast<size_t>(which); }
 
-// The word being read, behind the light text on black.
-const QColor kMarkBackground(0x30, 0x50, 0x80);
-
 int TwipsToPixels(int32_t twips) {
   return static_cast<int>(std::lround(static_cast<double>(twips) / kTwipsPerPixel));
 }
@@ -30,6 +27,7 @@ QtMainForm::QtMainForm(QWidget* window, const MainWindowControls& controls)
     captions_[IndexOf(which)] = FromQString(controls_.labels[IndexOf(which)]->text());
   }
   captions_[IndexOf(Caption::Command2)] = FromQString(controls_.Command2->text());
+  for (size_t i = 0; i < intervals_.size(); ++i) intervals_[i] = controls_.timers[i]->interval();
   // The listener moved the caret: it is the place again, not the mark.
   QObject::connect(controls_.Text1, &QPlainTextEdit::cursorPositionChanged, controls_.Text1,
                    [this] {
@@ -63,23 +61,17 @@ void QtMainForm::SetCaretPosition(int32_t pos) {
 
 void QtMainForm::MoveReadingMark(int32_t pos) {
   TextBox* box = controls_.Text1;
-  mark_ = std::clamp(pos, 0, TextLength());
-  QTextEdit::ExtraSelection word;
-  word.cursor = QTextCursor(box->document());
-  word.cursor.setPosition(caret_map_.ToWidget(mark_));
-  word.cursor.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
-  // Twenty ticks a second mostly stay in the word already marked: repainting
-  // it each time would cost more than all else the reading does.
-  const int start = word.cursor.anchor();
-  const int end = word.cursor.position();
-  if (mark_shown_ && start == mark_word_start_ && end == mark_word_end_) return;
+  pos = std::clamp(pos, 0, TextLength());
+  // Most ticks find the mark where the last one left it.
+  if (mark_shown_ && pos == mark_) return;
+  mark_ = pos;
   mark_shown_ = true;
-  mark_word_start_ = start;
-  mark_word_end_ = end;
-  word.format.setBackground(kMarkBackground);
-  box->setExtraSelections({word});
+  QTextCursor word(box->document());
+  word.setPosition(caret_map_.ToWidget(mark_));
+  word.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+  box->ShowMark(word.anchor(), word.position());
   // In view as the caret would be, one line at a time.
-  const QRect place = box->cursorRect(word.cursor);
+  const QRect place = box->cursorRect(word);
   const int line = std::max(1, box->fontMetrics().lineSpacing());
   if (place.top() < 0 || place.bottom() > box->viewport()->height()) {
     box->verticalScrollBar()->setValue(box->verticalScrollBar()->value() + place.top() / line);
@@ -93,7 +85,7 @@ void QtMainForm::PlaceCaretAtMark() {
 void QtMainForm::HideMark() {
   if (!mark_shown_) return;
   mark_shown_ = false;
-  controls_.Text1->setExtraSelections({});
+  controls_.Text1->ShowMark(0, 0);
 }
 
 std::string QtMainForm::SelectedText() const {
@@ -131,6 +123,7 @@ void QtMainForm::FocusCheck(Check which) {
 void QtMainForm::SetTimerEnabled(Timer which, bool enabled) {
   QTimer* timer = controls_.timers[IndexOf(which)];
   if (enabled) {
+    timer->setInterval(intervals_[IndexOf(which)]);
     timer->start();
   } else {
     timer->stop();

@@ -35,6 +35,7 @@ class QtMainForm : public MainForm {
   // Runs the box's handler, through its toggled signal, when value changes.
   void SetCheckValue(Check which, uint8_t value) override;
   void FocusCheck(Check which) override;
+  // A timer enabled starts at the interval it was made with.
   void SetTimerEnabled(Timer which, bool enabled) override;
   bool TimerEnabled(Timer which) const override;
   int32_t WindowTop() const override;
@@ -55,12 +56,10 @@ class QtMainForm : public MainForm {
   // The reading mark, when it stands in for the caret.
   int32_t mark_ = 0;
   bool mark_shown_ = false;
-  // The word the shown mark covers, in the widget's positions: a mark moved
-  // within it changes nothing on the screen.
-  int mark_word_start_ = -1;
-  int mark_word_end_ = -1;
   bool moving_caret_ = false;
   CaretMap caret_map_;
+  // The timers' own intervals, in ms, whatever a tick made of them since.
+  std::array<int, 5> intervals_{};
   // The captions as given, so that a text reads back exactly.
   std::array<std::string, 6> captions_;
 };

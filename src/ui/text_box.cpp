@@ -2,7 +2,12 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <algorithm>
+#include <cmath>
 
 namespace chtets {
 
@@ -30,10 +35,88 @@ void TextBox::ShowPage(QString page) {
   // word of a megabyte takes most of a minute. Past a length no real word has,
   // the page is broken anywhere instead, which costs nothing extra. The old
   // page goes first, or the new mode would lay it out again.
+  mark_start_ = mark_end_ = 0;
   clear();
   setWordWrapMode(longest_word > kLongestWord ? QTextOption::WrapAnywhere
                                               : QTextOption::WrapAtWordBoundaryOrAnywhere);
   setPlainText(page);
+  // A line's shaped glyphs are otherwise thrown away after every paint, so
+  // each move of the reading mark shaped its line twice more (the word's end,
+  // the repaint): most of what reading costs. Kept, they cost a few tens of bytes a
+  // character; a line longer than any a page is made of stays as it was.
+  for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+    if (block.length() <= kLongestCachedLine) block.layout()->setCacheEnabled(true);
+  }
+}
+
+void TextBox::ShowMark(int start, int end) {
+  if (start >= end) start = end = 0;
+  if (start == mark_start_ && end == mark_end_) return;
+  // A mark moved along its word changes the characters between the old and
+  // the new start, and between the old and the new end; one that jumped
+  // changes both whole.
+  QRegion changed;
+  if (start < mark_end_ && mark_start_ < end) {
+    changed = RegionOf(std::min(start, mark_start_), std::max(start, mark_start_)) +
+              RegionOf(std::min(end, mark_end_), std::max(end, mark_end_));
+  } else {
+    changed = RegionOf(mark_start_, mark_end_) + RegionOf(start, end);
+  }
+  mark_start_ = start;
+  mark_end_ = end;
+  viewport()->update(changed);
+}
+
+template <typename Each>
+void TextBox::ForEachLineOf(int start, int end, Each each) const {
+  if (start >= end) return;
+  const QPointF offset = contentOffset();
+  const int height = viewport()->height();
+  for (QTextBlock block = document()->findBlock(start); block.isValid() && block.position() < end;
+       block = block.next()) {
+    if (!block.isVisible()) continue;
+    const QRectF place = blockBoundingGeometry(block).translated(offset);
+    if (place.top() > height) break;
+    if (place.bottom() < 0) continue;
+    const QTextLayout* layout = block.layout();
+    const QPointF origin = place.topLeft() + layout->position();
+    const int from = start - block.position();
+    const int to = end - block.position();
+    for (int i = 0; i < layout->lineCount(); ++i) {
+      const QTextLine line = layout->lineAt(i);
+      const int a = std::max(from, line.textStart());
+      const int b = std::min(to, line.textStart() + line.textLength());
+      if (a >= b) continue;
+      const qreal left = line.cursorToX(a);
+      const qreal right = line.cursorToX(b);
+      // Placed as the box places a selection: spaces past the line's text
+      // left out, every pixel the characters touch filled.
+      const QRectF cells =
+          QRectF(std::min(left, right), line.y(), std::abs(right - left), line.height()) &
+          line.naturalTextRect();
+      if (cells.isEmpty()) continue;
+      each(cells.translated(origin).toAlignedRect());
+    }
+  }
+}
+
+QRegion TextBox::RegionOf(int start, int end) const {
+  QRegion region;
+  // The pixel more each side covers the rounding and the glyphs' overhang.
+  ForEachLineOf(start, end,
+                [&region](const QRect& place) { region += place.adjusted(-1, 0, 1, 0); });
+  return region;
+}
+
+void TextBox::paintEvent(QPaintEvent* event) {
+  // The mark's background first: the text box draws its text over it.
+  if (mark_start_ < mark_end_) {
+    QPainter painter(viewport());
+    painter.setClipRegion(event->region());
+    ForEachLineOf(mark_start_, mark_end_,
+                  [&painter](const QRect& place) { painter.fillRect(place, kMarkBackground); });
+  }
+  QPlainTextEdit::paintEvent(event);
 }
 
 void TextBox::keyPressEvent(QKeyEvent* event) {

@@ -19,20 +19,45 @@ class TextBox : public QPlainTextEdit {
 
   // A page with a word longer than this is broken anywhere, not at words.
   static constexpr qsizetype kLongestWord = 1000;
+  // The reading mark's background, behind the light text on black.
+  static inline const QColor kMarkBackground{0x30, 0x50, 0x80};
+
+  // Lines up to this long keep their glyphs laid out between paints.
+  static constexpr int kLongestCachedLine = 1 << 16;
 
   // Shows page, the caret at its start. CR, LF and tab keep their meaning;
   // every other control character becomes a space, one for one, so that
   // positions in the box stay those of page.
   void ShowPage(QString page);
 
+  // Shows characters [start, end) of the box (its own positions) on the
+  // reading mark's background, and no others; start >= end shows none. Only
+  // the characters whose background changes are painted again. The page's
+  // text, the caret and any selection stay as they are.
+  void ShowMark(int start, int end);
+  int mark_start() const { return mark_start_; }
+  int mark_end() const { return mark_end_; }
+
   std::function<void()> on_click;
   std::function<void()> on_double_click;
   std::function<void(const QKeyEvent&)> on_key_down;
 
  protected:
+  void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  // Calls each with the place in the viewport of the characters [start, end)
+  // on each line of the box that shows some of them.
+  template <typename Each>
+  void ForEachLineOf(int start, int end, Each each) const;
+  // Those places as pixels, a pixel wider each side.
+  QRegion RegionOf(int start, int end) const;
+
+  int mark_start_ = 0;
+  int mark_end_ = 0;
 };
 
 // A label that reports a click of the left button.

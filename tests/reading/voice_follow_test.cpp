@@ -155,6 +155,22 @@ TEST_F(VoiceFollowTest, AutosaveAndClosingKeepTheWordHeard) {
   EXPECT_EQ(w.st.CaretPos, 0);  // speech still began at the page's start
 }
 
+// Only the estimate needs twenty ticks a second: while the voice tells its
+// words the tick waits longer, and it is quick again wherever the estimate
+// takes over.
+TEST_F(VoiceFollowTest, TheTickWaitsLongerOnlyWhileTheVoiceTellsItsWords) {
+  StartStop(w.r);
+  EXPECT_EQ(ReadingTickMs(w.r), kReadingTickMs) << "before the first word";
+  w.voice.Report(link::Kind::kWord, Said(), 1, 4);  // the first word
+  EXPECT_EQ(ReadingTickMs(w.r), kFollowingTickMs);
+  w.voice.Report(link::Kind::kEnd, Said());
+  EXPECT_EQ(ReadingTickMs(w.r), kReadingTickMs) << "the next page, before its first word";
+  w.voice.Report(link::Kind::kWord, Said(), 1, 4);  // the first word
+  ASSERT_EQ(ReadingTickMs(w.r), kFollowingTickMs);
+  w.voice.SetUp(false);
+  EXPECT_EQ(ReadingTickMs(w.r), kReadingTickMs) << "the link lost";
+}
+
 TEST_F(VoiceFollowTest, LinkLostMidPageSaysTheRestThroughTheClipboardFromTheWordHeard) {
   w.st.MeasuredPace = 0.5f;  // measured over the link: no measure for another voice
   StartStop(w.r);

@@ -3,6 +3,7 @@
 chtets_add_test(main_window_test
   ${CMAKE_CURRENT_LIST_DIR}/main_window_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/caret_map_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/text_box_mark_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/asan_options.cpp
   LIBS chtets_ui chtets_test_support Qt6::Test)
 chtets_add_test(platform_qt_test

@@ -137,17 +137,17 @@ TEST_F(MainWindowTest, TheReadingMarkStandsForTheCaretUntilTheCaretMoves) {
   // The place reads back, highlighted, while the caret a screen reader follows stays.
   EXPECT_EQ(form.CaretPosition(), 40);
   EXPECT_EQ(Text1(*window).textCursor().position(), caret_in_box);
-  ASSERT_EQ(Text1(*window).extraSelections().size(), 1);
-  EXPECT_EQ(Text1(*window).extraSelections()[0].cursor.selectionStart(), mark_in_box);
+  EXPECT_EQ(window->controls().Text1->mark_start(), mark_in_box);
+  EXPECT_GT(window->controls().Text1->mark_end(), mark_in_box);
   // A key that the text box handles starts from the word being read.
   QTest::keyClick(window->windowHandle(), Qt::Key_Right);
   EXPECT_EQ(form.CaretPosition(), 41);
-  EXPECT_TRUE(Text1(*window).extraSelections().isEmpty());
+  EXPECT_GE(window->controls().Text1->mark_start(), window->controls().Text1->mark_end());
   // So does the stop, which takes the place from the caret.
   form.MoveReadingMark(60);
   form.SetCaretPosition(form.CaretPosition());
   EXPECT_EQ(form.CaretPosition(), 60);
-  EXPECT_TRUE(Text1(*window).extraSelections().isEmpty());
+  EXPECT_GE(window->controls().Text1->mark_start(), window->controls().Text1->mark_end());
 }
 
 TEST_F(MainWindowTest, ShownTextIsTheReadersOwnBytes) {

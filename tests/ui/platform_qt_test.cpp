@@ -6,13 +6,17 @@
 #include <QFile>
 #include <QLockFile>
 #include <QTemporaryDir>
+#include <QTime>
 #include <algorithm>
+#include <cmath>
+#include <ctime>
 #include <memory>
 #include <string>
 
 #include "platform/program_folder.h"
 #include "platform/qt_clipboard.h"
 #include "platform/single_instance.h"
+#include "platform/system_clock.h"
 #include "platform/virtual_keys.h"
 #include "platform/x11_key_presser.h"
 #include "ui/qt_test_app.h"
@@ -130,6 +134,31 @@ TEST_F(PlatformQtTest, ProgramFolderEndsInASlash) {
   ASSERT_FALSE(folder.empty());
   EXPECT_EQ(folder.back(), '/');
   EXPECT_EQ(folder.front(), '/');
+}
+
+// The clock keeps the zone's offset between minutes: it must still read what
+// Qt's local time reads, in zones a whole hour, half an hour and three
+// quarters from UTC, east and west.
+TEST(SystemClockTest, ReadsTheLocalTimeOfTheZone) {
+  const std::string before = qEnvironmentVariable("TZ").toStdString();
+  const bool had_zone = qEnvironmentVariableIsSet("TZ");
+  for (const char* zone : {"UTC0", "MSK-3", "NST3:30", "NPT-5:45", "HST10"}) {
+    qputenv("TZ", zone);  // read by the clock itself, as a changed zone would be
+    SystemClock clock;
+    for (int reading = 0; reading < 3; ++reading) {
+      const double ours = clock.SecondsSinceMidnight();
+      const double qt = QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
+      double apart = std::fabs(ours - qt);
+      apart = std::min(apart, 86400 - apart);  // midnight between the two readings
+      EXPECT_LT(apart, 0.1) << zone;
+    }
+  }
+  if (had_zone) {
+    qputenv("TZ", before.c_str());
+  } else {
+    qunsetenv("TZ");
+  }
+  tzset();
 }
 
 }  // namespace
