@@ -10,3 +10,7 @@ chtets_add_bench(memory_bench memory_bench.cpp
 
 # Moving through a book: the chapter finder beside loading, a sentence step.
 chtets_add_bench(navigation_bench navigation_bench.cpp LIBS chtets_bench_support chtets_reading)
+
+# Loading in a fresh process beside a fresh process that reads the file.
+chtets_add_bench(core_bench_process core_bench_process.cpp
+  LIBS chtets_bench_support chtets_core chtets_storage)

@@ -2,6 +2,8 @@
 // baseline that does the least work the same input allows.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -58,6 +60,18 @@ const std::string& NoLineEndsBookPath() {
   return path;
 }
 
+// The CRs found as the loader finds line ends: memchr from one to the next.
+size_t CountCRs(const char* p, size_t n) {
+  size_t crs = 0;
+  const char* end = p + n;
+  while ((p = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(end - p)))) !=
+         nullptr) {
+    ++crs;
+    ++p;
+  }
+  return crs;
+}
+
 struct NullBoxes : TextTimeBoxes {
   void SetBox(int, const std::string&) override {}
   void Repaint() override {}
@@ -109,15 +123,25 @@ void ReadAndCountCR(benchmark::State& state, const std::string& path) {
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
     std::fclose(f);
-    // The CRs found as the loader finds line ends: memchr from one to the next.
-    size_t crs = 0;
-    for (const char* p = bytes.data();
-         (p = static_cast<const char*>(std::memchr(p, '\r', bytes.data() + bytes.size() - p))) !=
-         nullptr;
-         ++p) {
-      ++crs;
+    benchmark::DoNotOptimize(CountCRs(bytes.data(), bytes.size()));
+  }
+  state.counters["bytes"] = static_cast<double>(size);
+}
+
+// The least a load can do: the file read() straight into a buffer of its
+// size, not filled first, and its CR bytes counted.
+void ReadDirectAndCountCR(benchmark::State& state, const std::string& path) {
+  const auto size = static_cast<size_t>(std::filesystem::file_size(path));
+  for (auto _ : state) {
+    std::unique_ptr<char[]> bytes(new char[size + 1]);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    size_t done = 0;
+    ptrdiff_t n;
+    while ((n = ::read(fd, bytes.get() + done, size + 1 - done)) > 0) {
+      done += static_cast<size_t>(n);
     }
-    benchmark::DoNotOptimize(crs);
+    ::close(fd);
+    benchmark::DoNotOptimize(CountCRs(bytes.get(), done));
   }
   state.counters["bytes"] = static_cast<double>(size);
 }
@@ -169,15 +193,20 @@ void LoadWarm(benchmark::State& state, const std::string& path) {
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
 }
 
-// Each encoding's loads, fresh and warm, beside the reading of its own file.
+// Each encoding's loads, fresh and warm, beside the reading of its own file
+// (through stdio, and read() straight into the buffer).
 void RegisterEncodedLoads(RatioReporter& reporter) {
   for (const EncodedBook& book : kEncodedBooks) {
     const std::string read = std::string("BM_ReadAndCountCR_") + book.name;
+    const std::string direct = std::string("BM_ReadDirectAndCountCR_") + book.name;
     const std::string fresh = std::string("BM_LoadFresh_") + book.name;
     const std::string warm = std::string("BM_LoadWarm_") + book.name;
     const EncodedBook* b = &book;
     benchmark::RegisterBenchmark(read.c_str(), [b](benchmark::State& s) {
       ReadAndCountCR(s, EncodedBookPath(*b));
+    })->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+    benchmark::RegisterBenchmark(direct.c_str(), [b](benchmark::State& s) {
+      ReadDirectAndCountCR(s, EncodedBookPath(*b));
     })->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
     benchmark::RegisterBenchmark(fresh.c_str(), [b](benchmark::State& s) {
       LoadFresh(s, EncodedBookPath(*b));
@@ -187,6 +216,8 @@ void RegisterEncodedLoads(RatioReporter& reporter) {
     })->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
     reporter.Compare(fresh, read);
     reporter.Compare(warm, read);
+    reporter.Compare(fresh, direct);
+    reporter.Compare(warm, direct);
   }
 }
 

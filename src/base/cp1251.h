@@ -85,8 +85,10 @@ std::string Utf16BytesToCp1251(std::string_view bytes, bool big_endian);
 
 // The same over text from byte skip on (a byte order mark skipped), the
 // CP1251 text left in text's own buffer: it never needs more room than the
-// UTF-16 bytes it comes from.
-void Utf16BytesToCp1251InPlace(std::string& text, size_t skip, bool big_endian);
+// UTF-16 bytes it comes from. The CRs of the CP1251 text are noted in ends
+// when it is given.
+void Utf16BytesToCp1251InPlace(std::string& text, size_t skip, bool big_endian,
+                               LineEnds* ends = nullptr);
 
 // Lower case of one CP1251 character: every capital that has a small form,
 // Cyrillic ("Ё" included) and Latin, maps to it; everything else stays.

@@ -5,7 +5,7 @@
 #include <string>
 
 #if defined(__x86_64__)
-#include <tmmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "base/cp1251.h"
@@ -85,15 +85,54 @@ std::string OemToAnsi(std::string_view cp866) {
   return out;
 }
 
+#if defined(__x86_64__)
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+// OemToAnsiInPlace's blocks, 32 characters at a time; returns where it
+// stopped: the last bytes, fewer than a block, are left.
+__attribute__((target("avx2"))) size_t OemBlocksInPlace(char* p, size_t n, const ByteTable& table) {
+  // Signed compares: 0x80..0xAF are -128..-81, 0xE0..0xEF -32..-17.
+  const __m256i low_end = _mm256_set1_epi8(-80);
+  const __m256i high_start = _mm256_set1_epi8(-33);
+  const __m256i high_end = _mm256_set1_epi8(-16);
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i move_low = _mm256_set1_epi8(0x40);
+  const __m256i move_high = _mm256_set1_epi8(0x10);
+  size_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+    const __m256i upper = _mm256_cmpgt_epi8(zero, v);
+    const __m256i low = _mm256_cmpgt_epi8(low_end, v);
+    const __m256i high = _mm256_and_si256(_mm256_cmpgt_epi8(v, high_start),
+                                          _mm256_cmpgt_epi8(high_end, v));
+    const __m256i letters = _mm256_or_si256(low, high);
+    if (_mm256_movemask_epi8(_mm256_andnot_si256(letters, upper)) != 0) {
+      for (size_t k = i; k < i + 32; ++k) p[k] = table[static_cast<unsigned char>(p[k])];
+      continue;
+    }
+    const __m256i moved = _mm256_or_si256(_mm256_and_si256(low, move_low),
+                                          _mm256_and_si256(high, move_high));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), _mm256_add_epi8(v, moved));
+  }
+  return i;
+}
+#endif
+
 // The Cyrillic letters, nearly all of a DOS text's upper half, lie in two
-// ranges that move by a constant, so sixteen characters go at a time; a block
-// with any other upper-half code goes through the table.
+// ranges that move by a constant, so sixteen characters go at a time (32 with
+// AVX2); a block with any other upper-half code goes through the table.
 void OemToAnsiInPlace(std::string& text) {
   using Block = unsigned char __attribute__((vector_size(16)));
   const ByteTable& table = OemTable();
   char* p = text.data();
   const size_t n = text.size();
   size_t i = 0;
+#if defined(__x86_64__)
+  if (HasAvx2()) i = OemBlocksInPlace(p, n, table);
+#endif
   for (; i + sizeof(Block) <= n; i += sizeof(Block)) {
     Block v;
     std::memcpy(&v, p + i, sizeof v);
@@ -150,6 +189,40 @@ __attribute__((target("ssse3"))) size_t Koi8rLettersInPlace(char* p, size_t n,
   }
   return i;
 }
+
+// The same 32 characters at a time.
+__attribute__((target("avx2"))) size_t Koi8rLettersInPlaceWide(char* p, size_t n,
+                                                                const ByteTable& table) {
+  alignas(16) unsigned char small[32];
+  for (int i = 0; i < 32; ++i) small[i] = static_cast<unsigned char>(table[0xC0 + i]);
+  const __m256i first =
+      _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(small)));
+  const __m256i second =
+      _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(small + 16)));
+  const __m256i nibble = _mm256_set1_epi8(0x0F);
+  const __m256i bit4 = _mm256_set1_epi8(0x10);
+  const __m256i bit5 = _mm256_set1_epi8(0x20);
+  const __m256i top = _mm256_set1_epi8(static_cast<char>(0xC0));
+  const __m256i zero = _mm256_setzero_si256();
+  size_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+    const __m256i upper = _mm256_cmpgt_epi8(zero, v);  // 0x80..0xFF
+    const __m256i letter = _mm256_cmpeq_epi8(_mm256_and_si256(v, top), top);  // 0xC0..0xFF
+    if (_mm256_movemask_epi8(_mm256_andnot_si256(letter, upper)) != 0) {
+      for (size_t k = i; k < i + 32; ++k) p[k] = table[static_cast<unsigned char>(p[k])];
+      continue;
+    }
+    const __m256i index = _mm256_and_si256(v, nibble);
+    const __m256i in_second = _mm256_cmpeq_epi8(_mm256_and_si256(v, bit4), bit4);
+    const __m256i lower = _mm256_blendv_epi8(_mm256_shuffle_epi8(first, index),
+                                             _mm256_shuffle_epi8(second, index), in_second);
+    const __m256i converted = _mm256_sub_epi8(lower, _mm256_and_si256(v, bit5));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i),
+                        _mm256_blendv_epi8(v, converted, letter));
+  }
+  return i;
+}
 #endif
 
 void Koi8rToAnsiInPlace(std::string& text) {
@@ -159,7 +232,8 @@ void Koi8rToAnsiInPlace(std::string& text) {
   size_t i = 0;
 #if defined(__x86_64__)
   static const bool shuffles = __builtin_cpu_supports("ssse3");
-  if (shuffles) i = Koi8rLettersInPlace(p, n, table);
+  if (HasAvx2()) i = Koi8rLettersInPlaceWide(p, n, table);
+  if (shuffles) i += Koi8rLettersInPlace(p + i, n - i, table);
 #endif
   for (; i < n; ++i) p[i] = table[static_cast<unsigned char>(p[i])];
 }

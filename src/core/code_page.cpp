@@ -94,15 +94,16 @@ std::string_view WithoutMark(std::string_view bytes, std::string_view mark) {
   return bytes.substr(0, mark.size()) == mark ? bytes.substr(mark.size()) : bytes;
 }
 
-// Converted in the bytes' own buffer: no second copy of the text.
-std::string FromUtf16(std::string bytes) {
+// Converted in the bytes' own buffer: no second copy of the text. The CRs
+// are noted in ends.
+std::string FromUtf16(std::string bytes, LineEnds& ends) {
   const std::string_view mark = std::string_view(bytes).substr(0, 2);
   if (mark == kUtf16LeMark) {
-    Utf16BytesToCp1251InPlace(bytes, 2, false);
+    Utf16BytesToCp1251InPlace(bytes, 2, false, &ends);
   } else if (mark == kUtf16BeMark) {
-    Utf16BytesToCp1251InPlace(bytes, 2, true);
+    Utf16BytesToCp1251InPlace(bytes, 2, true, &ends);
   } else {
-    Utf16BytesToCp1251InPlace(bytes, 0, LooksBigEndian(bytes));
+    Utf16BytesToCp1251InPlace(bytes, 0, LooksBigEndian(bytes), &ends);
   }
   return bytes;
 }
@@ -124,20 +125,26 @@ int16_t DetectEncoding(std::string_view bytes) {
   return DecodeText(std::string(bytes), kEncodingDetect).encoding;
 }
 
-DecodedText DecodeText(std::string bytes, int16_t encoding) {
+namespace {
+
+// DecodeText; byte_crs, when given, are every CR of bytes (up to its limit),
+// which a single-byte page keeps where they are.
+DecodedText Decode(std::string bytes, int16_t encoding, LineEnds* byte_crs) {
   if (encoding == kEncodingDetect) encoding = MarkedEncoding(bytes);
   if (encoding == kEncodingDetect) {
     encoding = LooksLikeUtf8(bytes) ? kEncodingUtf8 : DetectSingleBytePage(bytes);
   }
   LineEnds ends;
+  ends.limit = static_cast<size_t>(kFileLines.max_lines);
   switch (encoding) {
     case kEncodingUtf8:
-      ends.limit = static_cast<size_t>(kFileLines.max_lines);
       ends.crs.reserve(std::min(ends.limit, bytes.size() / 32 + 1));
       Utf8ToCp1251InPlace(bytes, bytes.size() - WithoutMark(bytes, kUtf8Mark).size(), &ends);
       return {std::move(bytes), encoding, std::move(ends)};
     case kEncodingUtf16:
-      return {FromUtf16(std::move(bytes)), encoding, {}};
+      ends.crs.reserve(std::min(ends.limit, bytes.size() / 64 + 1));
+      bytes = FromUtf16(std::move(bytes), ends);
+      return {std::move(bytes), encoding, std::move(ends)};
     case kEncodingDos:
       OemToAnsiInPlace(bytes);
       break;
@@ -147,7 +154,13 @@ DecodedText DecodeText(std::string bytes, int16_t encoding) {
     default:
       break;
   }
-  return {std::move(bytes), encoding, {}};
+  return {std::move(bytes), encoding, byte_crs != nullptr ? std::move(*byte_crs) : LineEnds{}};
+}
+
+}  // namespace
+
+DecodedText DecodeText(std::string bytes, int16_t encoding) {
+  return Decode(std::move(bytes), encoding, nullptr);
 }
 
 namespace {
@@ -237,12 +250,20 @@ bool ReadDecodedText(const std::string& path, int16_t encoding, DecodedText& dec
     if (encoding == kEncodingDetect && HeadLooksLikeUtf8(bytes)) encoding = kEncodingUtf8;
   }
   LineReach reach = ReachOf(bytes, encoding);
+  // The CRs the reach finds on its way are those of a single-byte text.
+  LineEnds crs;
+  if (encoding != kEncodingUtf8) {
+    crs.limit = static_cast<size_t>(kFileLines.max_lines);
+    crs.crs.reserve(std::min(crs.limit, file.size() / 32 + 1));
+    reach.NoteCrsIn(&crs);
+  }
   const bool reached = !whole && reach.Scan(bytes);
   if (reached) bytes.resize(reach.reached());
   if (encoding != kEncodingUtf8 || !piece || reached) {
     if (!whole && !reached && !ReadReachable(file, bytes, reach)) return false;
     FitRoom(bytes, kRoomPastText);
-    decoded = DecodeText(std::move(bytes), encoding);
+    const bool noted = reach.Noted(bytes.size());
+    decoded = Decode(std::move(bytes), encoding, noted ? &crs : nullptr);
     decoded.line_cut = reach.line_too_long();
     return true;
   }
@@ -273,8 +294,12 @@ bool ReadDecodedText(const std::string& path, int16_t encoding, DecodedText& dec
 
 DecodedText DecodeReachable(std::string bytes, int16_t encoding) {
   LineReach reach = ReachOf(bytes, encoding);
+  LineEnds crs;
+  crs.limit = static_cast<size_t>(kFileLines.max_lines);
+  reach.NoteCrsIn(&crs);
   if (reach.Scan(bytes)) bytes.resize(reach.reached());
-  DecodedText decoded = DecodeText(std::move(bytes), encoding);
+  const bool noted = reach.Noted(bytes.size());
+  DecodedText decoded = Decode(std::move(bytes), encoding, noted ? &crs : nullptr);
   decoded.line_cut = reach.line_too_long();
   return decoded;
 }

@@ -1,7 +1,12 @@
 #include "core/line_reach.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/line_splitter.h"
 
@@ -16,6 +21,119 @@ constexpr size_t kFirstLineLfs = static_cast<size_t>(kFileLines.max_split_pieces
 // begun there is read whole.)
 constexpr size_t kUnitsPastLastCr = 8;
 
+// The bytes looked at together: each gets a bit of a 64-bit mask.
+constexpr size_t kBlock = 64;
+
+// Bits of the units of p[0, n) (n <= kBlock) that are c: a bit for each byte
+// that is c, or for UTF-16 (kUnit 2) one at the first byte of each unit that
+// is c, c standing at its byte cr_at and the other byte zero.
+template <size_t kUnit>
+inline uint64_t UnitsEqual(const char* p, size_t n, char c, size_t cr_at) {
+  constexpr uint64_t kEven = 0x5555555555555555ull;
+#if defined(__SSE2__)
+  if (n == kBlock) {
+    const __m128i v = kUnit == 1 ? _mm_set1_epi8(c)
+                                 : _mm_set1_epi16(static_cast<short>(cr_at == 0 ? c : c << 8));
+    const auto part = [p, v](int k) {
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+      const __m128i eq = kUnit == 1 ? _mm_cmpeq_epi8(b, v) : _mm_cmpeq_epi16(b, v);
+      return static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(eq))) << (16 * k);
+    };
+    const uint64_t bits = part(0) | part(1) | part(2) | part(3);
+    return kUnit == 1 ? bits : bits & kEven;
+  }
+#endif
+  uint64_t bits = 0;
+  for (size_t k = 0; k + kUnit <= n; k += kUnit) {
+    const bool is_c = kUnit == 1 ? p[k] == c : p[k + cr_at] == c && p[k + 1 - cr_at] == '\0';
+    bits |= static_cast<uint64_t>(is_c) << k;
+  }
+  return bits;
+}
+
+// The bits set in x (a bit count without a call, on any processor).
+inline size_t Ones(uint64_t x) {
+  x -= (x >> 1) & 0x5555555555555555ull;
+  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return static_cast<size_t>((x * 0x0101010101010101ull) >> 56);
+}
+
+// How many units of p[0, n) are CRs (n a whole number of units).
+template <size_t kUnit>
+size_t CountCrs(const char* p, size_t n, size_t cr_at) {
+  size_t count = 0;
+  size_t k = 0;
+#if defined(__SSE2__)
+  // Byte counts add up in 8-bit lanes for at most 255 blocks, unit counts in
+  // 16-bit lanes; then they are summed.
+  const __m128i v = kUnit == 1 ? _mm_set1_epi8('\r')
+                               : _mm_set1_epi16(static_cast<short>(cr_at == 0 ? '\r' : '\r' << 8));
+  while (k + 16 <= n) {
+    const size_t blocks = std::min<size_t>((n - k) / 16, 255);
+    __m128i sum = _mm_setzero_si128();
+    for (size_t b = 0; b < blocks; ++b, k += 16) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+      sum = kUnit == 1 ? _mm_sub_epi8(sum, _mm_cmpeq_epi8(x, v))
+                       : _mm_sub_epi16(sum, _mm_cmpeq_epi16(x, v));
+    }
+    if (kUnit == 2) sum = _mm_packus_epi16(sum, _mm_setzero_si128());
+    const __m128i total = _mm_sad_epu8(sum, _mm_setzero_si128());
+    count += static_cast<size_t>(_mm_cvtsi128_si32(total)) +
+             static_cast<size_t>(_mm_cvtsi128_si32(_mm_srli_si128(total, 8)));
+  }
+#endif
+  for (; k + kUnit <= n; k += kUnit) {
+    count += kUnit == 1 ? p[k] == '\r' : p[k + cr_at] == '\r' && p[k + 1 - cr_at] == '\0';
+  }
+  return count;
+}
+
+// Where the last CR unit of p[0, n) stands (n a whole number of units); n
+// when there is none.
+template <size_t kUnit>
+size_t LastCr(const char* p, size_t n, size_t cr_at) {
+  for (size_t end = n; end > 0;) {
+    const size_t start = end > kBlock ? end - kBlock : 0;
+    const uint64_t crs = UnitsEqual<kUnit>(p + start, end - start, '\r', cr_at);
+    if (crs != 0) return start + static_cast<size_t>(63 - __builtin_clzll(crs));
+    end = start;
+  }
+  return n;
+}
+
+// CRs found, kept together until they go to a LineEnds.
+class FoundCrs {
+ public:
+  explicit FoundCrs(LineEnds* ends) : ends_(ends) {}
+  ~FoundCrs() { Flush(); }
+  FoundCrs(const FoundCrs&) = delete;
+  FoundCrs& operator=(const FoundCrs&) = delete;
+
+  // The CRs of a block's mask, the block at `at`.
+  // Returns how many there were.
+  size_t Add(uint64_t crs, size_t at) {
+    if (ends_ == nullptr) return Ones(crs);
+    if (n_ + kBlock > kKept) Flush();
+    const size_t from = n_;
+    for (; crs != 0; crs &= crs - 1) kept_[n_++] = at + static_cast<size_t>(__builtin_ctzll(crs));
+    return n_ - from;
+  }
+
+  void Flush() {
+    if (ends_ == nullptr || n_ == 0) return;
+    const size_t room = ends_->limit - std::min(ends_->limit, ends_->crs.size());
+    ends_->crs.insert(ends_->crs.end(), kept_, kept_ + std::min(n_, room));
+    n_ = 0;
+  }
+
+ private:
+  static constexpr size_t kKept = 1024;
+  LineEnds* ends_;
+  size_t kept_[kKept];
+  size_t n_ = 0;
+};
+
 }  // namespace
 
 LineReach::LineReach(bool utf16, bool big_endian)
@@ -28,54 +146,103 @@ bool LineReach::Found(size_t end, bool too_long) {
   return true;
 }
 
-// The next unit from `from` on (up to end) that is c, or end.
-// Positions are the file's; bytes holds those from base on.
-size_t LineReach::FindUnit(std::string_view bytes, size_t base, size_t from, size_t end,
-                           char c) const {
-  const char* data = bytes.data();
-  while (from < end) {
-    const void* hit = std::memchr(data + (from - base) + cr_at_, c, end - from - cr_at_);
-    if (hit == nullptr) return end;
-    const size_t at = static_cast<size_t>(static_cast<const char*>(hit) - data) + base - cr_at_;
-    if (at % unit_ == 0 && (unit_ == 1 || data[at - base + 1 - cr_at_] == '\0')) return at;
-    from = at + (at % unit_ == 0 ? unit_ : unit_ - at % unit_);
-  }
-  return end;
+bool LineReach::AllLinesEnded(size_t whole) {
+  const size_t needed = last_cr_ + kUnitsPastLastCr * unit_;
+  if (whole >= needed) return Found(needed, false);
+  scanned_ = whole;
+  return false;
 }
 
 bool LineReach::Scan(std::string_view bytes, size_t base) {
+  return unit_ == 1 ? ScanUnits<1>(bytes, base) : ScanUnits<2>(bytes, base);
+}
+
+// The bytes go by blocks, the CRs of each (and the LFs, while in the first
+// line) as the bits of a mask. Past the first line a block's CRs are taken
+// all at once unless one ends the text or a line too long; then one by one.
+template <size_t kUnit>
+bool LineReach::ScanUnits(std::string_view bytes, size_t base) {
   if (done_) return true;
   const size_t lines = static_cast<size_t>(kFileLines.max_lines);
-  const size_t whole = (base + bytes.size()) - (base + bytes.size()) % unit_;
-  size_t at = scanned_;
-  size_t cr = FindUnit(bytes, base, at, whole, '\r');  // the next CR, or whole
-  while (at < whole) {
-    if (crs_ == lines) {
-      const size_t needed = last_cr_ + kUnitsPastLastCr * unit_;
-      if (whole >= needed) return Found(needed, false);
-      break;
+  const size_t whole = (base + bytes.size()) - (base + bytes.size()) % kUnit;
+  if (crs_ == lines) return AllLinesEnded(whole);
+  // Past the first line, and with no CR to note, a stretch of the bytes
+  // shorter than the longest line is only counted, unless it holds the last
+  // line's CR or a line begun before it runs too long.
+  while (!first_line_ && ends_ == nullptr && scanned_ < whole) {
+    const size_t end = std::min(whole, scanned_ + kLongestFileLine / 2);
+    const char* p = bytes.data() + (scanned_ - base);
+    const size_t count = CountCrs<kUnit>(p, end - scanned_, cr_at_);
+    if (crs_ + count >= lines) break;
+    if (count > 0) {
+      // The first CR lies within a block or a few of the stretch's start.
+      const uint64_t head = UnitsEqual<kUnit>(p, std::min(kBlock, end - scanned_), '\r', cr_at_);
+      if (head == 0 && end - line_start_ > kLongestFileLine) break;
+      if (head != 0 && scanned_ + static_cast<size_t>(__builtin_ctzll(head)) - line_start_ >
+                           kLongestFileLine) {
+        break;
+      }
+      crs_ += count;
+      last_cr_ = scanned_ + LastCr<kUnit>(p, end - scanned_, cr_at_);
+      line_start_ = last_cr_ + kUnit;
     }
-    if (cr < at) cr = FindUnit(bytes, base, at, whole, '\r');
-    // Where this run of the line ends: at its CR, or in the first line,
-    // which may be cut at its LFs, at an LF too; whole when not yet read.
-    size_t stop = cr;
-    if (first_line_) stop = FindUnit(bytes, base, at, cr, '\n');
-    if (stop - line_start_ > kLongestFileLine) return Found(line_start_ + kLongestFileLine, true);
-    if (stop == whole) {
-      at = whole;
-      break;
-    }
-    if (stop < cr) {
-      if (++first_line_lfs_ == kFirstLineLfs) return Found(stop + unit_, false);
-      at = line_start_ = stop + unit_;
-      continue;
-    }
-    ++crs_;
-    first_line_ = false;
-    last_cr_ = cr;
-    at = line_start_ = cr + unit_;
+    if (end - line_start_ > kLongestFileLine) break;
+    scanned_ = end;
   }
-  scanned_ = at;
+  FoundCrs found(ends_);
+  // Kept in locals while the blocks go by.
+  size_t crs_count = crs_;
+  size_t line_start = line_start_;
+  size_t last_cr = last_cr_;
+  const auto keep = [&] {
+    crs_ = crs_count;
+    line_start_ = line_start;
+    last_cr_ = last_cr;
+  };
+  for (size_t at = scanned_; at < whole; at += kBlock) {
+    const char* p = bytes.data() + (at - base);
+    const size_t n = std::min(kBlock, whole - at);
+    uint64_t crs = UnitsEqual<kUnit>(p, n, '\r', cr_at_);
+    if (!first_line_) {
+      if (crs == 0) continue;
+      // Far enough from the last line that no block can reach it.
+      const size_t first = at + static_cast<size_t>(__builtin_ctzll(crs));
+      if (crs_count + kBlock < lines && first - line_start <= kLongestFileLine) {
+        crs_count += found.Add(crs, at);
+        last_cr = at + static_cast<size_t>(63 - __builtin_clzll(crs));
+        line_start = last_cr + kUnit;
+        continue;
+      }
+    }
+    // The first line's LFs before its CR.
+    uint64_t lfs = first_line_ ? UnitsEqual<kUnit>(p, n, '\n', cr_at_) : 0;
+    if (lfs != 0) {
+      if (crs != 0) lfs &= (crs & -crs) - 1;
+      for (; lfs != 0; lfs &= lfs - 1) {
+        const size_t lf = at + static_cast<size_t>(__builtin_ctzll(lfs));
+        if (lf - line_start > kLongestFileLine) return Found(line_start + kLongestFileLine, true);
+        if (++first_line_lfs_ == kFirstLineLfs) return Found(lf + kUnit, false);
+        line_start = lf + kUnit;
+      }
+    }
+    for (; crs != 0; crs &= crs - 1) {
+      const size_t cr = at + static_cast<size_t>(__builtin_ctzll(crs));
+      if (cr - line_start > kLongestFileLine) return Found(line_start + kLongestFileLine, true);
+      first_line_ = false;
+      last_cr = cr;
+      line_start = cr + kUnit;
+      found.Add(crs & -crs, at);
+      if (++crs_count == lines) {
+        keep();
+        return AllLinesEnded(whole);
+      }
+    }
+  }
+  keep();
+  if (whole > line_start && whole - line_start > kLongestFileLine) {
+    return Found(line_start + kLongestFileLine, true);
+  }
+  scanned_ = std::max(scanned_, whole);
   return false;
 }
 

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "base/line_ends.h"
+
 namespace chtets {
 
 // The longest line read from a file, in the file's bytes: from a CR to the
@@ -35,9 +37,22 @@ class LineReach {
   // Whether the text was cut inside a line longer than kLongestFileLine.
   bool line_too_long() const { return too_long_; }
 
+  // From now on each CR byte found, when CR and LF are looked for in bytes,
+  // is noted in ends (up to its limit), in the file's positions.
+  void NoteCrsIn(LineEnds* ends) {
+    if (unit_ == 1) ends_ = ends;
+  }
+  // Whether the CRs noted are every CR of the file's first end bytes: Scan
+  // has looked at them all, or said that no more are needed.
+  bool Noted(size_t end) const { return ends_ != nullptr && (done_ || scanned_ >= end); }
+
  private:
   bool Found(size_t end, bool too_long);
-  size_t FindUnit(std::string_view bytes, size_t base, size_t from, size_t end, char c) const;
+  // Once the last line's CR is found: done when whole bytes hold the units
+  // that must follow it.
+  bool AllLinesEnded(size_t whole);
+  template <size_t kUnit>
+  bool ScanUnits(std::string_view bytes, size_t base);
 
   size_t unit_;
   size_t cr_at_;  // where a CR unit's non-zero byte stands in the unit
@@ -50,6 +65,7 @@ class LineReach {
   size_t reached_ = 0;
   bool too_long_ = false;
   bool done_ = false;
+  LineEnds* ends_ = nullptr;
 };
 
 }  // namespace chtets
