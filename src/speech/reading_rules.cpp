@@ -10,29 +10,23 @@ namespace {
 using rules::Rewrite;
 using rules::RuleText;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-bool MayBeNumeral(char ch) {
-  switch (static_cast<unsigned char>(ch)) {
-    case 'i': case 'v': case 'x': case 'l': case 'c': case 'd': case 'm':
-    case 0xF5: case 0xF1: case 0xEC:  // х с м
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool IsCyrillic(char ch) {
-  const auto c = static_cast<unsigned char>(ch);
-  return c >= 0xE0 || c == 0xB8;
+// Whether any rule may rewrite from token i on: most words of a page are
+// none a rule begins with, and are passed over with one look at them.
+bool MayApply(const RuleText& t, size_t i) {
+  const uint8_t lead = t.At(i).lead;
+  if ((lead & (rules::kLeadDigit | rules::kLeadNumeral | rules::kLeadAbbreviation)) != 0)
+    return true;
+  // The other abbreviations: a word before a dot of its own.
+  return (lead & rules::kLeadCyrillic) != 0 && i + 1 < t.size() &&
+         (t.At(i + 1).lead & rules::kLeadDot) != 0;
 }
 
 bool TryRules(const RuleText& t, size_t i, Rewrite& r) {
-  const std::string_view w = t.Word(i);
-  if (IsDigit(w[0])) return rules::NumberRule(t, i, r);
+  const uint8_t lead = t.At(i).lead;
+  if ((lead & rules::kLeadDigit) != 0) return rules::NumberRule(t, i, r);
   // A numeral, or one glued to the end of a word.
-  if ((MayBeNumeral(w[0]) || MayBeNumeral(w.back())) && rules::RomanRule(t, i, r)) return true;
-  return IsCyrillic(w[0]) && rules::AbbreviationRule(t, i, r);
+  if ((lead & rules::kLeadNumeral) != 0 && rules::RomanRule(t, i, r)) return true;
+  return (lead & rules::kLeadCyrillic) != 0 && rules::AbbreviationRule(t, i, r);
 }
 
 }  // namespace
@@ -46,6 +40,7 @@ void ApplyReadingRules(std::string_view page, std::string& speech, std::vector<i
   uint32_t copied = 0;  // speech before this is in out
   bool rewritten = false;
   for (size_t i = 0; i < t.size(); ++i) {
+    if (!MayApply(t, i)) continue;
     r.Try(copied, t.At(i).begin);
     if (!TryRules(t, i, r) || r.end <= i) {
       r.Undo();

@@ -42,7 +42,27 @@ struct ShapeTable {
     static constexpr unsigned char kNumeral[] = {'i', 'v', 'x', 'l', 'c', 'd', 'm',
                                                  0xF5, 0xF1, 0xEC};  // х с м
     for (unsigned char c : kNumeral) bits[c] |= kNumeralLetters;
+    for (int b = 0; b < 256; ++b) cut[b] = bits[b];
+    cut[static_cast<unsigned char>(' ')] |= kCut;
+    cut[0] |= kCut;
+    for (int b = 0; b < 256; ++b) {
+      first[b] = static_cast<uint8_t>(((bits[b] & kDigits) != 0 ? kLeadDigit : 0) |
+                                      ((bits[b] & kNumeralLetters) != 0 ? kLeadNumeral : 0) |
+                                      ((bits[b] & kCyrillicSmall) != 0 ? kLeadCyrillic : 0));
+      last[b] = (bits[b] & kNumeralLetters) != 0 ? kLeadNumeral : 0;
+    }
+    for (unsigned char c : {0xEA, 0xEC, 0xE8}) first[c] |= kLeadAbbreviation;  // к м и
+    first[static_cast<unsigned char>('.')] |= kLeadDot;
   }
+
+  // The Lead bits of a token's first and last characters.
+  uint8_t first[256];
+  uint8_t last[256];
+
+  // The bits again, and kCut where a word may end: at a space, or at the
+  // NUL after the text (or a NUL in it, which the cutting looks at twice).
+  static constexpr uint16_t kCut = 0x100;
+  uint16_t cut[256];
 };
 
 const ShapeTable& Shapes() {
@@ -54,33 +74,47 @@ const ShapeTable& Shapes() {
 
 RuleText::RuleText(std::string_view page, const std::string& speech,
                    const std::vector<int32_t>& origins)
-    : lower_(SpeechChars().lower), shapes_(Shapes().bits), page_(page), speech_(speech), origins_(origins) {
-  // A speech text has a word for every four characters or so; dense text
-  // (numbers, marks) one for every three.
-  tokens_.reserve(speech.size() / 3 + 1);
-  const uint8_t* shapes = shapes_;
-  const char* s = speech.data();
+    : lower_(SpeechChars().lower), shapes_(Shapes().bits), page_(page), speech_(speech), origins_(origins),
+      chars_(speech.data()), from_(origins.data()) {
+  // Every word takes a character and a space after it, but the last.
+  tokens_ = std::make_unique_for_overwrite<Token[]>(speech.size() / 2 + 1);
+  Token* tokens = tokens_.get();
+  const ShapeTable& table = Shapes();
+  const uint16_t* cut = table.cut;
+  const char* s = speech.c_str();  // s[n] is the NUL
   const auto n = static_cast<uint32_t>(speech.size());
+  uint32_t count = 0;
   uint32_t i = 0;
   while (i < n) {
-    while (i < n && s[i] == ' ') ++i;
+    while (s[i] == ' ') ++i;
     const uint32_t begin = i;
     uint8_t shape = 0xFF;
-    for (; i < n && s[i] != ' '; ++i) shape &= shapes[static_cast<unsigned char>(s[i])];
-    if (i > begin) tokens_.push_back({begin, i, shape, 0});
+    for (;; ++i) {
+      const uint16_t bits = cut[static_cast<unsigned char>(s[i])];
+      if ((bits & ShapeTable::kCut) != 0 && (s[i] == ' ' || i >= n)) break;
+      shape &= static_cast<uint8_t>(bits);
+    }
+    if (i > begin) {
+      auto lead = static_cast<uint8_t>(table.first[static_cast<unsigned char>(s[begin])] |
+                                       table.last[static_cast<unsigned char>(s[i - 1])]);
+      if (i - begin != 1) lead &= static_cast<uint8_t>(~kLeadDot);
+      tokens[count++] = {begin, i, shape, lead, 0};
+    }
   }
+  token_ = tokens;
+  count_ = count;
 }
 
 bool RuleText::FindAsWritten(size_t i) const {
-  const Token& t = tokens_[i];
-  const int32_t first = origins_[t.begin];
-  if (first < 0) return false;
-  for (uint32_t k = t.begin; k < t.end; ++k) {
-    const auto at = static_cast<size_t>(first) + (k - t.begin);
-    if (origins_[k] != static_cast<int32_t>(at) || at >= page_.size() ||
-        Lower(page_[at]) != speech_[k]) {
-      return false;
-    }
+  const Token& t = token_[i];
+  const int32_t first = from_[t.begin];
+  const uint32_t length = t.end - t.begin;
+  if (first < 0 || static_cast<size_t>(first) + length > page_.size()) return false;
+  const char* page = page_.data() + first;
+  const int32_t* from = from_ + t.begin;
+  const char* chars = chars_ + t.begin;
+  for (uint32_t k = 0; k < length; ++k) {
+    if (from[k] != first + static_cast<int32_t>(k) || Lower(page[k]) != chars[k]) return false;
   }
   const auto word_character = [this](char c) {
     return (shapes_[static_cast<unsigned char>(c)] & kWordCharacters) != 0;
@@ -91,23 +125,23 @@ bool RuleText::FindAsWritten(size_t i) const {
 }
 
 bool RuleText::LowerInPage(size_t i) const {
-  const Token& t = tokens_[i];
+  const Token& t = token_[i];
   for (uint32_t k = t.begin; k < t.end; ++k) {
-    const int32_t at = origins_[k];
-    if (at < 0 || static_cast<size_t>(at) >= page_.size() || page_[at] != speech_[k]) return false;
+    const int32_t at = from_[k];
+    if (at < 0 || static_cast<size_t>(at) >= page_.size() || page_[at] != chars_[k]) return false;
   }
   return true;
 }
 
 uint32_t RuleText::JoinedTail(size_t i) const {
-  const Token& t = tokens_[i];
+  const Token& t = token_[i];
   if (t.end - t.begin < 2) return 0;
-  const int32_t last = origins_[t.end - 1];
-  const int32_t before = origins_[t.end - 2];
+  const int32_t last = from_[t.end - 1];
+  const int32_t before = from_[t.end - 2];
   if (last < 2 || before >= last - 1 || static_cast<size_t>(last) >= page_.size()) return 0;
   for (int32_t k = before + 1; k < last; ++k)
     if (page_[k] != ' ') return 0;
-  if (Lower(page_[last]) != speech_[t.end - 1] || !IsCyrillicSmall(speech_[t.end - 1])) {
+  if (Lower(page_[last]) != chars_[t.end - 1] || !IsCyrillicSmall(chars_[t.end - 1])) {
     return 0;
   }
   return t.end - t.begin - 1;
@@ -168,6 +202,9 @@ bool IsMonthOrSeason(const RuleText& t, size_t i) {
   if (i >= t.size() || !t.IsCyrillic(i)) return false;
   const std::string_view w = t.Word(i);
   if (kWords.Has(w)) return true;
+  // "март", "июн", "июл" are the shortest stems; "в", "до" and the like
+  // before a number need no look at them.
+  if (w.size() < 3) return false;
   for (const std::string& stem : kStems) {
     if (w.size() >= stem.size() && w.size() <= stem.size() + 2 && w[0] == stem[0] &&
         w.substr(0, stem.size()) == stem)

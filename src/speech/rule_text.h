@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,11 +25,22 @@ enum Shape : uint8_t {
   kWordCharacters = 16,  // a letter of any alphabet CP1251 holds, or a digit
 };
 
+// What a token's first and last characters say of the rules that may begin
+// at it.
+enum Lead : uint8_t {
+  kLeadDigit = 1,         // its first character is a digit
+  kLeadNumeral = 2,       // its first or last one a numeral's letter
+  kLeadCyrillic = 4,      // its first one a small Cyrillic letter
+  kLeadAbbreviation = 8,  // "к", "м" or "и" first: "км", "млн", "и др."
+  kLeadDot = 16,          // it is a dot
+};
+
 // A word of the speech text: [begin, end) of speech, no spaces in it.
 struct Token {
   uint32_t begin;
   uint32_t end;
   uint8_t shape;
+  uint8_t lead;
   // Whether it stands in the page as it is written, once asked: 0 not yet
   // known, 1 no, 2 yes.
   mutable uint8_t as_written;
@@ -38,39 +50,39 @@ class RuleText {
  public:
   RuleText(std::string_view page, const std::string& speech, const std::vector<int32_t>& origins);
 
-  size_t size() const { return tokens_.size(); }
+  size_t size() const { return count_; }
   std::string_view Word(size_t i) const {
-    return std::string_view(speech_).substr(tokens_[i].begin, tokens_[i].end - tokens_[i].begin);
+    return std::string_view(chars_ + token_[i].begin, token_[i].end - token_[i].begin);
   }
-  const Token& At(size_t i) const { return tokens_[i]; }
-  int32_t Origin(size_t i) const { return origins_[tokens_[i].begin]; }
-  int32_t OriginAt(uint32_t speech_index) const { return origins_[speech_index]; }
+  const Token& At(size_t i) const { return token_[i]; }
+  int32_t Origin(size_t i) const { return from_[token_[i].begin]; }
+  int32_t OriginAt(uint32_t speech_index) const { return from_[speech_index]; }
 
   // Whether token i exists and is the word w.
   bool Is(size_t i, std::string_view w) const { return i < size() && Word(i) == w; }
   // Whether token i is a dot written as a dot in the page.
   bool IsDot(size_t i) const {
-    if (i >= size() || tokens_[i].end - tokens_[i].begin != 1 || speech_[tokens_[i].begin] != '.')
+    if (i >= size() || token_[i].end - token_[i].begin != 1 || chars_[token_[i].begin] != '.')
       return false;
     const int32_t at = Origin(i);
     return at >= 0 && static_cast<size_t>(at) < page_.size() && page_[at] == '.';
   }
-  bool IsDigits(size_t i) const { return (tokens_[i].shape & kDigits) != 0; }
-  bool IsCyrillic(size_t i) const { return (tokens_[i].shape & kCyrillicSmall) != 0; }
-  bool IsLatin(size_t i) const { return (tokens_[i].shape & kLatinSmall) != 0; }
+  bool IsDigits(size_t i) const { return (token_[i].shape & kDigits) != 0; }
+  bool IsCyrillic(size_t i) const { return (token_[i].shape & kCyrillicSmall) != 0; }
+  bool IsLatin(size_t i) const { return (token_[i].shape & kLatinSmall) != 0; }
   // Only letters a Roman numeral is made of.
-  bool IsNumeralLetters(size_t i) const { return (tokens_[i].shape & kNumeralLetters) != 0; }
+  bool IsNumeralLetters(size_t i) const { return (token_[i].shape & kNumeralLetters) != 0; }
   // A mark of its own (".", ";", ...) rather than a word.
   bool IsMark(size_t i) const {
-    return tokens_[i].end - tokens_[i].begin == 1 && (tokens_[i].shape & kWordCharacters) == 0;
+    return token_[i].end - token_[i].begin == 1 && (token_[i].shape & kWordCharacters) == 0;
   }
 
   // Token i stands in the page as it is in the speech text, letter for
   // letter (the case aside), with no letter or digit glued to either side:
   // nothing of it was made by the replacement table or lost on the way.
   bool AsWritten(size_t i) const {
-    if (tokens_[i].as_written == 0) tokens_[i].as_written = FindAsWritten(i) ? 2 : 1;
-    return tokens_[i].as_written == 2;
+    if (token_[i].as_written == 0) token_[i].as_written = FindAsWritten(i) ? 2 : 1;
+    return token_[i].as_written == 2;
   }
   // The page character of token i's first letter is upper case.
   bool Capitalised(size_t i) const {
@@ -81,7 +93,7 @@ class RuleText {
   bool LowerInPage(size_t i) const;
   // The page between tokens i and j (i before j), empty when they touch.
   std::string_view Between(size_t i, size_t j) const {
-    const int32_t from = origins_[tokens_[i].end - 1] + 1;
+    const int32_t from = from_[token_[i].end - 1] + 1;
     const int32_t to = Origin(j);
     if (from < 0 || to < from || static_cast<size_t>(to) > page_.size()) return "?";
     return page_.substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
@@ -104,6 +116,8 @@ class RuleText {
 
   // The lower case of a CP1251 character.
   char Lower(char c) const { return lower_[static_cast<unsigned char>(c)]; }
+  // The Shape bits of one character.
+  uint8_t ShapeOf(char c) const { return shapes_[static_cast<unsigned char>(c)]; }
 
  private:
   bool FindAsWritten(size_t i) const;
@@ -113,7 +127,13 @@ class RuleText {
   std::string_view page_;
   const std::string& speech_;
   const std::vector<int32_t>& origins_;
-  std::vector<Token> tokens_;
+  std::unique_ptr<Token[]> tokens_;
+  // The tokens' place and number, kept apart from the vector: the rules ask
+  // for them at every turn.
+  const Token* token_ = nullptr;
+  const char* chars_;     // speech_'s characters
+  const int32_t* from_;   // and their origins
+  size_t count_ = 0;
 };
 
 // What a rule makes of tokens [first, end): words, each character with its
@@ -148,7 +168,10 @@ class Rewrite {
   void Said(int32_t origin) {
     const size_t n = text_.size() - written_;
     int32_t* to = Origins(n);
-    for (size_t k = 0; k < n; ++k) to[k] = origin;
+    // Four at a time: number words run to twenty letters and more.
+    size_t k = 0;
+    for (; k + 4 <= n; k += 4) to[k] = to[k + 1] = to[k + 2] = to[k + 3] = origin;
+    for (; k < n; ++k) to[k] = origin;
   }
   // Appends token i as it stands, with its own origins; or only its
   // characters [from_char, to_char).

@@ -176,8 +176,10 @@ bool AppendCardinalGenitive(uint64_t n, std::string& out) {
   return true;
 }
 
-bool AppendOrdinal(uint64_t n, Gender gender, Case c, std::string& out) {
-  if (n < 1 || n > kMaxWordNumber) return false;
+namespace {
+
+// n (1 to kMaxWordNumber) as an ordinal, built word by word.
+void BuildOrdinal(uint64_t n, Gender gender, Case c, std::string& out) {
   const Words& w = W();
   std::string_view stem;
   std::string joined;  // a round number's count and scale
@@ -217,6 +219,54 @@ bool AppendOrdinal(uint64_t n, Gender gender, Case c, std::string& out) {
   if (n != last) AppendCardinal(n - last, Gender::kMasculine, out);
   Word(out, stem);
   out += w.endings[kind][static_cast<int>(gender)][static_cast<int>(c)];
+}
+
+// The ordinals below 100 in every gender and case, as BuildOrdinal writes
+// them to an empty text, built once: headings, centuries and days say them
+// over and over.
+class SmallOrdinals {
+ public:
+  static constexpr uint64_t kBelow = 100;
+
+  SmallOrdinals() {
+    std::string words;
+    for (int g = 0; g < kGenders; ++g) {
+      for (int c = 0; c < kCases; ++c) {
+        for (uint64_t n = 1; n < kBelow; ++n) {
+          words.clear();
+          BuildOrdinal(n, static_cast<Gender>(g), static_cast<Case>(c), words);
+          begin_[g][c][n] = static_cast<uint32_t>(text_.size());
+          text_ += words;
+          end_[g][c][n] = static_cast<uint32_t>(text_.size());
+        }
+      }
+    }
+  }
+
+  std::string_view Get(uint64_t n, Gender g, Case c) const {
+    const auto gi = static_cast<int>(g);
+    const auto ci = static_cast<int>(c);
+    return std::string_view(text_).substr(begin_[gi][ci][n], end_[gi][ci][n] - begin_[gi][ci][n]);
+  }
+
+ private:
+  static constexpr int kGenders = 4;
+  static constexpr int kCases = 6;
+  std::string text_;
+  uint32_t begin_[kGenders][kCases][kBelow] = {};
+  uint32_t end_[kGenders][kCases][kBelow] = {};
+};
+
+}  // namespace
+
+bool AppendOrdinal(uint64_t n, Gender gender, Case c, std::string& out) {
+  if (n < 1 || n > kMaxWordNumber) return false;
+  if (n < SmallOrdinals::kBelow) {
+    static const SmallOrdinals small;
+    Word(out, small.Get(n, gender, c));
+    return true;
+  }
+  BuildOrdinal(n, gender, c, out);
   return true;
 }
 

@@ -13,6 +13,11 @@ WordTable& WordTable::Add(std::initializer_list<const char*> utf8, int value) {
   for (const char* w : utf8) {
     std::string word = Utf8ToCp1251(w);
     if (Has(word)) continue;
+    lengths_ |= 1u << LengthBit(word.size());
+    if (!word.empty()) {
+      const auto c = static_cast<unsigned char>(word[0]);
+      firsts_[c >> 6] |= uint64_t{1} << (c & 63);
+    }
     words_.push_back(std::move(word));
     values_.push_back(value);
     Rehash();

@@ -25,6 +25,13 @@ class WordTable {
   // The value of w, or -1 when the table does not hold it.
   int Find(std::string_view w) const {
     if (slots_.empty()) return -1;
+    // Most words asked for are none of the table's: their length or first
+    // letter tells so before any hashing.
+    if ((lengths_ & (1u << LengthBit(w.size()))) == 0) return -1;
+    if (!w.empty()) {
+      const auto c = static_cast<unsigned char>(w[0]);
+      if (((firsts_[c >> 6] >> (c & 63)) & 1) == 0) return -1;
+    }
     const uint64_t key = Key(w);
     for (uint32_t s = Slot0(key, w.size());; s = (s + 1) & mask_) {
       const Slot& slot = slots_[s];
@@ -46,6 +53,7 @@ class WordTable {
   };
 
   void Rehash();
+  static uint32_t LengthBit(size_t length) { return length < 31 ? static_cast<uint32_t>(length) : 31; }
 
   // The first eight characters of w, the first in the lowest byte, zeros
   // past its end. Loads that overlap put the same byte in the same place.
@@ -79,6 +87,8 @@ class WordTable {
   std::vector<int> values_;
   std::vector<Slot> slots_;
   uint32_t mask_ = 0;
+  uint32_t lengths_ = 0;      // bit n: a word of n characters (31: or more)
+  uint64_t firsts_[4] = {};   // bit c: a word beginning with character c
 };
 
 }  // namespace chtets::rules

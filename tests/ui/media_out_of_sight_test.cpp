@@ -72,23 +72,6 @@ size_t WordsSince(MediaReader& m, size_t from) {
   return n;
 }
 
-// What the voice says first of the text sent after the first texts ones.
-std::string FirstSaidOf(MediaReader& m, size_t texts) {
-  std::string said;
-  m.PumpUntil([&] {
-    size_t seen = 0;
-    for (const LogLine& l : m.Log()) {
-      seen += l[0] == "link" && l.size() > 3 && l[3] == "speak";
-      if (seen > texts && l[0] == "say" && l.size() > 4) {
-        said = l[4];
-        return true;
-      }
-    }
-    return false;
-  });
-  return said;
-}
-
 enum class Sight { kInTheWindow, kMinimised, kBehindTheBlackScreen, kOnAnotherWorkspace };
 
 // What one case heard: the text a start said first, and that of a move on.
@@ -159,13 +142,13 @@ class MediaOutOfSightTest : public ::testing::Test {
     size_t texts = TextsOverLink(m.Log());
     ASSERT_TRUE(press("Return", "PlayPause"));
     ASSERT_TRUE(m.PumpUntil([&] { return WordsSince(m, from) > 0; })) << m.ReaderErrors();
-    heard->start = FirstSaidOf(m, texts);
+    heard->start = m.FirstSaidOfText(texts);
     EXPECT_EQ(m.Get(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Playing"));
 
     texts = TextsOverLink(m.Log());
     ASSERT_TRUE(press("ctrl+Right", "Next"));
     ASSERT_TRUE(m.PumpUntil([&] { return TextsOverLink(m.Log()) > texts; }));
-    heard->next = FirstSaidOf(m, texts);
+    heard->next = m.FirstSaidOfText(texts);
     from = m.Log().size();
     ASSERT_TRUE(m.PumpUntil([&] { return WordsSince(m, from) > 0; })) << "reading goes on";
 

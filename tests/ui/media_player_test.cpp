@@ -65,23 +65,6 @@ class MediaPlayerTest : public ::testing::TestWithParam<std::string> {
     })) << m_.ReaderErrors();
   }
 
-  // The first piece said of the text sent after the first texts ones.
-  std::string SaidSentence(size_t texts) {
-    std::string said;
-    m_.PumpUntil([&] {
-      const std::vector<LogLine> log = m_.Log();
-      size_t seen = 0;
-      for (const LogLine& l : log) {
-        seen += l[0] == "link" && l.size() > 3 && l[3] == "speak";
-        if (seen > texts && l[0] == "say" && l.size() > 4) {
-          said = l[4];
-          return true;
-        }
-      }
-      return false;
-    });
-    return said;
-  }
 
   MediaReader m_{GetParam()};
 };
@@ -116,7 +99,7 @@ TEST_P(MediaPlayerTest, CallsFromOutsideReadStopAndMoveAsTheKeysDo) {
   m_.Call(QStringLiteral("Next"));
   ASSERT_TRUE(m_.PumpUntil([&] { return TextsOverLink(m_.Log()) > texts; }));
   EXPECT_EQ(Status(m_), QStringLiteral("Playing"));
-  const std::string next = SaidSentence(texts);
+  const std::string next = m_.FirstSaidOfText(texts);
   texts = TextsOverLink(m_.Log());
   m_.Call(QStringLiteral("Previous"));
   ASSERT_TRUE(m_.PumpUntil([&] { return TextsOverLink(m_.Log()) > texts; }));

@@ -164,4 +164,20 @@ std::string MediaReader::SaidSince(size_t from) const {
   return said;
 }
 
+std::string MediaReader::FirstSaidOfText(size_t texts) {
+  std::string said;
+  PumpUntil([&] {
+    size_t seen = 0;
+    for (const LogLine& l : Log()) {
+      seen += l[0] == "link" && l.size() > 3 && l[3] == "speak";
+      if (seen > texts && l[0] == "say" && l.size() > 4) {
+        said = l[4];
+        return true;
+      }
+    }
+    return false;
+  });
+  return said;
+}
+
 }  // namespace chtets::testing

@@ -93,6 +93,9 @@ class MediaReader {
   std::string ReaderErrors() const { return ReadFile(folder_ / "reader.err"); }
   // What the voice has said (its say lines' texts) from line from of its log.
   std::string SaidSince(size_t from = 0) const;
+  // The first piece the voice says of the text sent after the first texts
+  // ones, waited for; empty when none came.
+  std::string FirstSaidOfText(size_t texts);
 
   QDBusConnection& client() { return client_; }
   ChangeCatcher& changes() { return catcher_; }

@@ -24,26 +24,42 @@
 namespace chtets::voice {
 namespace {
 
-TEST(VoiceSpeechdLinkedTest, TheWordsOfAWholeTextComeFromSpeechDispatchersMarks) {
-  testing::SpeechdSession session;
-  std::string why;
-  if (!session.Start(&why)) GTEST_SKIP() << "no speech-dispatcher session: " << why;
-  testing::TempDir dir("voice-speechd-linked");
-  std::map<std::string, std::string> env = session.Variables();
-  env["XDG_CONFIG_HOME"] = (dir / "config").string();
-  testing::Child voice;
-  ASSERT_TRUE(voice.Spawn({std::string(CHTETS_BIN_DIR) + "/chtets-voice", "-o"},
-                          testing::EnvironmentWith(env, {"DISPLAY", "CHTETS_VOICE_SOCKET"}),
-                          (dir / "voice.err").string()));
+// A speech-dispatcher of the test's own, and chtets-voice on it with a
+// settings folder of its own.
+class VoiceSpeechdLinkedTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    if (!session_.Start(&why)) GTEST_SKIP() << "no speech-dispatcher session: " << why;
+    env_ = session_.Variables();
+    env_["XDG_CONFIG_HOME"] = (dir_ / "config").string();
+  }
 
+  // chtets-voice started, and reader linked to it and greeted.
+  void Link(testing::Child& voice, LinkReader& reader) {
+    ASSERT_TRUE(voice.Spawn({std::string(CHTETS_BIN_DIR) + "/chtets-voice", "-o"},
+                            testing::EnvironmentWith(env_, {"DISPLAY", "CHTETS_VOICE_SOCKET"}),
+                            (dir_ / "voice.err").string()));
+    ASSERT_TRUE(reader.Connect(
+        link::SocketPath(nullptr, env_.at("XDG_RUNTIME_DIR").c_str(), getuid(), nullptr)));
+    ASSERT_TRUE(reader.Hello());
+  }
+
+  std::string VoiceErrors() const { return testing::ReadFile(dir_ / "voice.err"); }
+
+  testing::SpeechdSession session_;
+  testing::TempDir dir_{"voice-speechd-linked"};
+  std::map<std::string, std::string> env_;
+};
+
+TEST_F(VoiceSpeechdLinkedTest, TheWordsOfAWholeTextComeFromSpeechDispatchersMarks) {
+  testing::Child voice;
   LinkReader reader;
-  ASSERT_TRUE(reader.Connect(
-      link::SocketPath(nullptr, env.at("XDG_RUNTIME_DIR").c_str(), getuid(), nullptr)));
-  ASSERT_TRUE(reader.Hello());
+  ASSERT_NO_FATAL_FAILURE(Link(voice, reader));
   const std::string text = "Привет, мир. {wait 2} Как «дела»?";
   ASSERT_TRUE(reader.Speak(3, text));
   const std::vector<std::string> lines = reader.Until("end\t3");
-  ASSERT_FALSE(lines.empty()) << testing::ReadFile(dir / "voice.err");
+  ASSERT_FALSE(lines.empty()) << VoiceErrors();
 
   const std::u32string characters = CodePoints(text);
   std::vector<std::string> words;
@@ -53,7 +69,7 @@ TEST(VoiceSpeechdLinkedTest, TheWordsOfAWholeTextComeFromSpeechDispatchersMarks)
       words.push_back(Utf8Of(characters.substr(m->offset, m->length)));
   }
   EXPECT_EQ(words, (std::vector<std::string>{"Привет", "мир", "Как", "дела"}));
-  EXPECT_GT(session.LoudSamples(), 1000u);
+  EXPECT_GT(session_.LoudSamples(), 1000u);
 
   voice.Terminate();
   EXPECT_EQ(voice.WaitForExit(), std::optional<int>(0));
@@ -61,31 +77,17 @@ TEST(VoiceSpeechdLinkedTest, TheWordsOfAWholeTextComeFromSpeechDispatchersMarks)
 
 // The voice menu over the link: the daemon's own modules and voices, Russian
 // first, and a chosen one used for the text after it and kept for the next run.
-TEST(VoiceSpeechdLinkedTest, TheDaemonsVoicesAreListedAndAChosenOneSpeaks) {
-  testing::SpeechdSession session;
-  std::string why;
-  if (!session.Start(&why)) GTEST_SKIP() << "no speech-dispatcher session: " << why;
-  testing::TempDir dir("voice-speechd-voices");
-  std::map<std::string, std::string> env = session.Variables();
-  env["XDG_CONFIG_HOME"] = (dir / "config").string();
-  const auto run = [&](testing::Child& voice, LinkReader& reader) {
-    ASSERT_TRUE(voice.Spawn({std::string(CHTETS_BIN_DIR) + "/chtets-voice", "-o"},
-                            testing::EnvironmentWith(env, {"DISPLAY", "CHTETS_VOICE_SOCKET"}),
-                            (dir / "voice.err").string()));
-    ASSERT_TRUE(reader.Connect(
-        link::SocketPath(nullptr, env.at("XDG_RUNTIME_DIR").c_str(), getuid(), nullptr)));
-    ASSERT_TRUE(reader.Hello());
-  };
+TEST_F(VoiceSpeechdLinkedTest, TheDaemonsVoicesAreListedAndAChosenOneSpeaks) {
   testing::Child voice;
   LinkReader reader;
-  run(voice, reader);
+  ASSERT_NO_FATAL_FAILURE(Link(voice, reader));
   ASSERT_TRUE(reader.Send("voices\n"));
   std::vector<link::Message> voices;
   for (const std::string& line : reader.Until("voices-end")) {
     const std::optional<link::Message> m = link::Parse(line);
     if (m && m->kind == link::Kind::kVoice) voices.push_back(*m);
   }
-  ASSERT_FALSE(voices.empty()) << testing::ReadFile(dir / "voice.err");
+  ASSERT_FALSE(voices.empty()) << VoiceErrors();
   const link::Message first = voices.front();
   EXPECT_EQ(first.name.rfind("espeak-ng/", 0), 0u) << first.name;
   EXPECT_EQ(first.text.rfind("ru", 0), 0u) << first.text;
@@ -93,13 +95,13 @@ TEST(VoiceSpeechdLinkedTest, TheDaemonsVoicesAreListedAndAChosenOneSpeaks) {
   ASSERT_TRUE(reader.Send("choose\t" + first.name + "\n"));
   EXPECT_EQ(reader.Next(), std::optional<std::string>("chosen\t" + first.name));
   ASSERT_TRUE(reader.Send("sample\t4\t" + voices.back().name + "\tПривет.\n"));
-  ASSERT_FALSE(reader.Until("end\t4").empty()) << testing::ReadFile(dir / "voice.err");
+  ASSERT_FALSE(reader.Until("end\t4").empty()) << VoiceErrors();
   ASSERT_TRUE(reader.Speak(5, "Привет."));
-  ASSERT_FALSE(reader.Until("end\t5").empty()) << testing::ReadFile(dir / "voice.err");
+  ASSERT_FALSE(reader.Until("end\t5").empty()) << VoiceErrors();
   // The daemon's log (every command at its level 5): the voice set last
   // before the text is the one chosen, after the sample's.
   const std::string log = testing::ReadFile(
-      std::filesystem::path(env.at("XDG_RUNTIME_DIR")).parent_path() / "speech-dispatcher.log");
+      std::filesystem::path(env_.at("XDG_RUNTIME_DIR")).parent_path() / "speech-dispatcher.log");
   const size_t spoken = log.rfind("Привет.");
   ASSERT_NE(spoken, std::string::npos);
   const size_t set = log.rfind("SET SELF SYNTHESIS_VOICE ", spoken);
@@ -113,14 +115,14 @@ TEST(VoiceSpeechdLinkedTest, TheDaemonsVoicesAreListedAndAChosenOneSpeaks) {
       << connection;
   voice.Terminate();
   EXPECT_EQ(voice.WaitForExit(), std::optional<int>(0));
-  EXPECT_NE(testing::ReadFile(dir / "config/chtets/voice.conf").find("voice=" + first.name),
+  EXPECT_NE(testing::ReadFile(dir_ / "config/chtets/voice.conf").find("voice=" + first.name),
             std::string::npos);
 
   // A kept voice the daemon no longer has: the default, told once.
-  std::ofstream(dir / "config/chtets/voice.conf") << "voice=espeak-ng/Nosuch\n";
+  std::ofstream(dir_ / "config/chtets/voice.conf") << "voice=espeak-ng/Nosuch\n";
   testing::Child again;
   LinkReader next;
-  run(again, next);
+  ASSERT_NO_FATAL_FAILURE(Link(again, next));
   ASSERT_TRUE(next.Speak(6, "Привет."));
   std::vector<std::string> heard = next.Until("end\t6");
   ASSERT_FALSE(heard.empty());
@@ -132,7 +134,7 @@ TEST(VoiceSpeechdLinkedTest, TheDaemonsVoicesAreListedAndAChosenOneSpeaks) {
   EXPECT_TRUE(chosen()) << "the reader is told of the default";
   again.Terminate();
   EXPECT_EQ(again.WaitForExit(), std::optional<int>(0));
-  const std::string err = testing::ReadFile(dir / "voice.err");
+  const std::string err = VoiceErrors();
   const size_t told = err.find("espeak-ng/Nosuch");
   EXPECT_NE(told, std::string::npos) << err;
   EXPECT_EQ(err.find("espeak-ng/Nosuch", told + 1), std::string::npos) << err;
@@ -142,32 +144,21 @@ TEST(VoiceSpeechdLinkedTest, TheDaemonsVoicesAreListedAndAChosenOneSpeaks) {
 // its own, the speech is not held up by it (the voice goes over to its own
 // espeak-ng), and the list comes after the listing's patience with the
 // voices of the engine that speaks then, told once on stderr.
-TEST(VoiceSpeechdLinkedTest, ADaemonFrozenDuringTheListingLeavesTheSpeechGoingOn) {
-  testing::SpeechdSession session;
-  std::string why;
-  if (!session.Start(&why)) GTEST_SKIP() << "no speech-dispatcher session: " << why;
-  testing::TempDir dir("voice-speechd-frozen-list");
-  std::map<std::string, std::string> env = session.Variables();
-  env["XDG_CONFIG_HOME"] = (dir / "config").string();
+TEST_F(VoiceSpeechdLinkedTest, ADaemonFrozenDuringTheListingLeavesTheSpeechGoingOn) {
   testing::Child voice;
-  ASSERT_TRUE(voice.Spawn({std::string(CHTETS_BIN_DIR) + "/chtets-voice", "-o"},
-                          testing::EnvironmentWith(env, {"DISPLAY", "CHTETS_VOICE_SOCKET"}),
-                          (dir / "voice.err").string()));
   LinkReader reader;
-  ASSERT_TRUE(reader.Connect(
-      link::SocketPath(nullptr, env.at("XDG_RUNTIME_DIR").c_str(), getuid(), nullptr)));
-  ASSERT_TRUE(reader.Hello());
+  ASSERT_NO_FATAL_FAILURE(Link(voice, reader));
   ASSERT_TRUE(reader.Speak(2, "Раз."));
-  ASSERT_FALSE(reader.Until("end\t2").empty()) << testing::ReadFile(dir / "voice.err");
+  ASSERT_FALSE(reader.Until("end\t2").empty()) << VoiceErrors();
 
-  session.FreezeSpeechd();
+  session_.FreezeSpeechd();
   ASSERT_TRUE(reader.Send("voices\n"));
   ASSERT_TRUE(reader.Speak(3, "Два, три."));
   const std::vector<std::string> spoken = reader.Until("end\t3");
-  ASSERT_FALSE(spoken.empty()) << testing::ReadFile(dir / "voice.err");
+  ASSERT_FALSE(spoken.empty()) << VoiceErrors();
   EXPECT_EQ(spoken.front(), "started\t3") << "the speech waited for the list";
   std::vector<std::string> listed = reader.Until("voices-end");
-  ASSERT_FALSE(listed.empty()) << testing::ReadFile(dir / "voice.err");
+  ASSERT_FALSE(listed.empty()) << VoiceErrors();
   listed.insert(listed.begin(), spoken.begin(), spoken.end());
   size_t own = 0;
   for (const std::string& line : listed) own += line.rfind("voice\tespeak-ng/ru", 0) == 0 ? 1 : 0;
@@ -178,7 +169,7 @@ TEST(VoiceSpeechdLinkedTest, ADaemonFrozenDuringTheListingLeavesTheSpeechGoingOn
 
   voice.Terminate();
   EXPECT_EQ(voice.WaitForExit(), std::optional<int>(0));
-  const std::string err = testing::ReadFile(dir / "voice.err");
+  const std::string err = VoiceErrors();
   const size_t told = err.find("voices are not all listed");
   EXPECT_NE(told, std::string::npos) << err;
   EXPECT_EQ(err.find("voices are not all listed", told + 1), std::string::npos) << err;
