@@ -17,6 +17,7 @@
 #include "base/voice_link.h"
 #include "code_points.h"
 #include "link_reader.h"
+#include "speechd_voice_fixture.h"
 #include "support/child_process.h"
 #include "support/speechd_session.h"
 #include "support/temp_dir.h"
@@ -78,19 +79,12 @@ std::set<int64_t> WordStarts(const std::u32string& text) {
   return starts;
 }
 
-class VoiceBesideFaultsTest : public ::testing::TestWithParam<Fault> {
+class VoiceBesideFaultsTest : public SpeechdVoiceFixture<::testing::TestWithParam<Fault>> {
  protected:
   void SetUp() override {
-    std::string why;
-    if (!session_.Start(&why)) GTEST_SKIP() << "no speech-dispatcher session: " << why;
-    env_ = session_.Variables();
-    env_["XDG_CONFIG_HOME"] = (dir_ / "config").string();
-    ASSERT_TRUE(voice_.Spawn({std::string(CHTETS_BIN_DIR) + "/chtets-voice", "-o"},
-                             testing::EnvironmentWith(env_, {"DISPLAY", "CHTETS_VOICE_SOCKET"}),
-                             (dir_ / "voice.err").string()));
-    ASSERT_TRUE(reader_.Connect(
-        link::SocketPath(nullptr, env_.at("XDG_RUNTIME_DIR").c_str(), getuid(), nullptr)));
-    ASSERT_TRUE(reader_.Hello());
+    SpeechdVoiceFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    Link(voice_, reader_);
   }
 
   void Misbehave(const Fault& fault) {
@@ -112,9 +106,6 @@ class VoiceBesideFaultsTest : public ::testing::TestWithParam<Fault> {
     for (testing::Child& run : runs) ASSERT_EQ(run.WaitForExit(), std::optional<int>(0));
   }
 
-  testing::SpeechdSession session_;
-  testing::TempDir dir_{"voice-beside-faults"};
-  std::map<std::string, std::string> env_;
   testing::Child voice_;
   std::vector<testing::Child> left_;  // runs still speaking, for a restart to end
   LinkReader reader_;

@@ -15,6 +15,7 @@
 
 #include "code_points.h"
 #include "link_reader.h"
+#include "speechd_voice_fixture.h"
 #include "base/voice_link.h"
 #include "support/child_process.h"
 #include "support/speechd_session.h"
@@ -26,19 +27,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class VoiceBesideOthersTest : public ::testing::Test {
+class VoiceBesideOthersTest : public SpeechdVoiceFixture<> {
  protected:
   void SetUp() override {
-    std::string why;
-    if (!session_.Start(&why)) GTEST_SKIP() << "no speech-dispatcher session: " << why;
-    env_ = session_.Variables();
-    env_["XDG_CONFIG_HOME"] = (dir_ / "config").string();
-    ASSERT_TRUE(voice_.Spawn({std::string(CHTETS_BIN_DIR) + "/chtets-voice", "-o"},
-                             testing::EnvironmentWith(env_, {"DISPLAY", "CHTETS_VOICE_SOCKET"}),
-                             (dir_ / "voice.err").string()));
-    ASSERT_TRUE(reader_.Connect(
-        link::SocketPath(nullptr, env_.at("XDG_RUNTIME_DIR").c_str(), getuid(), nullptr)));
-    ASSERT_TRUE(reader_.Hello());
+    SpeechdVoiceFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    Link(voice_, reader_);
   }
 
   // Another client of the same daemon says text at message priority, and
@@ -70,9 +64,6 @@ class VoiceBesideOthersTest : public ::testing::Test {
     }
   }
 
-  testing::SpeechdSession session_;
-  testing::TempDir dir_{"voice-beside-others"};
-  std::map<std::string, std::string> env_;
   testing::Child voice_;
   LinkReader reader_;
 };

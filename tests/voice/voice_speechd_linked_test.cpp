@@ -15,6 +15,7 @@
 
 #include "code_points.h"
 #include "link_reader.h"
+#include "speechd_voice_fixture.h"
 #include "base/voice_link.h"
 #include "support/child_process.h"
 #include "support/speechd_session.h"
@@ -24,33 +25,7 @@
 namespace chtets::voice {
 namespace {
 
-// A speech-dispatcher of the test's own, and chtets-voice on it with a
-// settings folder of its own.
-class VoiceSpeechdLinkedTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string why;
-    if (!session_.Start(&why)) GTEST_SKIP() << "no speech-dispatcher session: " << why;
-    env_ = session_.Variables();
-    env_["XDG_CONFIG_HOME"] = (dir_ / "config").string();
-  }
-
-  // chtets-voice started, and reader linked to it and greeted.
-  void Link(testing::Child& voice, LinkReader& reader) {
-    ASSERT_TRUE(voice.Spawn({std::string(CHTETS_BIN_DIR) + "/chtets-voice", "-o"},
-                            testing::EnvironmentWith(env_, {"DISPLAY", "CHTETS_VOICE_SOCKET"}),
-                            (dir_ / "voice.err").string()));
-    ASSERT_TRUE(reader.Connect(
-        link::SocketPath(nullptr, env_.at("XDG_RUNTIME_DIR").c_str(), getuid(), nullptr)));
-    ASSERT_TRUE(reader.Hello());
-  }
-
-  std::string VoiceErrors() const { return testing::ReadFile(dir_ / "voice.err"); }
-
-  testing::SpeechdSession session_;
-  testing::TempDir dir_{"voice-speechd-linked"};
-  std::map<std::string, std::string> env_;
-};
+using VoiceSpeechdLinkedTest = SpeechdVoiceFixture<>;
 
 TEST_F(VoiceSpeechdLinkedTest, TheWordsOfAWholeTextComeFromSpeechDispatchersMarks) {
   testing::Child voice;
