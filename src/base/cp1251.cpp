@@ -221,17 +221,7 @@ std::string DecodeUtf16(size_t units, Unit unit) {
   const auto& exact = ExactForms();
   std::string out(units * 2, '\0');  // "ß" becomes "ss"
   char* o = out.data();
-  for (size_t k = 0; k < units; ++k) {
-    char32_t c = unit(k);
-    if (c >= 0xD800 && c <= 0xDBFF && k + 1 < units && unit(k + 1) >= 0xDC00 &&
-        unit(k + 1) <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (unit(k + 1) - 0xDC00);
-      ++k;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    o = PutCp1251(o, c, exact);
-  }
+  for (size_t k = 0; k < units;) o = PutCp1251(o, NextUtf16Char(units, unit, k), exact);
   out.resize(static_cast<size_t>(o - out.data()));
   return out;
 }

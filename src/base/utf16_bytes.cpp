@@ -148,15 +148,7 @@ void Utf16BytesToCp1251InPlace(std::string& text, size_t skip, bool big_endian,
     // Unit by unit to the end of this block; a surrogate pair may reach past it.
     const size_t end = std::min(units, k + kBlock);
     while (k < end) {
-      char32_t c = unit(k);
-      if (c >= 0xD800 && c <= 0xDBFF && k + 1 < units && unit(k + 1) >= 0xDC00 &&
-          unit(k + 1) <= 0xDFFF) {
-        c = 0x10000 + ((c - 0xD800) << 10) + (unit(k + 1) - 0xDC00);
-        ++k;
-      } else if (c >= 0xD800 && c <= 0xDFFF) {
-        c = 0xFFFD;  // a lone surrogate is no character
-      }
-      ++k;
+      const char32_t c = NextUtf16Char(units, unit, k);
       char* const from = o;
       o = PutCp1251Form(o, c);
       for (char* p = from; p < o; ++p) {

@@ -165,12 +165,7 @@ class Fb2Parser {
       if (name == L1("poem")) ++poems_;
       out_.EmptyLine();
     } else if (IsBlock(name)) {
-      if (title_) {
-        AppendPart(title_text_, Squeezed(part_));
-        part_.clear();
-      } else {
-        out_.EndLine();
-      }
+      EndBlock();
     }
   }
 
@@ -184,8 +179,7 @@ class Fb2Parser {
     }
     if (name == L1("title") && title_) {
       title_ = false;
-      AppendPart(title_text_, Squeezed(part_));
-      part_.clear();
+      TakeTitlePart();
       EndTitle();
     } else if (name == L1("a") && note_ref_) {
       note_ref_ = false;
@@ -199,12 +193,7 @@ class Fb2Parser {
     } else if (name == L1("body")) {
       out_.SetNotes(false);
     } else if (IsBlock(name)) {
-      if (title_) {
-        AppendPart(title_text_, Squeezed(part_));
-        part_.clear();
-      } else {
-        out_.EndLine();
-      }
+      EndBlock();
     }
   }
 
@@ -221,6 +210,21 @@ class Fb2Parser {
   // A title: of a section, a chapter; of a body, already in the first line
   // (the book's) or replaced by "Примечания" (the notes'); of a poem or a
   // stanza, or in the notes, a line of its own.
+  // The words gathered since the last block go to the title.
+  void TakeTitlePart() {
+    AppendPart(title_text_, Squeezed(part_));
+    part_.clear();
+  }
+
+  // A paragraph (or a title's line) ends.
+  void EndBlock() {
+    if (title_) {
+      TakeTitlePart();
+    } else {
+      out_.EndLine();
+    }
+  }
+
   void EndTitle() {
     if (sections_ == 0 && poems_ == 0) return;
     if (out_.InNotes() || poems_ > 0) {

@@ -73,7 +73,11 @@ bool LinkedReader::Start(const fs::path& folder, int rate) {
 
 bool LinkedReader::PumpUntil(const std::function<bool()>& ready,
                              std::chrono::steady_clock::duration patience) {
-  // The events run as in the program, waking to look every 20 ms.
+  return PumpEventsUntil(ready, patience);
+}
+
+bool PumpEventsUntil(const std::function<bool()>& ready,
+                     std::chrono::steady_clock::duration patience) {
   const auto deadline = std::chrono::steady_clock::now() + patience;
   QEventLoop loop;
   QTimer look;

@@ -96,4 +96,9 @@ std::vector<double> GapsAfterEnds(const std::vector<LogLine>& log);
 // How many texts the voice took over the link (its speak requests).
 size_t TextsOverLink(const std::vector<LogLine>& log);
 
+// Runs this process's events as the program does, looking every 20 ms,
+// until ready() holds or patience passes; whether it holds.
+bool PumpEventsUntil(const std::function<bool()>& ready,
+                     std::chrono::steady_clock::duration patience = kPatience);
+
 }  // namespace chtets::testing

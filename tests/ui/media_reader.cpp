@@ -5,8 +5,6 @@
 #include <QDBusConnectionInterface>
 #include <QDBusReply>
 #include <QDBusVariant>
-#include <QEventLoop>
-#include <QTimer>
 
 #include "ui/linked_reader.h"
 #include "ui/qt_test_app.h"
@@ -144,15 +142,7 @@ QString MediaReader::OwnerOf(const QString& name) {
 
 bool MediaReader::PumpUntil(const std::function<bool()>& ready,
                             std::chrono::steady_clock::duration patience) {
-  const auto deadline = std::chrono::steady_clock::now() + patience;
-  QEventLoop loop;
-  QTimer look;
-  QObject::connect(&look, &QTimer::timeout, &loop, [&] {
-    if (ready() || std::chrono::steady_clock::now() >= deadline) loop.quit();
-  });
-  look.start(20);
-  if (!ready()) loop.exec();
-  return ready();
+  return PumpEventsUntil(ready, patience);
 }
 
 std::string MediaReader::SaidSince(size_t from) const {
