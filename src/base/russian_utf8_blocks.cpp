@@ -1,10 +1,15 @@
 #include "base/russian_utf8_blocks.h"
 
+#include "base/vector_level.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
 
 #if defined(__x86_64__)
+// GCC 12's AVX-512 intrinsics leave a register they fill undefined on
+// purpose, which it then warns of.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
 #endif
 
@@ -38,18 +43,6 @@ struct CompactTable {
 };
 constexpr CompactTable kCompact;
 
-}  // namespace
-
-bool CanConvertRussianBlocks() {
-  static const bool can = [] {
-    __builtin_cpu_init();  // a conversion may run before the program's constructors
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
-  }();
-  return can;
-}
-
-namespace {
-
 // The bytes that a lane of 16 keeps (keep, 16 bits), packed to out; returns
 // how many. Writes 16 bytes at most.
 __attribute__((target("avx2,popcnt"))) inline size_t PackLane(__m128i lane, uint32_t keep,
@@ -64,35 +57,6 @@ __attribute__((target("avx2,popcnt"))) inline size_t PackLane(__m128i lane, uint
   _mm_storel_epi64(reinterpret_cast<__m128i*>(out), low);
   _mm_storel_epi64(reinterpret_cast<__m128i*>(out + low_count), high);
   return low_count + static_cast<size_t>(__builtin_popcount(keep_high));
-}
-
-// The CRs are noted a segment of blocks at a time, found in what the
-// segment wrote while that is still in the cache: cheaper than placing the
-// CRs of each block as it goes.
-constexpr size_t kSegment = 64;
-
-// Notes the CRs of out[from, to), at most a segment's characters, at offset
-// + their places from out.
-__attribute__((target("avx2"), noinline)) void NoteCrs(const char* out, size_t from, size_t to,
-                                                       LineEnds& ends, size_t offset) {
-  if (ends.crs.size() >= ends.limit) return;
-  size_t found[kSegment * kRussianBlock];
-  size_t count = 0;
-  const __m256i cr = _mm256_set1_epi8('\r');
-  size_t k = from;
-  for (; k + kRussianBlock <= to; k += kRussianBlock) {
-    auto crs = static_cast<uint32_t>(_mm256_movemask_epi8(
-        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + k)), cr)));
-    for (; crs != 0; crs &= crs - 1) {
-      found[count++] = offset + k + static_cast<size_t>(__builtin_ctz(crs));
-    }
-  }
-  for (; k < to; ++k) {
-    found[count] = offset + k;
-    count += out[k] == '\r';
-  }
-  const size_t room = ends.limit - ends.crs.size();
-  ends.crs.insert(ends.crs.end(), found, found + std::min(count, room));
 }
 
 __attribute__((target("avx2"))) inline __m256i Bytes(int b) {
@@ -152,17 +116,17 @@ __attribute__((target("avx2"), always_inline)) inline bool IsRussianBlock(const 
   return (static_cast<uint32_t>(_mm256_movemask_epi8(wrong)) & second) == 0;
 }
 
-}  // namespace
+constexpr size_t kBlock = 32;  // bytes of an AVX2 block
 
-__attribute__((target("avx2,popcnt"))) size_t ScanRussianBlocks(const unsigned char* in, size_t n,
-                                                                size_t& letters) {
+__attribute__((target("avx2,popcnt"))) size_t ScanBlocks(const unsigned char* in, size_t n,
+                                                         size_t& letters) {
   const BlockTest test = MakeBlockTest();
   size_t taken = 0;
   size_t leads = 0;
   uint32_t pending = 0;
   __m256i previous = test.zero;
   RussianBlock b;
-  for (; taken + kRussianBlock <= n; taken += kRussianBlock) {
+  for (; taken + kBlock <= n; taken += kBlock) {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + taken));
     if (!IsRussianBlock(test, v, previous, pending, b)) break;
     leads += static_cast<size_t>(__builtin_popcount(b.lead));
@@ -176,28 +140,22 @@ __attribute__((target("avx2,popcnt"))) size_t ScanRussianBlocks(const unsigned c
 // The blocks go at a fixed stride: a letter cut by a block's end waits in
 // the carried state (pending, previous) instead of the next block starting a
 // byte earlier, so that no block's address waits on the one before.
-__attribute__((target("avx2,popcnt"))) size_t ConvertRussianBlocks(const unsigned char* in,
-                                                                   size_t n, char* out,
-                                                                   size_t& written, LineEnds& ends,
-                                                                   size_t offset) {
+__attribute__((target("avx2,popcnt"))) size_t ConvertBlocks(const unsigned char* in, size_t n,
+                                                            char* out, size_t& written,
+                                                            LineEnds& ends, size_t offset) {
   const BlockTest test = MakeBlockTest();
   const __m256i after_d0 = Bytes(0x30);
   const __m256i after_d1 = Bytes(0x70);
+  const __m256i cr = Bytes('\r');
+  CrBatch crs(ends);
   // Kept in locals: a store through out could change what a reference names,
   // as far as the compiler knows.
   size_t w = 0;
   size_t taken = 0;
   uint32_t pending = 0;  // the block before ended in a lead byte
   __m256i previous = test.zero;
-  size_t segment_end = kSegment * kRussianBlock;
-  size_t segment_w = 0;  // where the segment's characters begin
   RussianBlock b;
-  for (; taken + kRussianBlock <= n; taken += kRussianBlock) {
-    if (taken == segment_end) {
-      NoteCrs(out, segment_w, w, ends, offset);
-      segment_w = w;
-      segment_end = taken + kSegment * kRussianBlock;
-    }
+  for (; taken + kBlock <= n; taken += kBlock) {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + taken));
     if (!IsRussianBlock(test, v, previous, pending, b)) break;
     // In CP1251 А..п are 0x30 more than their second bytes, р..я 0x70.
@@ -210,28 +168,186 @@ __attribute__((target("avx2,popcnt"))) size_t ConvertRussianBlocks(const unsigne
     const __m256i r = _mm256_blendv_epi8(v, letters, _mm256_andnot_si256(b.lead_v, v));
 
     const uint32_t keep = ~b.lead;
+    // A CR of the block lands after the characters kept before it.
+    for (auto block_crs = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, cr)));
+         block_crs != 0; block_crs &= block_crs - 1) {
+      const uint32_t before = keep & ((1u << __builtin_ctz(block_crs)) - 1);
+      crs.Add(offset + w + static_cast<size_t>(__builtin_popcount(before)));
+    }
+    crs.EndBlock();
     w += PackLane(_mm256_castsi256_si128(r), keep & 0xFFFF, out + w);
     w += PackLane(_mm256_extracti128_si256(r, 1), keep >> 16, out + w);
     pending = b.lead >> 31;
     previous = v;
   }
-  NoteCrs(out, segment_w, w, ends, offset);
   written = w;
   // A letter still cut is left, its lead byte, to what comes after.
   return taken - pending;
 }
 
+#define CHTETS_AVX512 "avx512f,avx512bw,avx512vbmi,avx512vbmi2,avx2,bmi,bmi2,popcnt"
+
+constexpr size_t kWideBlock = 64;  // bytes of an AVX-512 block
+
+// What IsRussianBlock tells, a bit a byte, 64 bytes at a time.
+struct WideBlock {
+  uint64_t lead;      // D0 or D1
+  uint64_t d1;        // D1
+  uint64_t second;    // the second bytes of letters
+  uint64_t after_d1;  // the bytes after a D1
+  uint64_t nul;
+};
+
+// Whether block v, after a block that ended in a lead byte when pending
+// (in D1 when pending_d1), holds only ASCII (without NUL) and whole two-byte
+// letters А..я, a letter cut by its end included; what it holds goes to b.
+__attribute__((target(CHTETS_AVX512), always_inline)) inline bool IsWideRussianBlock(
+    __m512i v, uint64_t pending, uint64_t pending_d1, WideBlock& b) {
+  b.nul = _mm512_testn_epi8_mask(v, v);
+  b.lead = _mm512_cmpeq_epi8_mask(_mm512_and_si512(v, _mm512_set1_epi8(static_cast<char>(0xFE))),
+                                  _mm512_set1_epi8(static_cast<char>(0xD0)));
+  b.second = _mm512_movepi8_mask(v) & ~b.lead;
+  if ((b.nul | (b.second ^ ((b.lead << 1) | pending))) != 0) return false;
+  b.d1 = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(0xD1)));
+  b.after_d1 = (b.d1 << 1) | pending_d1;
+  // А..п are D0 90..BF, р..я D1 80..8F.
+  const uint64_t below_90 = _mm512_cmplt_epu8_mask(v, _mm512_set1_epi8(static_cast<char>(0x90)));
+  const uint64_t past_bf = _mm512_cmpgt_epu8_mask(v, _mm512_set1_epi8(static_cast<char>(0xBF)));
+  return (((below_90 ^ b.after_d1) | past_bf) & b.second) == 0;
+}
+
+__attribute__((target(CHTETS_AVX512))) size_t ScanWideBlocks(const unsigned char* in, size_t n,
+                                                              size_t& letters) {
+  size_t taken = 0;
+  size_t leads = 0;
+  uint64_t pending = 0;
+  uint64_t pending_d1 = 0;
+  WideBlock b;
+  for (; taken + kWideBlock <= n; taken += kWideBlock) {
+    if (!IsWideRussianBlock(_mm512_loadu_si512(in + taken), pending, pending_d1, b)) break;
+    leads += static_cast<size_t>(__builtin_popcountll(b.lead));
+    pending = b.lead >> 63;
+    pending_d1 = b.d1 >> 63;
+  }
+  letters = leads - pending;
+  return taken - pending;
+}
+
+// The CRs of a block written at offset, bit k of crs set for one at
+// offset + k: eight at once without a branch, which the CRs of a text (a
+// line or two a block) would mispredict.
+__attribute__((target(CHTETS_AVX512), always_inline)) inline void NoteBlockCrs(CrBatch& batch,
+                                                                               uint64_t crs,
+                                                                               size_t offset) {
+  const auto count = static_cast<size_t>(__builtin_popcountll(crs));
+  if (count > 8) {
+    batch.AddBlock(crs, offset);
+    return;
+  }
+  const __m512i places = _mm512_maskz_compress_epi8(
+      crs, _mm512_set_epi8(63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46,
+                           45, 44, 43, 42, 41, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28,
+                           27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10,
+                           9, 8, 7, 6, 5, 4, 3, 2, 1, 0));
+  const __m512i offsets =
+      _mm512_add_epi64(_mm512_cvtepu8_epi64(_mm512_castsi512_si128(places)),
+                       _mm512_set1_epi64(static_cast<long long>(offset)));
+  _mm512_storeu_si512(batch.Next(), offsets);
+  batch.Wrote(count);
+  batch.EndBlock();
+}
+
+// Each block's characters are packed by a compress, its CRs found in what
+// it writes. A block that holds anything else has the characters before
+// that converted, so that only that character is left to the caller.
+__attribute__((target(CHTETS_AVX512))) size_t ConvertWideBlocks(const unsigned char* in,
+                                                                 size_t n, char* out,
+                                                                 size_t& written, LineEnds& ends,
+                                                                 size_t offset) {
+  const __m512i after_d0 = _mm512_set1_epi8(0x30);
+  const __m512i after_d1 = _mm512_set1_epi8(0x70);
+  const __m512i cr = _mm512_set1_epi8('\r');
+  CrBatch crs(ends);
+  size_t w = 0;
+  size_t taken = 0;
+  uint64_t pending = 0;
+  uint64_t pending_d1 = 0;
+  WideBlock b;
+  for (; taken + kWideBlock <= n; taken += kWideBlock) {
+    const __m512i v = _mm512_loadu_si512(in + taken);
+    uint64_t good = ~uint64_t{0};  // the bytes to take: the block's first ones
+    if (!IsWideRussianBlock(v, pending, pending_d1, b)) {
+      // The first byte that is not what a letter or ASCII needs; a letter
+      // it cuts short is left whole, its lead too.
+      b.d1 = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(0xD1)));
+      b.after_d1 = (b.d1 << 1) | pending_d1;
+      const uint64_t below_90 =
+          _mm512_cmplt_epu8_mask(v, _mm512_set1_epi8(static_cast<char>(0x90)));
+      const uint64_t past_bf =
+          _mm512_cmpgt_epu8_mask(v, _mm512_set1_epi8(static_cast<char>(0xBF)));
+      const uint64_t bad = b.nul | (b.second ^ ((b.lead << 1) | pending)) |
+                           (((below_90 ^ b.after_d1) | past_bf) & b.second);
+      auto first = static_cast<unsigned>(__builtin_ctzll(bad));
+      if (first > 0 && ((b.lead >> (first - 1)) & 1) != 0) --first;
+      if (first == 0) break;
+      good = _bzhi_u64(good, first);
+      b.lead &= good;
+      b.second &= good;
+    }
+    const __m512i letters =
+        _mm512_mask_add_epi8(v, b.second, v, _mm512_mask_blend_epi8(b.after_d1, after_d0, after_d1));
+    const uint64_t keep = ~b.lead & good;
+    const auto count = static_cast<unsigned>(__builtin_popcountll(keep));
+    const __m512i packed = _mm512_mask_compress_epi8(v, keep, letters);
+    if (good != ~uint64_t{0}) {
+      // Only the characters: the bytes past them are still to be read.
+      _mm512_mask_storeu_epi8(out + w, _bzhi_u64(~uint64_t{0}, count), packed);
+      NoteBlockCrs(crs, _bzhi_u64(_mm512_cmpeq_epi8_mask(packed, cr), count), offset + w);
+      written = w + count;
+      return taken + static_cast<size_t>(__builtin_popcountll(good));
+    }
+    // The places past the characters kept take the block's own bytes: in
+    // place with nothing dropped yet, the write covers the block, whose last
+    // byte may be the lead of a letter that the next block ends, read again
+    // should that block not convert.
+    _mm512_storeu_si512(out + w, packed);
+    NoteBlockCrs(crs, _bzhi_u64(_mm512_cmpeq_epi8_mask(packed, cr), count), offset + w);
+    w += count;
+    pending = b.lead >> 63;
+    pending_d1 = b.d1 >> 63;
+  }
+  written = w;
+  return taken - pending;
+}
+
+}  // namespace
+
+size_t RussianBlockBytes() {
+  const VectorLevel level = VectorsInUse();
+  return level >= VectorLevel::kAvx512 ? kWideBlock : level >= VectorLevel::kAvx2 ? kBlock : 0;
+}
+
+size_t ConvertRussianBlocks(size_t block, const unsigned char* in, size_t n, char* out,
+                            size_t& written, LineEnds& ends, size_t offset) {
+  return block == kWideBlock ? ConvertWideBlocks(in, n, out, written, ends, offset)
+                             : ConvertBlocks(in, n, out, written, ends, offset);
+}
+
+size_t ScanRussianBlocks(size_t block, const unsigned char* in, size_t n, size_t& letters) {
+  return block == kWideBlock ? ScanWideBlocks(in, n, letters) : ScanBlocks(in, n, letters);
+}
+
 #else
 
-bool CanConvertRussianBlocks() { return false; }
+size_t RussianBlockBytes() { return 0; }
 
-size_t ConvertRussianBlocks(const unsigned char*, size_t, char*, size_t& written, LineEnds&,
-                            size_t) {
+size_t ConvertRussianBlocks(size_t, const unsigned char*, size_t, char*, size_t& written,
+                            LineEnds&, size_t) {
   written = 0;
   return 0;
 }
 
-size_t ScanRussianBlocks(const unsigned char*, size_t, size_t& letters) {
+size_t ScanRussianBlocks(size_t, const unsigned char*, size_t, size_t& letters) {
   letters = 0;
   return 0;
 }
