@@ -7,9 +7,6 @@
 #include <cstdint>
 
 #if defined(__x86_64__)
-// GCC 12's AVX-512 intrinsics leave a register they fill undefined on
-// purpose, which it then warns of.
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
 #endif
 
@@ -148,6 +145,7 @@ __attribute__((target("avx2,popcnt"))) size_t ConvertBlocks(const unsigned char*
   const __m256i after_d1 = Bytes(0x70);
   const __m256i cr = Bytes('\r');
   CrBatch crs(ends);
+  size_t* next_cr = crs.begin();
   // Kept in locals: a store through out could change what a reference names,
   // as far as the compiler knows.
   size_t w = 0;
@@ -172,20 +170,19 @@ __attribute__((target("avx2,popcnt"))) size_t ConvertBlocks(const unsigned char*
     for (auto block_crs = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, cr)));
          block_crs != 0; block_crs &= block_crs - 1) {
       const uint32_t before = keep & ((1u << __builtin_ctz(block_crs)) - 1);
-      crs.Add(offset + w + static_cast<size_t>(__builtin_popcount(before)));
+      *next_cr++ = offset + w + static_cast<size_t>(__builtin_popcount(before));
     }
-    crs.EndBlock();
+    next_cr = crs.Room(next_cr);
     w += PackLane(_mm256_castsi256_si128(r), keep & 0xFFFF, out + w);
     w += PackLane(_mm256_extracti128_si256(r, 1), keep >> 16, out + w);
     pending = b.lead >> 31;
     previous = v;
   }
+  crs.Flush(next_cr);
   written = w;
   // A letter still cut is left, its lead byte, to what comes after.
   return taken - pending;
 }
-
-#define CHTETS_AVX512 "avx512f,avx512bw,avx512vbmi,avx512vbmi2,avx2,bmi,bmi2,popcnt"
 
 constexpr size_t kWideBlock = 64;  // bytes of an AVX-512 block
 
@@ -233,30 +230,6 @@ __attribute__((target(CHTETS_AVX512))) size_t ScanWideBlocks(const unsigned char
   return taken - pending;
 }
 
-// The CRs of a block written at offset, bit k of crs set for one at
-// offset + k: eight at once without a branch, which the CRs of a text (a
-// line or two a block) would mispredict.
-__attribute__((target(CHTETS_AVX512), always_inline)) inline void NoteBlockCrs(CrBatch& batch,
-                                                                               uint64_t crs,
-                                                                               size_t offset) {
-  const auto count = static_cast<size_t>(__builtin_popcountll(crs));
-  if (count > 8) {
-    batch.AddBlock(crs, offset);
-    return;
-  }
-  const __m512i places = _mm512_maskz_compress_epi8(
-      crs, _mm512_set_epi8(63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46,
-                           45, 44, 43, 42, 41, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28,
-                           27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10,
-                           9, 8, 7, 6, 5, 4, 3, 2, 1, 0));
-  const __m512i offsets =
-      _mm512_add_epi64(_mm512_cvtepu8_epi64(_mm512_castsi512_si128(places)),
-                       _mm512_set1_epi64(static_cast<long long>(offset)));
-  _mm512_storeu_si512(batch.Next(), offsets);
-  batch.Wrote(count);
-  batch.EndBlock();
-}
-
 // Each block's characters are packed by a compress, its CRs found in what
 // it writes. A block that holds anything else has the characters before
 // that converted, so that only that character is left to the caller.
@@ -268,6 +241,7 @@ __attribute__((target(CHTETS_AVX512))) size_t ConvertWideBlocks(const unsigned c
   const __m512i after_d1 = _mm512_set1_epi8(0x70);
   const __m512i cr = _mm512_set1_epi8('\r');
   CrBatch crs(ends);
+  size_t* next_cr = crs.begin();
   size_t w = 0;
   size_t taken = 0;
   uint64_t pending = 0;
@@ -299,10 +273,13 @@ __attribute__((target(CHTETS_AVX512))) size_t ConvertWideBlocks(const unsigned c
     const uint64_t keep = ~b.lead & good;
     const auto count = static_cast<unsigned>(__builtin_popcountll(keep));
     const __m512i packed = _mm512_mask_compress_epi8(v, keep, letters);
+    // The CRs (ASCII, so kept) as they stand among the characters kept.
+    const uint64_t block_crs = _pext_u64(_mm512_cmpeq_epi8_mask(v, cr) & good, keep);
+    next_cr = crs.AddWideBlock(next_cr, block_crs, offset + w);
     if (good != ~uint64_t{0}) {
       // Only the characters: the bytes past them are still to be read.
       _mm512_mask_storeu_epi8(out + w, _bzhi_u64(~uint64_t{0}, count), packed);
-      NoteBlockCrs(crs, _bzhi_u64(_mm512_cmpeq_epi8_mask(packed, cr), count), offset + w);
+      crs.Flush(next_cr);
       written = w + count;
       return taken + static_cast<size_t>(__builtin_popcountll(good));
     }
@@ -311,11 +288,11 @@ __attribute__((target(CHTETS_AVX512))) size_t ConvertWideBlocks(const unsigned c
     // byte may be the lead of a letter that the next block ends, read again
     // should that block not convert.
     _mm512_storeu_si512(out + w, packed);
-    NoteBlockCrs(crs, _bzhi_u64(_mm512_cmpeq_epi8_mask(packed, cr), count), offset + w);
     w += count;
     pending = b.lead >> 63;
     pending_d1 = b.d1 >> 63;
   }
+  crs.Flush(next_cr);
   written = w;
   return taken - pending;
 }

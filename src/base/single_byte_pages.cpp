@@ -9,6 +9,8 @@
 #endif
 
 #include "base/cp1251.h"
+#include "base/line_ends.h"
+#include "base/vector_level.h"
 #include "base/nearest_form.h"
 
 // The two single-byte Russian code pages besides CP1251.
@@ -86,9 +88,26 @@ std::string OemToAnsi(std::string_view cp866) {
 }
 
 #if defined(__x86_64__)
-bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
+// Converts all of p[0, n) through the table 64 characters at a time, the
+// upper half looked up by a permute across two vectors of its 128 codes.
+__attribute__((target(CHTETS_AVX512), always_inline)) inline __m512i ThroughTable(
+    __m512i v, __m512i first, __m512i second) {
+  return _mm512_mask_blend_epi8(_mm512_movepi8_mask(v), v,
+                                _mm512_permutex2var_epi8(first, v, second));
+}
+
+__attribute__((target(CHTETS_AVX512))) void TableInPlaceWidest(char* p, size_t n,
+                                                               const ByteTable& table) {
+  const __m512i first = _mm512_loadu_si512(table.data() + 0x80);
+  const __m512i second = _mm512_loadu_si512(table.data() + 0xC0);
+  size_t i = 0;
+  for (; i + 64 <= n; i += 64) {
+    _mm512_storeu_si512(p + i, ThroughTable(_mm512_loadu_si512(p + i), first, second));
+  }
+  // The rest through masks, which touch no byte past the text.
+  const __mmask64 rest = _bzhi_u64(~uint64_t{0}, static_cast<unsigned>(n - i));
+  _mm512_mask_storeu_epi8(p + i, rest,
+                          ThroughTable(_mm512_maskz_loadu_epi8(rest, p + i), first, second));
 }
 
 // OemToAnsiInPlace's blocks, 32 characters at a time; returns where it
@@ -124,16 +143,19 @@ __attribute__((target("avx2"))) size_t OemBlocksInPlace(char* p, size_t n, const
 // The Cyrillic letters, nearly all of a DOS text's upper half, lie in two
 // ranges that move by a constant, so sixteen characters go at a time (32 with
 // AVX2); a block with any other upper-half code goes through the table.
+// With AVX-512 every character goes through the table, 64 at a time.
 void OemToAnsiInPlace(std::string& text) {
   using Block = unsigned char __attribute__((vector_size(16)));
   const ByteTable& table = OemTable();
   char* p = text.data();
   const size_t n = text.size();
   size_t i = 0;
+  const VectorLevel level = VectorsInUse();
 #if defined(__x86_64__)
-  if (HasAvx2()) i = OemBlocksInPlace(p, n, table);
+  if (level >= VectorLevel::kAvx512) return TableInPlaceWidest(p, n, table);
+  if (level >= VectorLevel::kAvx2) i = OemBlocksInPlace(p, n, table);
 #endif
-  for (; i + sizeof(Block) <= n; i += sizeof(Block)) {
+  for (; level >= VectorLevel::kSse2 && i + sizeof(Block) <= n; i += sizeof(Block)) {
     Block v;
     std::memcpy(&v, p + i, sizeof v);
     const Block low = (v >= 0x80) & (v <= 0xAF);   // А..п: +0x40
@@ -231,9 +253,10 @@ void Koi8rToAnsiInPlace(std::string& text) {
   const size_t n = text.size();
   size_t i = 0;
 #if defined(__x86_64__)
-  static const bool shuffles = __builtin_cpu_supports("ssse3");
-  if (HasAvx2()) i = Koi8rLettersInPlaceWide(p, n, table);
-  if (shuffles) i += Koi8rLettersInPlace(p + i, n - i, table);
+  const VectorLevel level = VectorsInUse();
+  if (level >= VectorLevel::kAvx512) return TableInPlaceWidest(p, n, table);
+  if (level >= VectorLevel::kAvx2) i = Koi8rLettersInPlaceWide(p, n, table);
+  if (level >= VectorLevel::kSsse3) i += Koi8rLettersInPlace(p + i, n - i, table);
 #endif
   for (; i < n; ++i) p[i] = table[static_cast<unsigned char>(p[i])];
 }
