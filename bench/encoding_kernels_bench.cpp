@@ -9,8 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -119,9 +119,10 @@ void Register(RatioReporter& reporter, const std::string& book, const std::strin
     const std::string name = "BM_Convert_" + book + "/" + level.name;
     const Encoding* enc = &e;
     const VectorLevel l = level.level;
-    benchmark::RegisterBenchmark(name.c_str(), [bytes, enc, l](benchmark::State& s) {
-      Convert(s, bytes, *enc, l);
-    })->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+    benchmark::RegisterBenchmark(
+        name.c_str(), [bytes, enc, l](benchmark::State& s) { Convert(s, bytes, *enc, l); })
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(kRepetitions);
     reporter.Compare(name, copy);
   }
 }

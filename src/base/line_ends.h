@@ -65,15 +65,16 @@ class CrBatch {
 #if defined(__x86_64__)
   // The same with AVX-512: eight at once without a branch, which the CRs
   // of a text (a line or two a block) would mispredict.
-  __attribute__((target(CHTETS_AVX512), always_inline)) size_t* AddWideBlock(
-      size_t* at, unsigned long long crs, size_t offset) {
+  __attribute__((target(CHTETS_AVX512), always_inline)) size_t* AddWideBlock(size_t* at,
+                                                                             unsigned long long crs,
+                                                                             size_t offset) {
     const auto count = static_cast<size_t>(__builtin_popcountll(crs));
     if (count > 8) return AddBlock(at, crs, offset);
     const __m512i places = _mm512_maskz_compress_epi8(
-        crs, _mm512_set_epi8(63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47,
-                             46, 45, 44, 43, 42, 41, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30,
-                             29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13,
-                             12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0));
+        crs, _mm512_set_epi8(63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46,
+                             45, 44, 43, 42, 41, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28,
+                             27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10,
+                             9, 8, 7, 6, 5, 4, 3, 2, 1, 0));
     _mm512_storeu_si512(at, _mm512_add_epi64(_mm512_cvtepu8_epi64(_mm512_castsi512_si128(places)),
                                              _mm512_set1_epi64(static_cast<long long>(offset))));
     return Room(at + count);

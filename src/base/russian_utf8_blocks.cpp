@@ -1,10 +1,10 @@
 #include "base/russian_utf8_blocks.h"
 
-#include "base/vector_level.h"
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
+
+#include "base/vector_level.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -89,14 +89,11 @@ struct RussianBlock {
 // Whether block v, after the block previous (pending: that one ended in a
 // lead byte), holds only ASCII (without NUL) and whole two-byte letters
 // А..я, a letter cut by its end included; what it holds goes to b.
-__attribute__((target("avx2"), always_inline)) inline bool IsRussianBlock(const BlockTest& t,
-                                                                          __m256i v,
-                                                                          __m256i previous,
-                                                                          uint32_t pending,
-                                                                          RussianBlock& b) {
+__attribute__((target("avx2"), always_inline)) inline bool IsRussianBlock(
+    const BlockTest& t, __m256i v, __m256i previous, uint32_t pending, RussianBlock& b) {
   // NUL counts as a high byte, which no letter takes.
-  const auto high = static_cast<uint32_t>(
-      _mm256_movemask_epi8(_mm256_or_si256(v, _mm256_cmpeq_epi8(v, t.zero))));
+  const auto high =
+      static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(v, _mm256_cmpeq_epi8(v, t.zero))));
   b.lead_v = _mm256_cmpeq_epi8(_mm256_and_si256(v, t.lead_mask), t.lead_byte);
   b.lead = static_cast<uint32_t>(_mm256_movemask_epi8(b.lead_v));
   // The second bytes: the high ones but the leads, each right after one.
@@ -104,8 +101,7 @@ __attribute__((target("avx2"), always_inline)) inline bool IsRussianBlock(const 
   if ((second ^ ((b.lead << 1) | pending)) != 0) return false;
   // А..п are D0 90..BF, р..я D1 80..8F. Ё and ё, rare in books, go the
   // slower way.
-  const __m256i before =
-      _mm256_alignr_epi8(v, _mm256_permute2x128_si256(previous, v, 0x21), 15);
+  const __m256i before = _mm256_alignr_epi8(v, _mm256_permute2x128_si256(previous, v, 0x21), 15);
   b.after_d1_byte = _mm256_cmpeq_epi8(before, t.d1);
   const __m256i below_90 = _mm256_cmpgt_epi8(t.first_high, v);
   const __m256i past_bf = _mm256_cmpgt_epi8(v, t.last_second);
@@ -214,7 +210,7 @@ __attribute__((target(CHTETS_AVX512), always_inline)) inline bool IsWideRussianB
 }
 
 __attribute__((target(CHTETS_AVX512))) size_t ScanWideBlocks(const unsigned char* in, size_t n,
-                                                              size_t& letters) {
+                                                             size_t& letters) {
   size_t taken = 0;
   size_t leads = 0;
   uint64_t pending = 0;
@@ -233,10 +229,9 @@ __attribute__((target(CHTETS_AVX512))) size_t ScanWideBlocks(const unsigned char
 // Each block's characters are packed by a compress, its CRs found in what
 // it writes. A block that holds anything else has the characters before
 // that converted, so that only that character is left to the caller.
-__attribute__((target(CHTETS_AVX512))) size_t ConvertWideBlocks(const unsigned char* in,
-                                                                 size_t n, char* out,
-                                                                 size_t& written, LineEnds& ends,
-                                                                 size_t offset) {
+__attribute__((target(CHTETS_AVX512))) size_t ConvertWideBlocks(const unsigned char* in, size_t n,
+                                                                char* out, size_t& written,
+                                                                LineEnds& ends, size_t offset) {
   const __m512i after_d0 = _mm512_set1_epi8(0x30);
   const __m512i after_d1 = _mm512_set1_epi8(0x70);
   const __m512i cr = _mm512_set1_epi8('\r');
@@ -257,8 +252,7 @@ __attribute__((target(CHTETS_AVX512))) size_t ConvertWideBlocks(const unsigned c
       b.after_d1 = (b.d1 << 1) | pending_d1;
       const uint64_t below_90 =
           _mm512_cmplt_epu8_mask(v, _mm512_set1_epi8(static_cast<char>(0x90)));
-      const uint64_t past_bf =
-          _mm512_cmpgt_epu8_mask(v, _mm512_set1_epi8(static_cast<char>(0xBF)));
+      const uint64_t past_bf = _mm512_cmpgt_epu8_mask(v, _mm512_set1_epi8(static_cast<char>(0xBF)));
       const uint64_t bad = b.nul | (b.second ^ ((b.lead << 1) | pending)) |
                            (((below_90 ^ b.after_d1) | past_bf) & b.second);
       auto first = static_cast<unsigned>(__builtin_ctzll(bad));
@@ -268,13 +262,13 @@ __attribute__((target(CHTETS_AVX512))) size_t ConvertWideBlocks(const unsigned c
       b.lead &= good;
       b.second &= good;
     }
-    const __m512i letters =
-        _mm512_mask_add_epi8(v, b.second, v, _mm512_mask_blend_epi8(b.after_d1, after_d0, after_d1));
+    const __m512i letters = _mm512_mask_add_epi8(
+        v, b.second, v, _mm512_mask_blend_epi8(b.after_d1, after_d0, after_d1));
     const uint64_t keep = ~b.lead & good;
     const auto count = static_cast<unsigned>(__builtin_popcountll(keep));
     const __m512i packed = _mm512_mask_compress_epi8(v, keep, letters);
     // The CRs (ASCII, so kept) as they stand among the characters kept.
-    const uint64_t block_crs = _pext_u64(_mm512_cmpeq_epi8_mask(v, cr) & good, keep);
+    const uint64_t block_crs = _pext_u64(_mm512_cmpeq_epi8_mask(v, cr), keep);
     next_cr = crs.AddWideBlock(next_cr, block_crs, offset + w);
     if (good != ~uint64_t{0}) {
       // Only the characters: the bytes past them are still to be read.
@@ -318,8 +312,8 @@ size_t ScanRussianBlocks(size_t block, const unsigned char* in, size_t n, size_t
 
 size_t RussianBlockBytes() { return 0; }
 
-size_t ConvertRussianBlocks(size_t, const unsigned char*, size_t, char*, size_t& written,
-                            LineEnds&, size_t) {
+size_t ConvertRussianBlocks(size_t, const unsigned char*, size_t, char*, size_t& written, LineEnds&,
+                            size_t) {
   written = 0;
   return 0;
 }

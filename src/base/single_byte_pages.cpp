@@ -10,8 +10,8 @@
 
 #include "base/cp1251.h"
 #include "base/line_ends.h"
-#include "base/vector_level.h"
 #include "base/nearest_form.h"
+#include "base/vector_level.h"
 
 // The two single-byte Russian code pages besides CP1251.
 
@@ -90,8 +90,9 @@ std::string OemToAnsi(std::string_view cp866) {
 #if defined(__x86_64__)
 // Converts all of p[0, n) through the table 64 characters at a time, the
 // upper half looked up by a permute across two vectors of its 128 codes.
-__attribute__((target(CHTETS_AVX512), always_inline)) inline __m512i ThroughTable(
-    __m512i v, __m512i first, __m512i second) {
+__attribute__((target(CHTETS_AVX512), always_inline)) inline __m512i ThroughTable(__m512i v,
+                                                                                  __m512i first,
+                                                                                  __m512i second) {
   return _mm512_mask_blend_epi8(_mm512_movepi8_mask(v), v,
                                 _mm512_permutex2var_epi8(first, v, second));
 }
@@ -125,15 +126,15 @@ __attribute__((target("avx2"))) size_t OemBlocksInPlace(char* p, size_t n, const
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
     const __m256i upper = _mm256_cmpgt_epi8(zero, v);
     const __m256i low = _mm256_cmpgt_epi8(low_end, v);
-    const __m256i high = _mm256_and_si256(_mm256_cmpgt_epi8(v, high_start),
-                                          _mm256_cmpgt_epi8(high_end, v));
+    const __m256i high =
+        _mm256_and_si256(_mm256_cmpgt_epi8(v, high_start), _mm256_cmpgt_epi8(high_end, v));
     const __m256i letters = _mm256_or_si256(low, high);
     if (_mm256_movemask_epi8(_mm256_andnot_si256(letters, upper)) != 0) {
       for (size_t k = i; k < i + 32; ++k) p[k] = table[static_cast<unsigned char>(p[k])];
       continue;
     }
-    const __m256i moved = _mm256_or_si256(_mm256_and_si256(low, move_low),
-                                          _mm256_and_si256(high, move_high));
+    const __m256i moved =
+        _mm256_or_si256(_mm256_and_si256(low, move_low), _mm256_and_si256(high, move_high));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), _mm256_add_epi8(v, moved));
   }
   return i;
@@ -182,7 +183,7 @@ void OemToAnsiInPlace(std::string& text) {
 // letter); a block with any other upper-half code goes through the table.
 // Returns where it stopped: the last bytes, fewer than a block, are left.
 __attribute__((target("ssse3"))) size_t Koi8rLettersInPlace(char* p, size_t n,
-                                                             const ByteTable& table) {
+                                                            const ByteTable& table) {
   alignas(16) unsigned char small[32];
   for (int i = 0; i < 32; ++i) small[i] = static_cast<unsigned char>(table[0xC0 + i]);
   const __m128i first = _mm_load_si128(reinterpret_cast<const __m128i*>(small));
@@ -194,7 +195,7 @@ __attribute__((target("ssse3"))) size_t Koi8rLettersInPlace(char* p, size_t n,
   size_t i = 0;
   for (; i + 16 <= n; i += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    const __m128i upper = _mm_cmplt_epi8(v, _mm_setzero_si128());  // 0x80..0xFF
+    const __m128i upper = _mm_cmplt_epi8(v, _mm_setzero_si128());       // 0x80..0xFF
     const __m128i letter = _mm_cmpeq_epi8(_mm_and_si128(v, top), top);  // 0xC0..0xFF
     if (_mm_movemask_epi8(_mm_andnot_si128(letter, upper)) != 0) {
       for (size_t k = i; k < i + 16; ++k) p[k] = table[static_cast<unsigned char>(p[k])];
@@ -205,8 +206,7 @@ __attribute__((target("ssse3"))) size_t Koi8rLettersInPlace(char* p, size_t n,
     const __m128i lower = _mm_or_si128(_mm_and_si128(in_second, _mm_shuffle_epi8(second, index)),
                                        _mm_andnot_si128(in_second, _mm_shuffle_epi8(first, index)));
     const __m128i converted = _mm_sub_epi8(lower, _mm_and_si128(v, bit5));
-    const __m128i out =
-        _mm_or_si128(_mm_and_si128(letter, converted), _mm_andnot_si128(letter, v));
+    const __m128i out = _mm_or_si128(_mm_and_si128(letter, converted), _mm_andnot_si128(letter, v));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), out);
   }
   return i;
@@ -214,7 +214,7 @@ __attribute__((target("ssse3"))) size_t Koi8rLettersInPlace(char* p, size_t n,
 
 // The same 32 characters at a time.
 __attribute__((target("avx2"))) size_t Koi8rLettersInPlaceWide(char* p, size_t n,
-                                                                const ByteTable& table) {
+                                                               const ByteTable& table) {
   alignas(16) unsigned char small[32];
   for (int i = 0; i < 32; ++i) small[i] = static_cast<unsigned char>(table[0xC0 + i]);
   const __m256i first =
@@ -229,7 +229,7 @@ __attribute__((target("avx2"))) size_t Koi8rLettersInPlaceWide(char* p, size_t n
   size_t i = 0;
   for (; i + 32 <= n; i += 32) {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
-    const __m256i upper = _mm256_cmpgt_epi8(zero, v);  // 0x80..0xFF
+    const __m256i upper = _mm256_cmpgt_epi8(zero, v);                         // 0x80..0xFF
     const __m256i letter = _mm256_cmpeq_epi8(_mm256_and_si256(v, top), top);  // 0xC0..0xFF
     if (_mm256_movemask_epi8(_mm256_andnot_si256(letter, upper)) != 0) {
       for (size_t k = i; k < i + 32; ++k) p[k] = table[static_cast<unsigned char>(p[k])];

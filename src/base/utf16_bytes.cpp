@@ -1,5 +1,5 @@
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -27,17 +27,16 @@ constexpr uint16_t kCyrillicA = 0x0410;
 constexpr uint16_t kCyrillicShift = 0x0410 - 0xC0;
 
 #if defined(__x86_64__)
-constexpr size_t kWideBlock = 32;     // units in a block of the AVX2 path
+constexpr size_t kWideBlock = 32;    // units in a block of the AVX2 path
 constexpr size_t kWidestBlock = 64;  // and of the AVX-512 path
 
 // Converts blocks of kWidestBlock units from unit k on (of units) while each
 // holds only ASCII but U+0000, and А..я, writing a byte each at o; returns
 // the units taken. Each CR written is noted in ends at its place from out.
-__attribute__((target(CHTETS_AVX512))) size_t ConvertWidestBlocks(const unsigned char* in,
-                                                                   size_t k, size_t units,
-                                                                   bool big_endian, char* o,
-                                                                   const char* out,
-                                                                   LineEnds& ends) {
+__attribute__((target(CHTETS_AVX512))) size_t ConvertWidestBlocks(const unsigned char* in, size_t k,
+                                                                  size_t units, bool big_endian,
+                                                                  char* o, const char* out,
+                                                                  LineEnds& ends) {
   const size_t from = k;
   const __m512i cyrillic_a = _mm512_set1_epi16(static_cast<short>(kCyrillicA));
   const __m512i cyrillic_count = _mm512_set1_epi16(0x40);
@@ -56,8 +55,10 @@ __attribute__((target(CHTETS_AVX512))) size_t ConvertWidestBlocks(const unsigned
     }
     // Unsigned: a unit is in a range when what it lies past its start is
     // below the range's width.
-    const __mmask32 cyr0 = _mm512_cmplt_epu16_mask(_mm512_sub_epi16(v0, cyrillic_a), cyrillic_count);
-    const __mmask32 cyr1 = _mm512_cmplt_epu16_mask(_mm512_sub_epi16(v1, cyrillic_a), cyrillic_count);
+    const __mmask32 cyr0 =
+        _mm512_cmplt_epu16_mask(_mm512_sub_epi16(v0, cyrillic_a), cyrillic_count);
+    const __mmask32 cyr1 =
+        _mm512_cmplt_epu16_mask(_mm512_sub_epi16(v1, cyrillic_a), cyrillic_count);
     const __mmask32 ascii0 = _mm512_cmplt_epu16_mask(_mm512_sub_epi16(v0, one), ascii_count);
     const __mmask32 ascii1 = _mm512_cmplt_epu16_mask(_mm512_sub_epi16(v1, one), ascii_count);
     if (static_cast<uint32_t>((cyr0 | ascii0) & (cyr1 | ascii1)) != ~uint32_t{0}) break;
@@ -75,11 +76,11 @@ __attribute__((target(CHTETS_AVX512))) size_t ConvertWidestBlocks(const unsigned
 
 // The same kWideBlock units at a time with AVX2.
 __attribute__((target("avx2"))) size_t ConvertWideBlocks(const unsigned char* in, size_t k,
-                                                          size_t units, bool big_endian, char* o,
-                                                          const char* out, LineEnds& ends) {
+                                                         size_t units, bool big_endian, char* o,
+                                                         const char* out, LineEnds& ends) {
   const size_t from = k;
-  const __m256i swap = _mm256_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14, 1,
-                                        0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
+  const __m256i swap = _mm256_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14, 1, 0,
+                                        3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
   const __m256i zero = _mm256_setzero_si256();
   const __m256i cyrillic_a = _mm256_set1_epi16(static_cast<short>(kCyrillicA));
   const __m256i one = _mm256_set1_epi16(1);
@@ -98,15 +99,16 @@ __attribute__((target("avx2"))) size_t ConvertWideBlocks(const unsigned char* in
     }
     // Unsigned: a unit is in a range when what it lies past its start
     // saturates to zero once the range's width is taken off.
-    const __m256i cyr0 =
-        _mm256_cmpeq_epi16(_mm256_subs_epu16(_mm256_sub_epi16(v0, cyrillic_a), cyrillic_last), zero);
-    const __m256i cyr1 =
-        _mm256_cmpeq_epi16(_mm256_subs_epu16(_mm256_sub_epi16(v1, cyrillic_a), cyrillic_last), zero);
+    const __m256i cyr0 = _mm256_cmpeq_epi16(
+        _mm256_subs_epu16(_mm256_sub_epi16(v0, cyrillic_a), cyrillic_last), zero);
+    const __m256i cyr1 = _mm256_cmpeq_epi16(
+        _mm256_subs_epu16(_mm256_sub_epi16(v1, cyrillic_a), cyrillic_last), zero);
     const __m256i ascii0 =
         _mm256_cmpeq_epi16(_mm256_subs_epu16(_mm256_sub_epi16(v0, one), ascii_last), zero);
     const __m256i ascii1 =
         _mm256_cmpeq_epi16(_mm256_subs_epu16(_mm256_sub_epi16(v1, one), ascii_last), zero);
-    const __m256i ok = _mm256_and_si256(_mm256_or_si256(cyr0, ascii0), _mm256_or_si256(cyr1, ascii1));
+    const __m256i ok =
+        _mm256_and_si256(_mm256_or_si256(cyr0, ascii0), _mm256_or_si256(cyr1, ascii1));
     if (_mm256_movemask_epi8(ok) != -1) break;
     const __m256i c0 = _mm256_sub_epi16(v0, _mm256_and_si256(cyr0, shift));
     const __m256i c1 = _mm256_sub_epi16(v1, _mm256_and_si256(cyr1, shift));
@@ -114,9 +116,9 @@ __attribute__((target("avx2"))) size_t ConvertWideBlocks(const unsigned char* in
     const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(c0, c1), 0xD8);
     char* const block = o + (k - from);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(block), bytes);
-    next_cr = crs.AddBlock(next_cr,
-                           static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, cr))),
-                           static_cast<size_t>(block - out));
+    next_cr = crs.AddBlock(
+        next_cr, static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, cr))),
+        static_cast<size_t>(block - out));
   }
   crs.Flush(next_cr);
   return k - from;
@@ -131,8 +133,7 @@ __attribute__((target("avx2"))) size_t ConvertWideBlocks(const unsigned char* in
 // unit by unit. The output of a
 // unit (at most two characters) never passes the unit's own two bytes, so
 // what is written never overtakes what is still to be read.
-void Utf16BytesToCp1251InPlace(std::string& text, size_t skip, bool big_endian,
-                               LineEnds* ends) {
+void Utf16BytesToCp1251InPlace(std::string& text, size_t skip, bool big_endian, LineEnds* ends) {
   LineEnds none;
   if (ends == nullptr) ends = &none;
   skip = std::min(skip, text.size());
@@ -155,8 +156,8 @@ void Utf16BytesToCp1251InPlace(std::string& text, size_t skip, bool big_endian,
   while (k < units) {
 #if defined(__x86_64__)
     if (wide != 0 && k >= narrow_until && k + wide <= units) {
-      const size_t taken =
-          wide == kWidestBlock ? ConvertWidestBlocks(in, k, units, big_endian, o, out, *ends)
+      const size_t taken = wide == kWidestBlock
+                               ? ConvertWidestBlocks(in, k, units, big_endian, o, out, *ends)
                                : ConvertWideBlocks(in, k, units, big_endian, o, out, *ends);
       o += taken;
       k += taken;
@@ -180,8 +181,8 @@ void Utf16BytesToCp1251InPlace(std::string& text, size_t skip, bool big_endian,
         _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(codes, codes));
         // Two mask bits a unit: the lower one of each pair tells a CR.
         for (auto crs = static_cast<unsigned>(
-                          _mm_movemask_epi8(_mm_cmpeq_epi16(v, _mm_set1_epi16('\r')))) &
-                      0x5555u;
+                            _mm_movemask_epi8(_mm_cmpeq_epi16(v, _mm_set1_epi16('\r')))) &
+                        0x5555u;
              crs != 0; crs &= crs - 1) {
           ends->Add(static_cast<size_t>(o - out) + static_cast<size_t>(__builtin_ctz(crs)) / 2);
         }

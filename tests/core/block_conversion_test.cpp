@@ -28,7 +28,7 @@ TEST(Utf16BytesTest, AgreesWithUnitByUnitOnEveryMixOfUnitsAtEveryPlaceInABlock) 
   testing::AtEveryVectorLevel([] {
     // Units of the block path and ones that leave it: U+0000, ё, a dash, the
     // edges of А..я, "ß" (two characters), both halves of a pair and lone ones.
-    const char16_t kUnits[] = {u'a',    u'\r',   u'\n',   0x0000, 0x007F, 0x0080, 0x0410,
+    const char16_t kUnits[] = {u'a',   u'\r',  u'\n',  0x0000, 0x007F, 0x0080, 0x0410,
                                0x044F, 0x040F, 0x0450, 0x0451, 0x2014, 0x00DF, 0xD83D,
                                0xDE00, 0xDC00, 0xFFFF, 0x0430, 0x0431};
     constexpr size_t kCount = sizeof kUnits / sizeof kUnits[0];
@@ -39,10 +39,13 @@ TEST(Utf16BytesTest, AgreesWithUnitByUnitOnEveryMixOfUnitsAtEveryPlaceInABlock) 
       // so that blocks of every width take the fast path between them.
       const bool dense = round % 2 == 0;
       const size_t length = static_cast<size_t>(dense ? round % 37 : round % 211);
+      // Some of the long ones are lines of a few letters, many CRs a block.
+      const bool short_lines = round % 4 == 1;
       for (size_t i = 0; i < length; ++i) {
         state = state * 1103515245u + 12345u;
         // Mostly Russian letters, so that whole blocks take the fast path.
-        units += (state >> 16) % (dense ? 3 : 24) != 0
+        units += short_lines && (state >> 16) % 3 == 0 ? u'\r'
+                 : (state >> 16) % (dense ? 3 : 24) != 0
                      ? static_cast<char16_t>(0x0410 + (state >> 8) % 64)
                      : kUnits[(state >> 8) % kCount];
       }

@@ -41,7 +41,8 @@ std::string Byte(int b) { return std::string(1, static_cast<char>(b)); }
 class FencedBytes {
  public:
   explicit FencedBytes(const std::string& bytes) : page_(static_cast<size_t>(::getpagesize())) {
-    void* map = ::mmap(nullptr, 2 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* map =
+        ::mmap(nullptr, 2 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     EXPECT_NE(map, MAP_FAILED);
     base_ = static_cast<char*>(map);
     ::mprotect(base_ + page_, page_, PROT_NONE);
@@ -217,40 +218,43 @@ TEST(Utf8ToCp1251Test, LongTextsComeOutAsTheirCharactersDo) {
 // as they do one at a time, and the CRs are noted where the CP1251 text has
 // them.
 TEST(Utf8ToCp1251Test, DamagedBytesAndLineEndsInLongTextsComeOutAsOneAtATime) {
-  testing::AtEveryVectorLevel([] {
-    std::string prose;
-    for (int i = 0; i < 40; ++i) prose += Utf8ToCp1251("мягких французских булок\r\n");
-    const std::string half = prose.substr(0, prose.size() / 2);
-    const std::string rest = prose.substr(prose.size() / 2);
-    const struct {
-      std::string utf8;
-      std::string cp1251;
-    } kDamage[] = {
-        {"\xD0\xC5"
-         "a",
-         "  a"},  // a lead, then a lead of another letter
-        {"\xD1\xC0"
-         "a",
-         "  a"},                      // a lead, then a byte that is never valid
-        {std::string("\0", 1), " "},  // NUL
-        {std::string("\xD1\0", 2) + "a", "  a"},  // a lead, then NUL
-    };
-    for (const auto& d : kDamage) {
-      for (size_t shift = 0; shift < 64; ++shift) {
-        const std::string text = std::string(shift, ' ') + half + d.cp1251 + rest;
-        std::string utf8 = std::string(shift, ' ') + Cp1251ToUtf8(half) + d.utf8 + Cp1251ToUtf8(rest);
-        LineEnds ends;
-        ends.limit = 1000;
-        Utf8ToCp1251InPlace(utf8, 0, &ends);
-        ASSERT_EQ(utf8, text) << "shift " << shift;
-        std::vector<size_t> crs;
-        for (size_t k = 0; k < text.size(); ++k) {
-          if (text[k] == '\r') crs.push_back(k);
+  // Long lines, and lines so short that a block holds many CRs.
+  for (const char* line : {"мягких французских булок\r\n", "да\r\nя\r\r\n"})
+    testing::AtEveryVectorLevel([line] {
+      std::string prose;
+      for (int i = 0; i < 40; ++i) prose += Utf8ToCp1251(line);
+      const std::string half = prose.substr(0, prose.size() / 2);
+      const std::string rest = prose.substr(prose.size() / 2);
+      const struct {
+        std::string utf8;
+        std::string cp1251;
+      } kDamage[] = {
+          {"\xD0\xC5"
+           "a",
+           "  a"},  // a lead, then a lead of another letter
+          {"\xD1\xC0"
+           "a",
+           "  a"},                                  // a lead, then a byte that is never valid
+          {std::string("\0", 1), " "},              // NUL
+          {std::string("\xD1\0", 2) + "a", "  a"},  // a lead, then NUL
+      };
+      for (const auto& d : kDamage) {
+        for (size_t shift = 0; shift < 64; ++shift) {
+          const std::string text = std::string(shift, ' ') + half + d.cp1251 + rest;
+          std::string utf8 =
+              std::string(shift, ' ') + Cp1251ToUtf8(half) + d.utf8 + Cp1251ToUtf8(rest);
+          LineEnds ends;
+          ends.limit = 1000;
+          Utf8ToCp1251InPlace(utf8, 0, &ends);
+          ASSERT_EQ(utf8, text) << "shift " << shift;
+          std::vector<size_t> crs;
+          for (size_t k = 0; k < text.size(); ++k) {
+            if (text[k] == '\r') crs.push_back(k);
+          }
+          EXPECT_EQ(ends.crs, crs) << "shift " << shift;
         }
-        EXPECT_EQ(ends.crs, crs) << "shift " << shift;
       }
-    }
-  });
+    });
 }
 
 // The CP1251 text and CRs of utf8 converted a piece of `piece` bytes at a
@@ -298,7 +302,8 @@ TEST(Utf8PieceConverterTest, TextCutIntoPiecesComesOutAsWhole) {
       EXPECT_EQ(c.crs, ends.crs) << "piece " << piece;
     }
     const std::string marked = "\xEF\xBB\xBF" + utf8;
-    for (size_t piece : {3, 4, 64}) EXPECT_EQ(ConvertInPieces(marked, piece, 3).text, whole) << piece;
+    for (size_t piece : {3, 4, 64})
+      EXPECT_EQ(ConvertInPieces(marked, piece, 3).text, whole) << piece;
     // The first piece converted in place, with room kept for the rest.
     std::string head = utf8.substr(0, 100);
     head.reserve(utf8.size() + Utf8PieceConverter::kRoom);
