@@ -167,18 +167,20 @@ TEST(Utf8ToCp1251Test, CharactersItLacksTakeTheirNearestForm) {
 }
 
 TEST(LooksLikeUtf8Test, Utf8IsTextWithMultibyteCharactersAndFewDamagedBytes) {
-  const std::string word = "\xD1\x81\xD0\xBB\xD0\xBE\xD0\xB2\xD0\xBE ";  // "слово "
-  std::string book;
-  for (int i = 0; i < 400; ++i) book += word;  // 2000 characters of two bytes
-  EXPECT_TRUE(LooksLikeUtf8(book));
-  EXPECT_TRUE(LooksLikeUtf8(book + "\xFF" + book)) << "one damaged byte";
-  EXPECT_FALSE(LooksLikeUtf8(book + "\xFF\xFF\xFF\xFF\xFF" + book));
-  EXPECT_FALSE(LooksLikeUtf8("plain ASCII\r\n")) << "nothing tells it";
-  EXPECT_FALSE(LooksLikeUtf8("\xF1\xEB\xEE\xE2\xEE")) << "CP1251";
-  EXPECT_TRUE(LooksLikeUtf8(std::string(70000, 'a') + book)) << "letters after 64 KB of ASCII";
-  std::string long_book;
-  while (long_book.size() < 70000) long_book += book;
-  EXPECT_TRUE(LooksLikeUtf8(long_book + std::string(100, '\xFF'))) << "the first 64 KB decide";
+  testing::AtEveryVectorLevel([] {
+    const std::string word = "\xD1\x81\xD0\xBB\xD0\xBE\xD0\xB2\xD0\xBE ";  // "слово "
+    std::string book;
+    for (int i = 0; i < 400; ++i) book += word;  // 2000 characters of two bytes
+    EXPECT_TRUE(LooksLikeUtf8(book));
+    EXPECT_TRUE(LooksLikeUtf8(book + "\xFF" + book)) << "one damaged byte";
+    EXPECT_FALSE(LooksLikeUtf8(book + "\xFF\xFF\xFF\xFF\xFF" + book));
+    EXPECT_FALSE(LooksLikeUtf8("plain ASCII\r\n")) << "nothing tells it";
+    EXPECT_FALSE(LooksLikeUtf8("\xF1\xEB\xEE\xE2\xEE")) << "CP1251";
+    EXPECT_TRUE(LooksLikeUtf8(std::string(70000, 'a') + book)) << "letters after 64 KB of ASCII";
+    std::string long_book;
+    while (long_book.size() < 70000) long_book += book;
+    EXPECT_TRUE(LooksLikeUtf8(long_book + std::string(100, '\xFF'))) << "the first 64 KB decide";
+  });
 }
 
 // Long Russian UTF-8 goes a block of bytes at a time; every character, at
@@ -322,30 +324,32 @@ TEST(Utf8PieceConverterTest, TextCutIntoPiecesComesOutAsWhole) {
 }
 
 TEST(HeadLooksLikeUtf8Test, TrueOnlyWhereNoTailCanChangeTheVerdict) {
-  const std::string word = "\xD1\x81\xD0\xBB\xD0\xBE\xD0\xB2\xD0\xBE ";  // "слово "
-  std::string book;
-  while (book.size() < 70000) book += word;
-  const struct {
-    const char* what;
-    std::string head;
-    bool utf8;
-  } kCases[] = {
-      {"70 KB of Russian", book, true},
-      {"cut in a letter", book + "\xD0", true},
-      {"a damaged byte among them", book.substr(0, 30000) + "\xFF" + book, true},
-      {"not yet 64 KB", book.substr(0, 60000), false},
-      {"ASCII only", std::string(70000, 'a'), false},
-      {"CP1251", std::string(70000, '\xEE'), false},
-      {"too many damaged bytes", book.substr(0, 60000) + std::string(200, '\xFF') + book, false},
-  };
-  for (const auto& c : kCases) {
-    EXPECT_EQ(HeadLooksLikeUtf8(c.head), c.utf8) << c.what;
-    // A verdict of the head holds for whatever follows.
-    if (c.utf8) {
-      EXPECT_TRUE(LooksLikeUtf8(c.head + std::string(100000, '\xFF'))) << c.what;
-      EXPECT_TRUE(LooksLikeUtf8(c.head + "\xBE")) << c.what;
+  testing::AtEveryVectorLevel([] {
+    const std::string word = "\xD1\x81\xD0\xBB\xD0\xBE\xD0\xB2\xD0\xBE ";  // "слово "
+    std::string book;
+    while (book.size() < 70000) book += word;
+    const struct {
+      const char* what;
+      std::string head;
+      bool utf8;
+    } kCases[] = {
+        {"70 KB of Russian", book, true},
+        {"cut in a letter", book + "\xD0", true},
+        {"a damaged byte among them", book.substr(0, 30000) + "\xFF" + book, true},
+        {"not yet 64 KB", book.substr(0, 60000), false},
+        {"ASCII only", std::string(70000, 'a'), false},
+        {"CP1251", std::string(70000, '\xEE'), false},
+        {"too many damaged bytes", book.substr(0, 60000) + std::string(200, '\xFF') + book, false},
+    };
+    for (const auto& c : kCases) {
+      EXPECT_EQ(HeadLooksLikeUtf8(c.head), c.utf8) << c.what;
+      // A verdict of the head holds for whatever follows.
+      if (c.utf8) {
+        EXPECT_TRUE(LooksLikeUtf8(c.head + std::string(100000, '\xFF'))) << c.what;
+        EXPECT_TRUE(LooksLikeUtf8(c.head + "\xBE")) << c.what;
+      }
     }
-  }
+  });
 }
 
 TEST(Utf16ToCp1251Test, SurrogatePairIsOneCharacterAndBothByteOrdersRead) {
