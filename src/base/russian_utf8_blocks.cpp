@@ -4,11 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "base/cr_batch.h"
 #include "base/vector_level.h"
-
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 namespace chtets {
 

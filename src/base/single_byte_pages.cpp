@@ -4,12 +4,9 @@
 #include <cstring>
 #include <string>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 #include "base/cp1251.h"
-#include "base/line_ends.h"
+#include "base/cr_batch.h"
 #include "base/nearest_form.h"
 #include "base/vector_level.h"
 

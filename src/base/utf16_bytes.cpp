@@ -6,12 +6,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 #include "base/cp1251.h"
 #include "base/cp1251_forms.h"
+#include "base/cr_batch.h"
 #include "base/line_ends.h"
 #include "base/vector_level.h"
 
