@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 
-
 #include "base/cp1251.h"
 #include "base/cr_batch.h"
 #include "base/nearest_form.h"
