@@ -7,6 +7,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "core/line_splitter.h"
 
@@ -120,6 +123,15 @@ class FoundCrs {
     return n_ - from;
   }
 
+  // Whether the CRs are noted, not only counted.
+  bool notes() const { return ends_ != nullptr; }
+  // For writing CRs straight in: where the next goes; past Full() a block's
+  // CRs may not fit, and Flush must make room first. Wrote tells where the
+  // writing ended.
+  size_t* Next() { return kept_ + n_; }
+  const size_t* Full() const { return kept_ + (kKept - kBlock); }
+  void Wrote(const size_t* end) { n_ = static_cast<size_t>(end - kept_); }
+
   void Flush() {
     if (ends_ == nullptr || n_ == 0) return;
     const size_t room = ends_->limit - std::min(ends_->limit, ends_->crs.size());
@@ -133,6 +145,114 @@ class FoundCrs {
   size_t kept_[kKept];
   size_t n_ = 0;
 };
+
+// Where the block loop stands past the first line.
+struct BlockRun {
+  size_t at;  // the next block
+  size_t crs;
+  size_t line_start;
+  size_t last_cr;
+};
+
+#if defined(__x86_64__)
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+// UnitsEqual of a whole block for CR, 32 bytes at a time.
+template <size_t kUnit>
+__attribute__((target("avx2"))) inline uint64_t Avx2CrBits(const char* p, __m256i cr) {
+  const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+  const __m256i ea = kUnit == 1 ? _mm256_cmpeq_epi8(a, cr) : _mm256_cmpeq_epi16(a, cr);
+  const __m256i eb = kUnit == 1 ? _mm256_cmpeq_epi8(b, cr) : _mm256_cmpeq_epi16(b, cr);
+  const uint64_t bits = static_cast<uint32_t>(_mm256_movemask_epi8(ea)) |
+                        static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(eb))) << 32;
+  return kUnit == 1 ? bits : bits & 0x5555555555555555ull;
+}
+
+template <size_t kUnit>
+__attribute__((target("avx2"))) inline __m256i Avx2Cr(size_t cr_at) {
+  return kUnit == 1 ? _mm256_set1_epi8('\r')
+                    : _mm256_set1_epi16(static_cast<short>(cr_at == 0 ? '\r' : '\r' << 8));
+}
+
+// The block loop's taking of whole blocks at once (ScanUnits), past the
+// first line, from run.at on over the whole blocks before whole, p holding
+// the file's bytes from base: it stops at the first block that holds a CR
+// that may end the last line or a line too long, for the loop to look at.
+template <size_t kUnit>
+__attribute__((target("avx2"))) void TakeBlocksAvx2(const char* p, size_t base, size_t whole,
+                                                     size_t cr_at, size_t lines, BlockRun& run,
+                                                     FoundCrs& found) {
+  const __m256i cr = Avx2Cr<kUnit>(cr_at);
+  size_t at = run.at;
+  size_t count = run.crs;
+  size_t line_start = run.line_start;
+  size_t last_cr = run.last_cr;
+  const bool note = found.notes();
+  size_t* w = found.Next();
+  const size_t* const full = found.Full();
+  for (; at + kBlock <= whole; at += kBlock) {
+    uint64_t bits = Avx2CrBits<kUnit>(p + (at - base), cr);
+    if (bits == 0) continue;
+    const size_t first = at + static_cast<size_t>(__builtin_ctzll(bits));
+    if (count + kBlock >= lines || first - line_start > kLongestFileLine) break;
+    last_cr = at + static_cast<size_t>(63 - __builtin_clzll(bits));
+    line_start = last_cr + kUnit;
+    if (!note) {
+      count += Ones(bits);
+      continue;
+    }
+    if (w > full) {
+      found.Wrote(w);
+      found.Flush();
+      w = found.Next();
+    }
+    const size_t* const from = w;
+    for (; bits != 0; bits &= bits - 1) *w++ = at + static_cast<size_t>(__builtin_ctzll(bits));
+    count += static_cast<size_t>(w - from);
+  }
+  if (note) found.Wrote(w);
+  run = {at, count, line_start, last_cr};
+}
+
+// CountCrs, 32 bytes at a time.
+template <size_t kUnit>
+__attribute__((target("avx2"))) size_t CountCrsAvx2(const char* p, size_t n, size_t cr_at) {
+  const __m256i cr = Avx2Cr<kUnit>(cr_at);
+  size_t count = 0;
+  size_t k = 0;
+  // Counts add up in 8-bit (bytes) or 16-bit (units) lanes for at most 255
+  // steps, then are summed.
+  while (k + 32 <= n) {
+    const size_t steps = std::min<size_t>((n - k) / 32, 255);
+    __m256i sum = _mm256_setzero_si256();
+    for (size_t s = 0; s < steps; ++s, k += 32) {
+      const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + k));
+      sum = kUnit == 1 ? _mm256_sub_epi8(sum, _mm256_cmpeq_epi8(x, cr))
+                       : _mm256_sub_epi16(sum, _mm256_cmpeq_epi16(x, cr));
+    }
+    if (kUnit == 2) sum = _mm256_packus_epi16(sum, _mm256_setzero_si256());
+    const __m256i total = _mm256_sad_epu8(sum, _mm256_setzero_si256());
+    count += static_cast<size_t>(_mm256_extract_epi64(total, 0)) +
+             static_cast<size_t>(_mm256_extract_epi64(total, 1)) +
+             static_cast<size_t>(_mm256_extract_epi64(total, 2)) +
+             static_cast<size_t>(_mm256_extract_epi64(total, 3));
+  }
+  return count + CountCrs<kUnit>(p + k, n - k, cr_at);
+}
+#endif
+
+// CountCrs at the processor's best.
+template <size_t kUnit>
+size_t CountCrsFast(const char* p, size_t n, size_t cr_at) {
+#if defined(__x86_64__)
+  if (HasAvx2()) return CountCrsAvx2<kUnit>(p, n, cr_at);
+#endif
+  return CountCrs<kUnit>(p, n, cr_at);
+}
 
 }  // namespace
 
@@ -172,7 +292,7 @@ bool LineReach::ScanUnits(std::string_view bytes, size_t base) {
   while (!first_line_ && ends_ == nullptr && scanned_ < whole) {
     const size_t end = std::min(whole, scanned_ + kLongestFileLine / 2);
     const char* p = bytes.data() + (scanned_ - base);
-    const size_t count = CountCrs<kUnit>(p, end - scanned_, cr_at_);
+    const size_t count = CountCrsFast<kUnit>(p, end - scanned_, cr_at_);
     if (crs_ + count >= lines) break;
     if (count > 0) {
       // The first CR lies within a block or a few of the stretch's start.
@@ -199,7 +319,21 @@ bool LineReach::ScanUnits(std::string_view bytes, size_t base) {
     line_start_ = line_start;
     last_cr_ = last_cr;
   };
+#if defined(__x86_64__)
+  const bool avx2 = HasAvx2();
+#endif
   for (size_t at = scanned_; at < whole; at += kBlock) {
+#if defined(__x86_64__)
+    if (avx2 && !first_line_ && at + kBlock <= whole) {
+      BlockRun run = {at, crs_count, line_start, last_cr};
+      TakeBlocksAvx2<kUnit>(bytes.data(), base, whole, cr_at_, lines, run, found);
+      at = run.at;
+      crs_count = run.crs;
+      line_start = run.line_start;
+      last_cr = run.last_cr;
+      if (at >= whole) break;
+    }
+#endif
     const char* p = bytes.data() + (at - base);
     const size_t n = std::min(kBlock, whole - at);
     uint64_t crs = UnitsEqual<kUnit>(p, n, '\r', cr_at_);

@@ -111,6 +111,12 @@ TEST(LineReachTest, SaysOfAFileFedInPiecesWhatAWalkOverItsUnitsSays) {
       crs_only + "\r" + std::string(9, 'x'), crs_only + "\r\n", std::string(100001, '\n') + "\r",
       std::string(kLongestFileLine, 'a') + "\r" + std::string(kLongestFileLine + 1, 'b') + "\r",
       "x\r" + std::string(kLongestFileLine + 3, 'a'), std::string(kLongestFileLine + 1, '\n'),
+      // The same with text after them, so that the CR that ends the last
+      // line or a line too long stands in a block of its own length.
+      crs_only + "\r" + std::string(200, 'x'), crs_only + std::string(100, 'x') + "\r\r",
+      "x\r" + std::string(kLongestFileLine + 1, 'a') + "\r" + std::string(200, 'b'),
+      "x\r" + std::string(kLongestFileLine - 70, 'a') + "\r" +
+          std::string(kLongestFileLine + 90, 'b') + "\r\r" + std::string(200, 'c'),
   };
   for (int round = 0; round < 300; ++round) {
     const size_t length = Random(round % 10 == 0 ? 200000 : 700);
