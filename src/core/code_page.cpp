@@ -127,9 +127,9 @@ int16_t DetectEncoding(std::string_view bytes) {
 
 namespace {
 
-// DecodeText; byte_crs, when given, are every CR of bytes (up to its limit),
-// which a single-byte page keeps where they are.
-DecodedText Decode(std::string bytes, int16_t encoding, LineEnds* byte_crs) {
+// DecodeText; lines, when given, are the lines of bytes that their CRs end
+// (up to kFileLines), which a single-byte page keeps where they are.
+DecodedText Decode(std::string bytes, int16_t encoding, std::vector<LineStore::Piece>* lines) {
   if (encoding == kEncodingDetect) encoding = MarkedEncoding(bytes);
   if (encoding == kEncodingDetect) {
     encoding = LooksLikeUtf8(bytes) ? kEncodingUtf8 : DetectSingleBytePage(bytes);
@@ -154,7 +154,9 @@ DecodedText Decode(std::string bytes, int16_t encoding, LineEnds* byte_crs) {
     default:
       break;
   }
-  return {std::move(bytes), encoding, byte_crs != nullptr ? std::move(*byte_crs) : LineEnds{}};
+  DecodedText decoded = {std::move(bytes), encoding, LineEnds{}};
+  if (lines != nullptr) decoded.lines = std::move(*lines);
+  return decoded;
 }
 
 }  // namespace
@@ -210,6 +212,16 @@ bool ReadReachable(FileReader& file, std::string& bytes, LineReach& reach) {
   }
 }
 
+// The lines that reach finds in a file of size bytes go to lines, laid out
+// as the line store keeps them, with room for as many as such a file has.
+void NoteLines(LineReach& reach, size_t size, std::vector<LineStore::Piece>& lines) {
+  const auto most = static_cast<size_t>(kFileLines.max_lines);
+  // The last line and the warning line come after those a CR ends.
+  lines.reserve(std::min(most, size / 32) + 3);
+  lines.push_back({0, 0});
+  reach.NoteLinesIn(&lines);
+}
+
 // A text much smaller than the room made for it gets a string of its own
 // size, so that the room is let go.
 void FitRoom(std::string& text, size_t room) {
@@ -250,20 +262,16 @@ bool ReadDecodedText(const std::string& path, int16_t encoding, DecodedText& dec
     if (encoding == kEncodingDetect && HeadLooksLikeUtf8(bytes)) encoding = kEncodingUtf8;
   }
   LineReach reach = ReachOf(bytes, encoding);
-  // The CRs the reach finds on its way are those of a single-byte text.
-  LineEnds crs;
-  if (encoding != kEncodingUtf8) {
-    crs.limit = static_cast<size_t>(kFileLines.max_lines);
-    crs.crs.reserve(std::min(crs.limit, file.size() / 32 + 1));
-    reach.NoteCrsIn(&crs);
-  }
+  // The lines the reach finds on its way are those of a single-byte text.
+  std::vector<LineStore::Piece> lines;
+  if (encoding != kEncodingUtf8) NoteLines(reach, file.size(), lines);
   const bool reached = !whole && reach.Scan(bytes);
   if (reached) bytes.resize(reach.reached());
   if (encoding != kEncodingUtf8 || !piece || reached) {
     if (!whole && !reached && !ReadReachable(file, bytes, reach)) return false;
     FitRoom(bytes, kRoomPastText);
     const bool noted = reach.Noted(bytes.size());
-    decoded = Decode(std::move(bytes), encoding, noted ? &crs : nullptr);
+    decoded = Decode(std::move(bytes), encoding, noted ? &lines : nullptr);
     decoded.line_cut = reach.line_too_long();
     return true;
   }
@@ -294,12 +302,11 @@ bool ReadDecodedText(const std::string& path, int16_t encoding, DecodedText& dec
 
 DecodedText DecodeReachable(std::string bytes, int16_t encoding) {
   LineReach reach = ReachOf(bytes, encoding);
-  LineEnds crs;
-  crs.limit = static_cast<size_t>(kFileLines.max_lines);
-  reach.NoteCrsIn(&crs);
+  std::vector<LineStore::Piece> lines;
+  NoteLines(reach, bytes.size(), lines);
   if (reach.Scan(bytes)) bytes.resize(reach.reached());
   const bool noted = reach.Noted(bytes.size());
-  DecodedText decoded = Decode(std::move(bytes), encoding, noted ? &crs : nullptr);
+  DecodedText decoded = Decode(std::move(bytes), encoding, noted ? &lines : nullptr);
   decoded.line_cut = reach.line_too_long();
   return decoded;
 }

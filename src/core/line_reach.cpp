@@ -105,10 +105,14 @@ size_t LastCr(const char* p, size_t n, size_t cr_at) {
   return n;
 }
 
-// CRs found, kept together until they go to a LineEnds.
+// CRs found, kept together until the lines they end go to a table.
 class FoundCrs {
  public:
-  explicit FoundCrs(LineEnds* ends) : ends_(ends) {}
+  // The lines go to table (none when it is null), bytes holding the file
+  // from its first byte; next_line and after_cr say where the next begins.
+  FoundCrs(std::vector<LineStore::Piece>* table, const char* bytes, size_t& next_line,
+           bool& after_cr)
+      : table_(table), bytes_(bytes), next_line_(next_line), after_cr_(after_cr) {}
   ~FoundCrs() { Flush(); }
   FoundCrs(const FoundCrs&) = delete;
   FoundCrs& operator=(const FoundCrs&) = delete;
@@ -116,7 +120,7 @@ class FoundCrs {
   // The CRs of a block's mask, the block at `at`.
   // Returns how many there were.
   size_t Add(uint64_t crs, size_t at) {
-    if (ends_ == nullptr) return Ones(crs);
+    if (table_ == nullptr) return Ones(crs);
     if (n_ + kBlock > kKept) Flush();
     const size_t from = n_;
     for (; crs != 0; crs &= crs - 1) kept_[n_++] = at + static_cast<size_t>(__builtin_ctzll(crs));
@@ -124,7 +128,7 @@ class FoundCrs {
   }
 
   // Whether the CRs are noted, not only counted.
-  bool notes() const { return ends_ != nullptr; }
+  bool notes() const { return table_ != nullptr; }
   // For writing CRs straight in: where the next goes; past Full() a block's
   // CRs may not fit, and Flush must make room first. Wrote tells where the
   // writing ended.
@@ -132,16 +136,33 @@ class FoundCrs {
   const size_t* Full() const { return kept_ + (kKept - kBlock); }
   void Wrote(const size_t* end) { n_ = static_cast<size_t>(end - kept_); }
 
+  // The lines the CRs kept end go to the table. The byte after a CR is
+  // looked at (for an LF) once the next CR is found, so it is always read.
   void Flush() {
-    if (ends_ == nullptr || n_ == 0) return;
-    const size_t room = ends_->limit - std::min(ends_->limit, ends_->crs.size());
-    ends_->crs.insert(ends_->crs.end(), kept_, kept_ + std::min(n_, room));
+    if (table_ == nullptr || n_ == 0) return;
+    const size_t lines = static_cast<size_t>(kFileLines.max_lines);
+    const size_t taken = table_->size() - std::min(table_->size(), size_t{1});
+    const size_t room = lines - std::min(lines, taken);
+    size_t start = next_line_;
+    bool after_cr = after_cr_;
+    for (size_t k = 0; k < std::min(n_, room); ++k) {
+      const size_t cr = kept_[k];
+      if (after_cr && bytes_[start] == '\n') ++start;
+      table_->push_back({start, cr - start});
+      start = cr + 1;
+      after_cr = true;
+    }
+    next_line_ = start;
+    after_cr_ = after_cr;
     n_ = 0;
   }
 
  private:
   static constexpr size_t kKept = 1024;
-  LineEnds* ends_;
+  std::vector<LineStore::Piece>* table_;
+  const char* bytes_;
+  size_t& next_line_;
+  bool& after_cr_;
   size_t kept_[kKept];
   size_t n_ = 0;
 };
@@ -289,7 +310,9 @@ bool LineReach::ScanUnits(std::string_view bytes, size_t base) {
   // Past the first line, and with no CR to note, a stretch of the bytes
   // shorter than the longest line is only counted, unless it holds the last
   // line's CR or a line begun before it runs too long.
-  while (!first_line_ && ends_ == nullptr && scanned_ < whole) {
+  // The lines are noted only from bytes given from the file's start.
+  if (base != 0) table_ = nullptr;
+  while (!first_line_ && table_ == nullptr && scanned_ < whole) {
     const size_t end = std::min(whole, scanned_ + kLongestFileLine / 2);
     const char* p = bytes.data() + (scanned_ - base);
     const size_t count = CountCrsFast<kUnit>(p, end - scanned_, cr_at_);
@@ -309,7 +332,7 @@ bool LineReach::ScanUnits(std::string_view bytes, size_t base) {
     if (end - line_start_ > kLongestFileLine) break;
     scanned_ = end;
   }
-  FoundCrs found(ends_);
+  FoundCrs found(table_, bytes.data(), next_line_, after_cr_);
   // Kept in locals while the blocks go by.
   size_t crs_count = crs_;
   size_t line_start = line_start_;

@@ -122,6 +122,29 @@ bool CutInto(std::string_view text, const LineRules& rules, const LineEnds* ends
   return SplitAtCr(text, before + static_cast<size_t>(rules.max_lines), crs, lines);
 }
 
+// Ends the table of text's lines that LineReach noted (every line a CR
+// ends, up to kFileLines) as CutInto would end it; false when CutInto must
+// cut the text itself, for rules of other limits or a first line it splits.
+bool EndFoundLines(std::string_view text, const LineRules& rules, std::vector<Piece>& table,
+                   bool& cut) {
+  if (rules.max_lines != kFileLines.max_lines || table.empty()) return false;
+  const size_t noted = table.size() - 1;
+  const size_t first_end = noted > 0 ? table[1].offset + table[1].length : text.size();
+  if (rules.max_split_pieces > 0 && first_end > kSplitLength &&
+      text.substr(0, first_end).find('\n') != std::string_view::npos) {
+    return false;
+  }
+  size_t start = 0;
+  if (noted > 0) {
+    start = table.back().offset + table.back().length + 1;
+    if (start < text.size() && text[start] == '\n') ++start;
+  }
+  cut = start < text.size() && noted == static_cast<size_t>(rules.max_lines);
+  // Past the last CR noted there is none: what is left is the last line.
+  if (start < text.size() && !cut) table.push_back({start, text.size() - start});
+  return true;
+}
+
 }  // namespace
 
 std::vector<Piece> CutLines(std::string_view text, const LineRules& rules, bool* cut,
@@ -133,15 +156,21 @@ std::vector<Piece> CutLines(std::string_view text, const LineRules& rules, bool*
 }
 
 int32_t StoreLines(std::string text, LineStore& store, const LineRules& rules,
-                   const LineEnds* ends, bool cut_short) {
+                   const LineEnds* ends, bool cut_short, std::vector<Piece>* found) {
   // Laid out as the store keeps its lines (entry 0 the empty line), with
   // room for the warning, so that the store takes it over as it is.
   std::vector<Piece> table;
-  const size_t most = static_cast<size_t>(std::max(rules.max_lines, rules.max_split_pieces)) + 2;
-  size_t expected = ends != nullptr && ends->Complete() ? ends->crs.size() + 3 : text.size() / 32 + 3;
-  table.reserve(std::min(most, expected));
-  table.push_back({0, 0});
-  const bool cut = CutInto(text, rules, ends, table);
+  bool cut = false;
+  if (found != nullptr && EndFoundLines(text, rules, *found, cut)) {
+    table = std::move(*found);
+  } else {
+    const size_t most = static_cast<size_t>(std::max(rules.max_lines, rules.max_split_pieces)) + 2;
+    const size_t expected =
+        ends != nullptr && ends->Complete() ? ends->crs.size() + 3 : text.size() / 32 + 3;
+    table.reserve(std::min(most, expected));
+    table.push_back({0, 0});
+    cut = CutInto(text, rules, ends, table);
+  }
   if (cut || cut_short) {
     // What lies past the last line can never be read: it is let go, and the
     // reachable text moves to a buffer of its own size when that is much

@@ -32,7 +32,7 @@ int32_t ReadLines(ReaderState& st, const std::string& path, DecodedText* given) 
   }
   st.TextEncoding = decoded.encoding;
   return StoreLines(std::move(decoded.text), st.Lines, kFileLines, &decoded.ends,
-                    decoded.line_cut);
+                    decoded.line_cut, &decoded.lines);
 }
 
 // True when the lines hold NUL bytes and nothing else (what a copy that
@@ -148,7 +148,8 @@ void SwitchCodePage(ReaderState& st, BytesReader read_bytes) {
   st.TextEncoding = NextEncoding(st.TextEncoding, bytes);
   if (read) {
     DecodedText decoded = DecodeReachable(std::move(bytes), st.TextEncoding);
-    StoreLines(std::move(decoded.text), st.Lines, kFileLines, &decoded.ends, decoded.line_cut);
+    StoreLines(std::move(decoded.text), st.Lines, kFileLines, &decoded.ends, decoded.line_cut,
+               &decoded.lines);
     // Headings read in the wrong encoding were none.
     st.Book.chapters = FindChapters(st.Lines, st.LineCount);
   }
