@@ -127,9 +127,17 @@ int16_t DetectEncoding(std::string_view bytes) {
 
 namespace {
 
+// The lines of a text that were found while it was read, and their first
+// bytes.
+struct FoundLines {
+  std::vector<LineStore::Piece> table;
+  std::string first_bytes;
+};
+
 // DecodeText; lines, when given, are the lines of bytes that their CRs end
-// (up to kFileLines), which a single-byte page keeps where they are.
-DecodedText Decode(std::string bytes, int16_t encoding, std::vector<LineStore::Piece>* lines) {
+// (up to kFileLines), which a single-byte page keeps where they are, and
+// their first bytes, converted as the text is.
+DecodedText Decode(std::string bytes, int16_t encoding, FoundLines* lines) {
   if (encoding == kEncodingDetect) encoding = MarkedEncoding(bytes);
   if (encoding == kEncodingDetect) {
     encoding = LooksLikeUtf8(bytes) ? kEncodingUtf8 : DetectSingleBytePage(bytes);
@@ -147,15 +155,20 @@ DecodedText Decode(std::string bytes, int16_t encoding, std::vector<LineStore::P
       return {std::move(bytes), encoding, std::move(ends)};
     case kEncodingDos:
       OemToAnsiInPlace(bytes);
+      if (lines != nullptr) OemToAnsiInPlace(lines->first_bytes);
       break;
     case kEncodingKoi8r:
       Koi8rToAnsiInPlace(bytes);
+      if (lines != nullptr) Koi8rToAnsiInPlace(lines->first_bytes);
       break;
     default:
       break;
   }
   DecodedText decoded = {std::move(bytes), encoding, LineEnds{}};
-  if (lines != nullptr) decoded.lines = std::move(*lines);
+  if (lines != nullptr) {
+    decoded.lines = std::move(lines->table);
+    decoded.first_bytes = std::move(lines->first_bytes);
+  }
   return decoded;
 }
 
@@ -214,12 +227,13 @@ bool ReadReachable(FileReader& file, std::string& bytes, LineReach& reach) {
 
 // The lines that reach finds in a file of size bytes go to lines, laid out
 // as the line store keeps them, with room for as many as such a file has.
-void NoteLines(LineReach& reach, size_t size, std::vector<LineStore::Piece>& lines) {
-  const auto most = static_cast<size_t>(kFileLines.max_lines);
+void NoteLines(LineReach& reach, size_t size, FoundLines& lines) {
+  const size_t expected = std::min(static_cast<size_t>(kFileLines.max_lines), size / 32);
   // The last line and the warning line come after those a CR ends.
-  lines.reserve(std::min(most, size / 32) + 3);
-  lines.push_back({0, 0});
-  reach.NoteLinesIn(&lines);
+  lines.table.reserve(expected + 3);
+  lines.table.push_back({0, 0});
+  lines.first_bytes.reserve(expected);
+  reach.NoteLinesIn(&lines.table, &lines.first_bytes);
 }
 
 // A text much smaller than the room made for it gets a string of its own
@@ -263,7 +277,7 @@ bool ReadDecodedText(const std::string& path, int16_t encoding, DecodedText& dec
   }
   LineReach reach = ReachOf(bytes, encoding);
   // The lines the reach finds on its way are those of a single-byte text.
-  std::vector<LineStore::Piece> lines;
+  FoundLines lines;
   if (encoding != kEncodingUtf8) NoteLines(reach, file.size(), lines);
   const bool reached = !whole && reach.Scan(bytes);
   if (reached) bytes.resize(reach.reached());
@@ -302,7 +316,7 @@ bool ReadDecodedText(const std::string& path, int16_t encoding, DecodedText& dec
 
 DecodedText DecodeReachable(std::string bytes, int16_t encoding) {
   LineReach reach = ReachOf(bytes, encoding);
-  std::vector<LineStore::Piece> lines;
+  FoundLines lines;
   NoteLines(reach, bytes.size(), lines);
   if (reach.Scan(bytes)) bytes.resize(reach.reached());
   const bool noted = reach.Noted(bytes.size());

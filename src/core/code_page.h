@@ -43,6 +43,9 @@ struct DecodedText {
   // line store keeps them, for StoreLines of line_splitter.h; empty when
   // they were not found.
   std::vector<LineStore::Piece> lines;
+  // The first byte of each of those lines, in the text's CP1251 (the CR of
+  // an empty one), for FindChapters of chapter_finder.h.
+  std::string first_bytes;
   // Whether the text was cut inside a line too long to read on
   // (kLongestFileLine of line_reach.h): it then ends with the warning line.
   bool line_cut = false;

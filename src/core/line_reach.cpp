@@ -110,9 +110,13 @@ class FoundCrs {
  public:
   // The lines go to table (none when it is null), bytes holding the file
   // from its first byte; next_line and after_cr say where the next begins.
-  FoundCrs(std::vector<LineStore::Piece>* table, const char* bytes, size_t& next_line,
-           bool& after_cr)
-      : table_(table), bytes_(bytes), next_line_(next_line), after_cr_(after_cr) {}
+  FoundCrs(std::vector<LineStore::Piece>* table, std::string* first_bytes, const char* bytes,
+           size_t& next_line, bool& after_cr)
+      : table_(table),
+        first_bytes_(first_bytes),
+        bytes_(bytes),
+        next_line_(next_line),
+        after_cr_(after_cr) {}
   ~FoundCrs() { Flush(); }
   FoundCrs(const FoundCrs&) = delete;
   FoundCrs& operator=(const FoundCrs&) = delete;
@@ -143,12 +147,21 @@ class FoundCrs {
     const size_t lines = static_cast<size_t>(kFileLines.max_lines);
     const size_t taken = table_->size() - std::min(table_->size(), size_t{1});
     const size_t room = lines - std::min(lines, taken);
+    // Kept in locals: the table's pieces are of the same type as the CRs.
     size_t start = next_line_;
     bool after_cr = after_cr_;
-    for (size_t k = 0; k < std::min(n_, room); ++k) {
-      const size_t cr = kept_[k];
-      if (after_cr && bytes_[start] == '\n') ++start;
-      table_->push_back({start, cr - start});
+    const char* const bytes = bytes_;
+    const size_t* const crs = kept_;
+    const size_t n = std::min(n_, room);
+    std::vector<LineStore::Piece>& table = *table_;
+    const size_t firsts = first_bytes_ != nullptr ? first_bytes_->size() : 0;
+    if (first_bytes_ != nullptr) first_bytes_->resize(firsts + n);
+    char* const first = first_bytes_ != nullptr ? first_bytes_->data() + firsts : nullptr;
+    for (size_t k = 0; k < n; ++k) {
+      const size_t cr = crs[k];
+      if (after_cr && bytes[start] == '\n') ++start;
+      table.push_back({start, cr - start});
+      if (first != nullptr) first[k] = bytes[start];
       start = cr + 1;
       after_cr = true;
     }
@@ -160,6 +173,7 @@ class FoundCrs {
  private:
   static constexpr size_t kKept = 1024;
   std::vector<LineStore::Piece>* table_;
+  std::string* first_bytes_;
   const char* bytes_;
   size_t& next_line_;
   bool& after_cr_;
@@ -332,7 +346,7 @@ bool LineReach::ScanUnits(std::string_view bytes, size_t base) {
     if (end - line_start_ > kLongestFileLine) break;
     scanned_ = end;
   }
-  FoundCrs found(table_, bytes.data(), next_line_, after_cr_);
+  FoundCrs found(table_, first_bytes_, bytes.data(), next_line_, after_cr_);
   // Kept in locals while the blocks go by.
   size_t crs_count = crs_;
   size_t line_start = line_start_;

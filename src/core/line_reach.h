@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -42,10 +43,14 @@ class LineReach {
   // CR found ends is put in table after the entries it holds, as CutLines
   // of line_splitter.h cuts it (from the end of the line before, and an LF
   // right after that, to the CR), in the file's positions, up to
-  // kFileLines.max_lines lines. Scan must then be given the bytes from the
-  // file's first one on (base 0); the lines are no longer noted otherwise.
-  void NoteLinesIn(std::vector<LineStore::Piece>* table) {
-    if (unit_ == 1) table_ = table;
+  // kFileLines.max_lines lines; the first byte of each (the CR of an empty
+  // one) goes to first_bytes when it is given. Scan must then be given the
+  // bytes from the file's first one on (base 0); the lines are no longer
+  // noted otherwise.
+  void NoteLinesIn(std::vector<LineStore::Piece>* table, std::string* first_bytes = nullptr) {
+    if (unit_ != 1) return;
+    table_ = table;
+    first_bytes_ = first_bytes;
   }
   // Whether the lines noted are every line that a CR ends in the file's
   // first end bytes: Scan has looked at them all, or said that no more are
@@ -72,6 +77,7 @@ class LineReach {
   bool too_long_ = false;
   bool done_ = false;
   std::vector<LineStore::Piece>* table_ = nullptr;
+  std::string* first_bytes_ = nullptr;
   // Where the line after the last one noted begins, but for an LF there
   // when it follows a CR.
   size_t next_line_ = 0;

@@ -163,6 +163,7 @@ int32_t StoreLines(std::string text, LineStore& store, const LineRules& rules,
   bool cut = false;
   if (found != nullptr && EndFoundLines(text, rules, *found, cut)) {
     table = std::move(*found);
+    found->clear();
   } else {
     const size_t most = static_cast<size_t>(std::max(rules.max_lines, rules.max_split_pieces)) + 2;
     const size_t expected =

@@ -46,7 +46,8 @@ std::vector<LineStore::Piece> CutLines(std::string_view text, const LineRules& r
 // part): it then ends with the warning too. found, when it holds any entry,
 // is the table of text's lines that LineReach noted (NoteLinesIn of
 // line_reach.h, entry 0 the empty line, every line a CR ends), which then
-// need not be cut again for kFileLines: the store takes it over.
+// need not be cut again for kFileLines: the store takes it over, and found
+// is left empty.
 int32_t StoreLines(std::string text, LineStore& store, const LineRules& rules,
                    const LineEnds* ends = nullptr, bool cut_short = false,
                    std::vector<LineStore::Piece>* found = nullptr);

@@ -23,7 +23,10 @@ namespace {
 // CP1251 from TextEncoding (detected first when it is not yet known), and
 // returns n; -1 when the file cannot be read.
 // A text given already converted is stored as it is, in its encoding.
-int32_t ReadLines(ReaderState& st, const std::string& path, DecodedText* given) {
+// first_bytes gets the first byte of the lines that were found while the
+// text was read (FindChapters), none when they were not.
+int32_t ReadLines(ReaderState& st, const std::string& path, DecodedText* given,
+                  std::string& first_bytes) {
   DecodedText decoded;
   if (given != nullptr) {
     decoded = std::move(*given);
@@ -31,8 +34,12 @@ int32_t ReadLines(ReaderState& st, const std::string& path, DecodedText* given) 
     return -1;
   }
   st.TextEncoding = decoded.encoding;
-  return StoreLines(std::move(decoded.text), st.Lines, kFileLines, &decoded.ends,
-                    decoded.line_cut, &decoded.lines);
+  const bool found = !decoded.lines.empty();
+  const int32_t n = StoreLines(std::move(decoded.text), st.Lines, kFileLines, &decoded.ends,
+                               decoded.line_cut, &decoded.lines);
+  // The store took the lines found over unless it cut the text itself.
+  if (found && decoded.lines.empty()) first_bytes = std::move(decoded.first_bytes);
+  return n;
 }
 
 // True when the lines hold NUL bytes and nothing else (what a copy that
@@ -97,7 +104,8 @@ bool LoadTextFrom(ReaderState& st, const std::string& path, DecodedText* given, 
   if (name.size() < 3) return false;
   form.SetCaption(Caption::Label2, " " + ShownName(BookStem(name)));
 
-  const int32_t n = ReadLines(st, path, given);
+  std::string first_bytes;
+  const int32_t n = ReadLines(st, path, given, first_bytes);
   if (n < 0) return false;
   ShowEncoding(st);
 
@@ -105,7 +113,7 @@ bool LoadTextFrom(ReaderState& st, const std::string& path, DecodedText* given, 
   // A plain text's chapters are its lines that look like headings.
   // (A structured book's come from its reader.)
   st.Book = BookInfo{};
-  if (plain) st.Book.chapters = FindChapters(st.Lines, n);
+  if (plain) st.Book.chapters = FindChapters(st.Lines, n, first_bytes);
   // Nothing to read: shown empty, and its place kept as if it had not been
   // read.
   if (st.LineCount > 0 && OnlyNulBytes(st)) st.LineCount = 0;
