@@ -74,8 +74,10 @@ bool SplitAtLf(std::string_view line, size_t max_pieces, std::vector<Piece>& lin
 }
 
 // The lines of text cut at its CRs, after the entries lines has, until it
-// has max_lines entries.
-bool SplitAtCr(std::string_view text, size_t max_lines, CrFinder& crs, std::vector<Piece>& lines) {
+// has max_lines entries; the first byte of each (the CR of an empty one) goes
+// to firsts when it is given.
+bool SplitAtCr(std::string_view text, size_t max_lines, CrFinder& crs, std::vector<Piece>& lines,
+               std::string* firsts) {
   const char* const data = text.data();
   const size_t size = text.size();
   size_t start = 0;
@@ -89,6 +91,7 @@ bool SplitAtCr(std::string_view text, size_t max_lines, CrFinder& crs, std::vect
   while (cr != noted_end && room > 0) {
     if (noted_end - cr > kAhead) __builtin_prefetch(data + cr[kAhead]);
     lines.push_back({start, *cr - start});
+    if (firsts != nullptr) firsts->push_back(data[start]);
     --room;
     start = *cr + 1;
     if (start < size && data[start] == '\n') ++start;
@@ -99,6 +102,7 @@ bool SplitAtCr(std::string_view text, size_t max_lines, CrFinder& crs, std::vect
     if (lines.size() >= max_lines) return true;
     const size_t next = crs.Next(start);
     lines.push_back({start, next - start});
+    if (firsts != nullptr) firsts->push_back(data[start]);
     start = next + 1;
     if (start < size && data[start] == '\n') ++start;
   }
@@ -106,9 +110,11 @@ bool SplitAtCr(std::string_view text, size_t max_lines, CrFinder& crs, std::vect
 }
 
 // CutLines, the pieces put after the entries lines has (each counted as a
-// line taken); lines has room reserved for them all.
+// line taken); lines has room reserved for them all. firsts, when given,
+// gets the first byte of each line cut at CRs, none for a first line cut at
+// its LFs.
 bool CutInto(std::string_view text, const LineRules& rules, const LineEnds* ends,
-             std::vector<Piece>& lines) {
+             std::vector<Piece>& lines, std::string* firsts = nullptr) {
   const size_t before = lines.size();
   CrFinder crs(text, ends);
   const std::string_view first = text.substr(0, crs.Next(0));
@@ -119,7 +125,7 @@ bool CutInto(std::string_view text, const LineRules& rules, const LineEnds* ends
     return SplitAtLf(first, before + static_cast<size_t>(rules.max_split_pieces), lines);
   }
   lines.reserve(before + std::min(text.size() / 32, static_cast<size_t>(rules.max_lines)) + 1);
-  return SplitAtCr(text, before + static_cast<size_t>(rules.max_lines), crs, lines);
+  return SplitAtCr(text, before + static_cast<size_t>(rules.max_lines), crs, lines, firsts);
 }
 
 // Ends the table of text's lines that LineReach noted (every line a CR
@@ -156,7 +162,8 @@ std::vector<Piece> CutLines(std::string_view text, const LineRules& rules, bool*
 }
 
 int32_t StoreLines(std::string text, LineStore& store, const LineRules& rules,
-                   const LineEnds* ends, bool cut_short, std::vector<Piece>* found) {
+                   const LineEnds* ends, bool cut_short, std::vector<Piece>* found,
+                   std::string* first_bytes) {
   // Laid out as the store keeps its lines (entry 0 the empty line), with
   // room for the warning, so that the store takes it over as it is.
   std::vector<Piece> table;
@@ -170,7 +177,11 @@ int32_t StoreLines(std::string text, LineStore& store, const LineRules& rules,
         ends != nullptr && ends->Complete() ? ends->crs.size() + 3 : text.size() / 32 + 3;
     table.reserve(std::min(most, expected));
     table.push_back({0, 0});
-    cut = CutInto(text, rules, ends, table);
+    if (first_bytes != nullptr) {
+      first_bytes->clear();
+      first_bytes->reserve(std::min(most, expected));
+    }
+    cut = CutInto(text, rules, ends, table, first_bytes);
   }
   if (cut || cut_short) {
     // What lies past the last line can never be read: it is let go, and the

@@ -47,9 +47,13 @@ std::vector<LineStore::Piece> CutLines(std::string_view text, const LineRules& r
 // is the table of text's lines that LineReach noted (NoteLinesIn of
 // line_reach.h, entry 0 the empty line, every line a CR ends), which then
 // need not be cut again for kFileLines: the store takes it over, and found
-// is left empty.
+// is left empty. first_bytes, when given, holds the first bytes of found's
+// lines (NoteLinesIn), and ends up holding the first byte of each line stored
+// (the CR of an empty one) from line 1 on, as many as are known, for
+// FindChapters of chapter_finder.h.
 int32_t StoreLines(std::string text, LineStore& store, const LineRules& rules,
                    const LineEnds* ends = nullptr, bool cut_short = false,
-                   std::vector<LineStore::Piece>* found = nullptr);
+                   std::vector<LineStore::Piece>* found = nullptr,
+                   std::string* first_bytes = nullptr);
 
 }  // namespace chtets

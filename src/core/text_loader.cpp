@@ -23,8 +23,8 @@ namespace {
 // CP1251 from TextEncoding (detected first when it is not yet known), and
 // returns n; -1 when the file cannot be read.
 // A text given already converted is stored as it is, in its encoding.
-// first_bytes gets the first byte of the lines that were found while the
-// text was read (FindChapters), none when they were not.
+// first_bytes gets the first bytes of the lines stored, as StoreLines gives
+// them (for FindChapters).
 int32_t ReadLines(ReaderState& st, const std::string& path, DecodedText* given,
                   std::string& first_bytes) {
   DecodedText decoded;
@@ -34,12 +34,9 @@ int32_t ReadLines(ReaderState& st, const std::string& path, DecodedText* given,
     return -1;
   }
   st.TextEncoding = decoded.encoding;
-  const bool found = !decoded.lines.empty();
-  const int32_t n = StoreLines(std::move(decoded.text), st.Lines, kFileLines, &decoded.ends,
-                               decoded.line_cut, &decoded.lines);
-  // The store took the lines found over unless it cut the text itself.
-  if (found && decoded.lines.empty()) first_bytes = std::move(decoded.first_bytes);
-  return n;
+  first_bytes = std::move(decoded.first_bytes);
+  return StoreLines(std::move(decoded.text), st.Lines, kFileLines, &decoded.ends,
+                    decoded.line_cut, &decoded.lines, &first_bytes);
 }
 
 // True when the lines hold NUL bytes and nothing else (what a copy that
@@ -156,10 +153,11 @@ void SwitchCodePage(ReaderState& st, BytesReader read_bytes) {
   st.TextEncoding = NextEncoding(st.TextEncoding, bytes);
   if (read) {
     DecodedText decoded = DecodeReachable(std::move(bytes), st.TextEncoding);
+    std::string first_bytes = std::move(decoded.first_bytes);
     StoreLines(std::move(decoded.text), st.Lines, kFileLines, &decoded.ends, decoded.line_cut,
-               &decoded.lines);
+               &decoded.lines, &first_bytes);
     // Headings read in the wrong encoding were none.
-    st.Book.chapters = FindChapters(st.Lines, st.LineCount);
+    st.Book.chapters = FindChapters(st.Lines, st.LineCount, first_bytes);
   }
   ShowEncoding(st);
 
