@@ -52,19 +52,17 @@ void TextBox::ShowPage(QString page) {
 void TextBox::ShowMark(int start, int end) {
   if (start >= end) start = end = 0;
   if (start == mark_start_ && end == mark_end_) return;
-  // A mark moved along its word changes the characters between the old and
-  // the new start, and between the old and the new end; one that jumped
-  // changes both whole.
-  QRegion changed;
-  if (start < mark_end_ && mark_start_ < end) {
-    changed = RegionOf(std::min(start, mark_start_), std::max(start, mark_start_)) +
-              RegionOf(std::min(end, mark_end_), std::max(end, mark_end_));
-  } else {
-    changed = RegionOf(mark_start_, mark_end_) + RegionOf(start, end);
-  }
+  // Only the pixels the mark's background leaves or newly covers change: the
+  // text over every other pixel is drawn on the same background as before.
+  // Repainting no more than those matters beyond the painting itself: the
+  // estimate moves the mark a character at a time, and a repaint that
+  // touches the pixels the last one handed to the X server waits for the
+  // server first.
+  const QRegion before = RegionOf(mark_start_, mark_end_);
   mark_start_ = start;
   mark_end_ = end;
-  viewport()->update(changed);
+  const QRegion changed = before.xored(RegionOf(start, end));
+  if (!changed.isEmpty()) viewport()->update(changed);
 }
 
 template <typename Each>
@@ -102,9 +100,7 @@ void TextBox::ForEachLineOf(int start, int end, Each each) const {
 
 QRegion TextBox::RegionOf(int start, int end) const {
   QRegion region;
-  // The pixel more each side covers the rounding and the glyphs' overhang.
-  ForEachLineOf(start, end,
-                [&region](const QRect& place) { region += place.adjusted(-1, 0, 1, 0); });
+  ForEachLineOf(start, end, [&region](const QRect& place) { region += place; });
   return region;
 }
 

@@ -32,7 +32,7 @@ class TextBox : public QPlainTextEdit {
 
   // Shows characters [start, end) of the box (its own positions) on the
   // reading mark's background, and no others; start >= end shows none. Only
-  // the characters whose background changes are painted again. The page's
+  // the pixels whose background changes are painted again. The page's
   // text, the caret and any selection stay as they are.
   void ShowMark(int start, int end);
   int mark_start() const { return mark_start_; }
@@ -53,7 +53,7 @@ class TextBox : public QPlainTextEdit {
   // on each line of the box that shows some of them.
   template <typename Each>
   void ForEachLineOf(int start, int end, Each each) const;
-  // Those places as pixels, a pixel wider each side.
+  // The pixels the mark's background covers on those places.
   QRegion RegionOf(int start, int end) const;
 
   int mark_start_ = 0;
