@@ -36,6 +36,7 @@ void TextBox::ShowPage(QString page) {
   // the page is broken anywhere instead, which costs nothing extra. The old
   // page goes first, or the new mode would lay it out again.
   mark_start_ = mark_end_ = 0;
+  mark_region_valid_ = false;
   clear();
   setWordWrapMode(longest_word > kLongestWord ? QTextOption::WrapAnywhere
                                               : QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -58,11 +59,23 @@ void TextBox::ShowMark(int start, int end) {
   // estimate moves the mark a character at a time, and a repaint that
   // touches the pixels the last one handed to the X server waits for the
   // server first.
-  const QRegion before = RegionOf(mark_start_, mark_end_);
+  const QRegion before = MarkRegion();
   mark_start_ = start;
   mark_end_ = end;
-  const QRegion changed = before.xored(RegionOf(start, end));
+  mark_region_ = RegionOf(start, end);
+  const QRegion changed = before.xored(mark_region_);
   if (!changed.isEmpty()) viewport()->update(changed);
+}
+
+const QRegion& TextBox::MarkRegion() {
+  // The places move only when the box scrolls or lays its text out again.
+  const QPointF offset = contentOffset();
+  if (!mark_region_valid_ || offset != mark_region_offset_) {
+    mark_region_ = RegionOf(mark_start_, mark_end_);
+    mark_region_offset_ = offset;
+    mark_region_valid_ = true;
+  }
+  return mark_region_;
 }
 
 template <typename Each>
@@ -107,12 +120,23 @@ QRegion TextBox::RegionOf(int start, int end) const {
 void TextBox::paintEvent(QPaintEvent* event) {
   // The mark's background first: the text box draws its text over it.
   if (mark_start_ < mark_end_) {
-    QPainter painter(viewport());
-    painter.setClipRegion(event->region());
-    ForEachLineOf(mark_start_, mark_end_,
-                  [&painter](const QRect& place) { painter.fillRect(place, kMarkBackground); });
+    const QRegion marked = MarkRegion() & event->region();
+    if (!marked.isEmpty()) {
+      QPainter painter(viewport());
+      for (const QRect& place : marked) painter.fillRect(place, kMarkBackground);
+    }
   }
   QPlainTextEdit::paintEvent(event);
+}
+
+void TextBox::resizeEvent(QResizeEvent* event) {
+  mark_region_valid_ = false;
+  QPlainTextEdit::resizeEvent(event);
+}
+
+void TextBox::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange) mark_region_valid_ = false;
+  QPlainTextEdit::changeEvent(event);
 }
 
 void TextBox::keyPressEvent(QKeyEvent* event) {

@@ -44,6 +44,8 @@ class TextBox : public QPlainTextEdit {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -56,8 +58,16 @@ class TextBox : public QPlainTextEdit {
   // The pixels the mark's background covers on those places.
   QRegion RegionOf(int start, int end) const;
 
+  // RegionOf the mark where the box now shows it.
+  const QRegion& MarkRegion();
+
   int mark_start_ = 0;
   int mark_end_ = 0;
+  // MarkRegion as last found, and the content offset it was found at; not
+  // valid once the text may have been laid out again.
+  QRegion mark_region_;
+  QPointF mark_region_offset_;
+  bool mark_region_valid_ = false;
 };
 
 // A label that reports a click of the left button.

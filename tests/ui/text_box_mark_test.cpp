@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <memory>
@@ -99,6 +100,22 @@ TEST_F(TextBoxMarkTest, LooksAsTheSameCharactersSelectedAsTheMarkMoves) {
       {9, 9},                                       // nothing marked
   };
   for (const auto& [start, end] : jumps) ExpectSameLook(start, end);
+}
+
+TEST_F(TextBoxMarkTest, FollowsTheTextWhenItIsLaidOutAnewOrScrolled) {
+  const int second = marked_->document()->findBlockByNumber(1).position();
+  const int word = second + 40;
+  ExpectSameLook(word, word + 6);
+  // A larger font lays the page out again: the mark's word moves.
+  for (TextBox* box : {marked_.get(), selected_.get()}) box->setFont(QFont("DejaVu Sans", 14));
+  ExpectSameLook(word, word + 6);
+  ExpectSameLook(word + 1, word + 6);
+  for (TextBox* box : {marked_.get(), selected_.get()}) {
+    ASSERT_GT(box->verticalScrollBar()->maximum(), 0);
+    box->verticalScrollBar()->setValue(1);
+  }
+  ExpectSameLook(word + 1, word + 6);
+  ExpectSameLook(word + 2, word + 6);
 }
 
 TEST_F(TextBoxMarkTest, ANewPageShowsNoMark) {
