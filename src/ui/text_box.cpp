@@ -1,5 +1,6 @@
 #include "ui/text_box.h"
 
+#include <QBackingStore>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -37,6 +38,7 @@ void TextBox::ShowPage(QString page) {
   // page goes first, or the new mode would lay it out again.
   mark_start_ = mark_end_ = 0;
   mark_region_valid_ = false;
+  DropPlain();
   clear();
   setWordWrapMode(longest_word > kLongestWord ? QTextOption::WrapAnywhere
                                               : QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -60,11 +62,60 @@ void TextBox::ShowMark(int start, int end) {
   // touches the pixels the last one handed to the X server waits for the
   // server first.
   const QRegion before = MarkRegion();
+  const bool along_word = end == mark_end_ && start > mark_start_ && mark_start_ < mark_end_;
   mark_start_ = start;
   mark_end_ = end;
   mark_region_ = RegionOf(start, end);
   const QRegion changed = before.xored(mark_region_);
+  if (!along_word) {
+    from_plain_ = QRegion();
+    TakePlain();
+  } else if (PlainCovers(changed)) {
+    from_plain_ += changed;
+  } else {
+    from_plain_ = QRegion();
+  }
   if (!changed.isEmpty()) viewport()->update(changed);
+}
+
+void TextBox::TakePlain() {
+  plain_ = QImage();
+  const QRect word = mark_region_.boundingRect();
+  QBackingStore* store = backingStore();
+  QPaintDevice* screen = store != nullptr ? store->paintDevice() : nullptr;
+  const QBrush base = viewport()->palette().brush(viewport()->backgroundRole());
+  // Drawn as the box draws its lines: its background, then the lines' text
+  // in the text colour, in the format of the screen's image, or the text's
+  // edges could blend differently. Scaled screens, which round their pixels
+  // their own way, and patterned backgrounds are painted as usual.
+  if (word.isEmpty() || screen == nullptr || screen->devType() != QInternal::Image ||
+      viewport()->devicePixelRatioF() != 1.0 || base.style() != Qt::SolidPattern) {
+    return;
+  }
+  plain_ = QImage(word.size(), static_cast<QImage*>(screen)->format());
+  if (plain_.isNull()) return;
+  QPainter painter(&plain_);
+  painter.translate(-word.topLeft());
+  painter.fillRect(word, base);
+  painter.setPen(palette().text().color());
+  const QPointF offset = contentOffset();
+  for (QTextBlock block = document()->findBlock(mark_start_);
+       block.isValid() && block.position() < mark_end_; block = block.next()) {
+    if (!block.isVisible()) continue;
+    block.layout()->draw(&painter, blockBoundingGeometry(block).translated(offset).topLeft(), {},
+                         QRectF(word));
+  }
+  plain_place_ = word;
+  plain_offset_ = offset;
+}
+
+bool TextBox::PlainCovers(const QRegion& region) const {
+  if (plain_.isNull() || contentOffset() != plain_offset_) return false;
+  if (!QRegion(plain_place_).contains(region.boundingRect())) return false;
+  // The caret blinks and a selection may change: both are drawn as they are.
+  if (textCursor().hasSelection()) return false;
+  const QRect caret = cursorRect().adjusted(-cursorWidth() - 2, -1, cursorWidth() + 2, 1);
+  return !region.intersects(caret);
 }
 
 const QRegion& TextBox::MarkRegion() {
@@ -118,6 +169,20 @@ QRegion TextBox::RegionOf(int start, int end) const {
 }
 
 void TextBox::paintEvent(QPaintEvent* event) {
+  // The characters the estimate has just moved past look as they did
+  // before the mark came to their word: most of reading's repaints.
+  if (!from_plain_.isEmpty()) {
+    const QRegion region = event->region();
+    const bool plain_only = (region - from_plain_).isEmpty() && PlainCovers(region);
+    from_plain_ = plain_only ? from_plain_ - region : QRegion();
+    if (plain_only) {
+      QPainter painter(viewport());
+      for (const QRect& place : region) {
+        painter.drawImage(place, plain_, place.translated(-plain_place_.topLeft()));
+      }
+      return;
+    }
+  }
   // The mark's background first: the text box draws its text over it.
   if (mark_start_ < mark_end_) {
     const QRegion marked = MarkRegion() & event->region();
@@ -131,12 +196,20 @@ void TextBox::paintEvent(QPaintEvent* event) {
 
 void TextBox::resizeEvent(QResizeEvent* event) {
   mark_region_valid_ = false;
+  DropPlain();
   QPlainTextEdit::resizeEvent(event);
 }
 
 void TextBox::changeEvent(QEvent* event) {
   if (event->type() == QEvent::FontChange) mark_region_valid_ = false;
+  // Whatever changes how the text looks.
+  DropPlain();
   QPlainTextEdit::changeEvent(event);
+}
+
+void TextBox::DropPlain() {
+  plain_ = QImage();
+  from_plain_ = QRegion();
 }
 
 void TextBox::keyPressEvent(QKeyEvent* event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <functional>
@@ -60,6 +61,11 @@ class TextBox : public QPlainTextEdit {
 
   // RegionOf the mark where the box now shows it.
   const QRegion& MarkRegion();
+  // Takes the look of the mark's word without the mark; DropPlain forgets it.
+  void TakePlain();
+  void DropPlain();
+  // Whether that look is the box's own now for every pixel of region.
+  bool PlainCovers(const QRegion& region) const;
 
   int mark_start_ = 0;
   int mark_end_ = 0;
@@ -68,6 +74,13 @@ class TextBox : public QPlainTextEdit {
   QRegion mark_region_;
   QPointF mark_region_offset_;
   bool mark_region_valid_ = false;
+  // The mark's word without the mark, at plain_place_ in the viewport when
+  // the content offset was plain_offset_; null when not taken.
+  QImage plain_;
+  QRect plain_place_;
+  QPointF plain_offset_;
+  // What is still to be painted from plain_.
+  QRegion from_plain_;
 };
 
 // A label that reports a click of the left button.

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -116,6 +118,50 @@ TEST_F(TextBoxMarkTest, FollowsTheTextWhenItIsLaidOutAnewOrScrolled) {
   }
   ExpectSameLook(word + 1, word + 6);
   ExpectSameLook(word + 2, word + 6);
+}
+
+// The caret and a selection change on their own while the mark moves along
+// a word: after every step the box shows what a repaint of the whole box
+// shows.
+TEST_F(TextBoxMarkTest, LooksAsWhollyRepaintedWhileTheCaretAndASelectionChange) {
+  TextBox& box = *marked_;
+  const int flash = QApplication::cursorFlashTime();
+  QApplication::setCursorFlashTime(0);  // a caret that stays on while focused
+  box.setCursorWidth(2);
+  box.activateWindow();
+  box.setFocus();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+  const int word = static_cast<int>(box.toPlainText().indexOf(QString::fromUtf8("комнате")));
+  auto place_cursor = [&box](int anchor, int position) {
+    QTextCursor cursor(box.document());
+    cursor.setPosition(anchor);
+    cursor.setPosition(position, QTextCursor::KeepAnchor);
+    box.setTextCursor(cursor);
+  };
+  place_cursor(word + 2, word + 2);
+  // Each step: the mark moved on by a letter, then whatever else changes at
+  // that step. The mark passes over the caret and over a selection made
+  // after the mark came to the word.
+  const std::vector<std::function<void()>> steps = {
+      [] {},
+      [] {},
+      [] {},  // over the caret
+      [&box] { box.clearFocus(); },
+      [&] {
+        box.setFocus();
+        place_cursor(word + 5, word + 7);
+      },
+      [] {},  // over the selection
+  };
+  box.ShowMark(word, word + 7);
+  for (size_t i = 0; i < steps.size(); ++i) {
+    box.ShowMark(word + 1 + static_cast<int>(i), word + 7);
+    steps[i]();
+    const QImage shown = Shown(box);
+    box.viewport()->repaint();
+    EXPECT_TRUE(shown == Shown(box)) << "step " << i;
+  }
+  QApplication::setCursorFlashTime(flash);
 }
 
 TEST_F(TextBoxMarkTest, ANewPageShowsNoMark) {
