@@ -9,6 +9,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace chtets {
 
@@ -19,6 +20,8 @@ TextBox::TextBox(QWidget* parent) : QPlainTextEdit(parent) {
   setUndoRedoEnabled(false);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] { DropPlain(); });
+  connect(this, &QPlainTextEdit::selectionChanged, this, [this] { DropPlain(); });
 }
 
 void TextBox::ShowPage(QString page) {
@@ -87,35 +90,39 @@ void TextBox::TakePlain() {
   // Drawn as the box draws its lines: its background, then the lines' text
   // in the text colour, in the format of the screen's image, or the text's
   // edges could blend differently. Scaled screens, which round their pixels
-  // their own way, and patterned backgrounds are painted as usual.
+  // their own way, patterned backgrounds and a selection, drawn over the
+  // text, are painted as usual (a selection made later forgets the picture).
   if (word.isEmpty() || screen == nullptr || screen->devType() != QInternal::Image ||
-      viewport()->devicePixelRatioF() != 1.0 || base.style() != Qt::SolidPattern) {
+      viewport()->devicePixelRatioF() != 1.0 || base.style() != Qt::SolidPattern ||
+      textCursor().hasSelection()) {
     return;
   }
-  plain_ = QImage(word.size(), static_cast<QImage*>(screen)->format());
-  if (plain_.isNull()) return;
-  QPainter painter(&plain_);
-  painter.translate(-word.topLeft());
-  painter.fillRect(word, base);
-  painter.setPen(palette().text().color());
+  QImage plain(word.size(), static_cast<QImage*>(screen)->format());
+  if (plain.isNull()) return;
   const QPointF offset = contentOffset();
-  for (QTextBlock block = document()->findBlock(mark_start_);
-       block.isValid() && block.position() < mark_end_; block = block.next()) {
-    if (!block.isVisible()) continue;
-    block.layout()->draw(&painter, blockBoundingGeometry(block).translated(offset).topLeft(), {},
-                         QRectF(word));
+  {
+    QPainter painter(&plain);
+    painter.translate(-word.topLeft());
+    painter.fillRect(word, base);
+    painter.setPen(palette().text().color());
+    for (QTextBlock block = document()->findBlock(mark_start_);
+         block.isValid() && block.position() < mark_end_; block = block.next()) {
+      if (!block.isVisible()) continue;
+      block.layout()->draw(&painter, blockBoundingGeometry(block).translated(offset).topLeft(),
+                           {}, QRectF(word));
+    }
   }
+  plain_ = std::move(plain);
   plain_place_ = word;
   plain_offset_ = offset;
+  // The caret blinks: where it may be is painted as usual (a caret moved
+  // forgets the picture).
+  plain_caret_ = cursorRect().adjusted(-cursorWidth() - 2, -1, cursorWidth() + 2, 1);
 }
 
 bool TextBox::PlainCovers(const QRegion& region) const {
-  if (plain_.isNull() || contentOffset() != plain_offset_) return false;
-  if (!QRegion(plain_place_).contains(region.boundingRect())) return false;
-  // The caret blinks and a selection may change: both are drawn as they are.
-  if (textCursor().hasSelection()) return false;
-  const QRect caret = cursorRect().adjusted(-cursorWidth() - 2, -1, cursorWidth() + 2, 1);
-  return !region.intersects(caret);
+  return !plain_.isNull() && contentOffset() == plain_offset_ &&
+         plain_place_.contains(region.boundingRect()) && !region.intersects(plain_caret_);
 }
 
 const QRegion& TextBox::MarkRegion() {

@@ -79,6 +79,8 @@ class TextBox : public QPlainTextEdit {
   QImage plain_;
   QRect plain_place_;
   QPointF plain_offset_;
+  // Where the caret may be drawn, in the viewport then.
+  QRect plain_caret_;
   // What is still to be painted from plain_.
   QRegion from_plain_;
 };

@@ -139,24 +139,34 @@ TEST_F(TextBoxMarkTest, LooksAsWhollyRepaintedWhileTheCaretAndASelectionChange) 
     box.setTextCursor(cursor);
   };
   place_cursor(word + 2, word + 2);
-  // Each step: the mark moved on by a letter, then whatever else changes at
-  // that step. The mark passes over the caret and over a selection made
-  // after the mark came to the word.
-  const std::vector<std::function<void()>> steps = {
-      [] {},
-      [] {},
-      [] {},  // over the caret
-      [&box] { box.clearFocus(); },
-      [&] {
-        box.setFocus();
-        place_cursor(word + 5, word + 7);
-      },
-      [] {},  // over the selection
+  const int next = word + 9;  // "понюхала"
+  // Each step: the mark moved, then whatever else changes at that step. The
+  // mark passes over the caret, over a selection made after the mark came to
+  // the word, and along a word marked while the selection stands.
+  struct Step {
+    int start;
+    int end;
+    std::function<void()> then;
   };
-  box.ShowMark(word, word + 7);
+  const std::vector<Step> steps = {
+      {word, word + 7, [] {}},
+      {word + 1, word + 7, [] {}},
+      {word + 2, word + 7, [] {}},
+      {word + 3, word + 7, [] {}},  // over the caret
+      {word + 4, word + 7, [&box] { box.clearFocus(); }},
+      {word + 5, word + 7,
+       [&] {
+         box.setFocus();
+         place_cursor(next + 3, word + 2);  // the caret stays, a selection comes
+       }},
+      {word + 6, word + 7, [] {}},  // over the selection
+      {next, next + 8, [] {}},
+      {next + 1, next + 8, [] {}},  // over the selection
+      {next + 2, next + 8, [] {}},
+  };
   for (size_t i = 0; i < steps.size(); ++i) {
-    box.ShowMark(word + 1 + static_cast<int>(i), word + 7);
-    steps[i]();
+    box.ShowMark(steps[i].start, steps[i].end);
+    steps[i].then();
     const QImage shown = Shown(box);
     box.viewport()->repaint();
     EXPECT_TRUE(shown == Shown(box)) << "step " << i;
