@@ -66,14 +66,20 @@ void TextBox::ShowMark(int start, int end) {
   // server first.
   const QRegion before = MarkRegion();
   const bool along_word = end == mark_end_ && start > mark_start_ && mark_start_ < mark_end_;
+  if (!along_word) {
+    DropPlain();
+    plain_tried_ = false;
+  } else if (!plain_tried_) {
+    // Once a word, and only for a mark that moves along it (the voice's own
+    // words jump from word to word): the word as marked so far.
+    TakePlain();
+    plain_tried_ = true;
+  }
   mark_start_ = start;
   mark_end_ = end;
   mark_region_ = RegionOf(start, end);
   const QRegion changed = before.xored(mark_region_);
-  if (!along_word) {
-    from_plain_ = QRegion();
-    TakePlain();
-  } else if (PlainCovers(changed)) {
+  if (along_word && PlainCovers(changed)) {
     from_plain_ += changed;
   } else {
     from_plain_ = QRegion();
@@ -87,14 +93,21 @@ void TextBox::TakePlain() {
   QBackingStore* store = backingStore();
   QPaintDevice* screen = store != nullptr ? store->paintDevice() : nullptr;
   const QBrush base = viewport()->palette().brush(viewport()->backgroundRole());
-  // Drawn as the box draws its lines: its background, then the lines' text
+  const QPalette& colours = palette();
+  const QColor text = colours.color(QPalette::Active, QPalette::Text);
+  // Drawn as the box draws a repaint of pixels of the word's line: its
+  // background, then the text of the blocks and lines that reach those rows
   // in the text colour, in the format of the screen's image, or the text's
-  // edges could blend differently. Scaled screens, which round their pixels
-  // their own way, patterned backgrounds and a selection, drawn over the
-  // text, are painted as usual (a selection made later forgets the picture).
-  if (word.isEmpty() || screen == nullptr || screen->devType() != QInternal::Image ||
+  // edges could blend differently. A word broken over two lines, scaled
+  // screens, which round their pixels their own way, patterned backgrounds,
+  // a text colour that changes with the window's state and a selection,
+  // drawn over the text, are painted as usual (a selection made later
+  // forgets the picture).
+  if (!OnOneLine(mark_start_, mark_end_) || word.isEmpty() || screen == nullptr ||
+      screen->devType() != QInternal::Image ||
       viewport()->devicePixelRatioF() != 1.0 || base.style() != Qt::SolidPattern ||
-      textCursor().hasSelection()) {
+      colours.color(QPalette::Inactive, QPalette::Text) != text ||
+      colours.color(QPalette::Disabled, QPalette::Text) != text || textCursor().hasSelection()) {
     return;
   }
   QImage plain(word.size(), static_cast<QImage*>(screen)->format());
@@ -104,12 +117,19 @@ void TextBox::TakePlain() {
     QPainter painter(&plain);
     painter.translate(-word.topLeft());
     painter.fillRect(word, base);
-    painter.setPen(palette().text().color());
-    for (QTextBlock block = document()->findBlock(mark_start_);
-         block.isValid() && block.position() < mark_end_; block = block.next()) {
-      if (!block.isVisible()) continue;
-      block.layout()->draw(&painter, blockBoundingGeometry(block).translated(offset).topLeft(),
-                           {}, QRectF(word));
+    painter.setPen(text);
+    // The lines next to the word's may share a row of pixels with it.
+    const QTextBlock top = firstVisibleBlock();
+    QTextBlock block = document()->findBlock(mark_start_);
+    while (block != top && block.previous().isValid() &&
+           blockBoundingGeometry(block.previous()).translated(offset).bottom() >= word.top()) {
+      block = block.previous();
+    }
+    for (; block.isValid(); block = block.next()) {
+      const QRectF place = blockBoundingGeometry(block).translated(offset);
+      if (place.top() > word.bottom()) break;
+      if (!block.isVisible() || place.bottom() < word.top()) continue;
+      block.layout()->draw(&painter, place.topLeft(), {}, QRectF(word));
     }
   }
   plain_ = std::move(plain);
@@ -118,6 +138,14 @@ void TextBox::TakePlain() {
   // The caret blinks: where it may be is painted as usual (a caret moved
   // forgets the picture).
   plain_caret_ = cursorRect().adjusted(-cursorWidth() - 2, -1, cursorWidth() + 2, 1);
+}
+
+bool TextBox::OnOneLine(int start, int end) const {
+  const QTextBlock block = document()->findBlock(start);
+  if (start >= end || !block.contains(end - 1)) return false;
+  const QTextLayout* layout = block.layout();
+  return layout->lineForTextPosition(start - block.position()).lineNumber() ==
+         layout->lineForTextPosition(end - 1 - block.position()).lineNumber();
 }
 
 bool TextBox::PlainCovers(const QRegion& region) const {

@@ -64,6 +64,8 @@ class TextBox : public QPlainTextEdit {
   // Takes the look of the mark's word without the mark; DropPlain forgets it.
   void TakePlain();
   void DropPlain();
+  // Whether the characters [start, end) are all on one line of the box.
+  bool OnOneLine(int start, int end) const;
   // Whether that look is the box's own now for every pixel of region.
   bool PlainCovers(const QRegion& region) const;
 
@@ -83,6 +85,8 @@ class TextBox : public QPlainTextEdit {
   QRect plain_caret_;
   // What is still to be painted from plain_.
   QRegion from_plain_;
+  // Whether plain_ was taken, or found not to be had, for the mark's word.
+  bool plain_tried_ = false;
 };
 
 // A label that reports a click of the left button.
