@@ -7,6 +7,7 @@
 
 #include "base/cp1251.h"
 #include "core/main_form.h"
+#include "speech/closing_up.h"
 #include "speech/reading_rules.h"
 #include "speech/speech_chars.h"
 #include "speech/replacement_table.h"
@@ -217,82 +218,6 @@ void JoinSpacedLetters(Traced& t) {
   t.Cut(w);
 }
 
-// The speaking time of the speech text, counted a character at a time: a run
-// of marks costs one mark, a space costs only once in a run and nothing after
-// a sentence end.
-//
-// What a mark or a space costs depends only on what came since the last
-// letter or digit (a mark, a space), so the count keeps where each was last
-// seen rather than a state looked up at every character: the sum is then the
-// only thing each character waits for.
-class SecondsCount {
- public:
-  // Goes on from the marks the character pass left.
-  SecondsCount(const ReaderState& st, const Marks& m) : costs_(SpeechChars().cost) {
-    const float seconds[5] = {0, st.SecPerLetter, st.SecPerDigit, st.SecPerPunct, st.SecPerSpace};
-    for (int c = 0; c < 5; ++c) {
-      for (int level = 0; level < 3; ++level) {
-        const bool paid = c == kMarkCost ? level >= 1 : c == kSpaceCost ? level == 2 : true;
-        seconds_[c * 3 + level] = paid ? seconds[c] : 0.0f;
-      }
-    }
-    // As if a letter (1) came just before the text, and after it a mark (2)
-    // when a sentence has ended, a space (2) when one was written.
-    last_word_ = 1;
-    last_mark_ = m.end ? 2 : 0;
-    last_space_ = m.space ? 2 : 0;
-  }
-
-  // Adds ch, or (counted false) nothing.
-  void Add(char ch, bool counted = true) {
-    const int c = counted ? costs_[static_cast<unsigned char>(ch)] : kFree;
-    ++at_;
-    // 2: a mark or a space would cost; 1: only a mark; 0: neither.
-    const int level = (last_mark_ < last_word_ ? 1 : 0) +
-                      (last_mark_ < last_word_ && last_space_ < last_word_ ? 1 : 0);
-    // Adding a free character's 0 leaves the sum as it was, bit for bit.
-    sum_ += seconds_[c * 3 + level];
-    last_word_ = c == kLetterCost || c == kDigitCost ? at_ : last_word_;
-    last_mark_ = c == kMarkCost ? at_ : last_mark_;
-    last_space_ = c == kSpaceCost ? at_ : last_space_;
-  }
-  float sum() const { return sum_; }
-
- private:
-  const SpokenCost* costs_;
-  float seconds_[15];  // by cost and level
-  size_t at_ = 2;      // the place of the character counted last
-  size_t last_word_;
-  size_t last_mark_;
-  size_t last_space_;
-  float sum_ = 0;
-};
-
-// Drops the space before a mark. The character right after a mark that was
-// closed up is kept as it is, so of " . . ." only the first pair closes up.
-// Counts the speaking time of what is left as it goes; in place, as above.
-float CloseUpMarksAndCount(Traced& t, SecondsCount& count) {
-  const bool* closes_up = SpeechChars().closes_up;
-  char* s = t.s.data();
-  int32_t* from = t.from.data();
-  const size_t n = t.s.size();
-  size_t w = 0;
-  int kept_as_is = 0;  // how many of the next characters close up nothing
-  // Without a branch on what each character is: the text's words and spaces
-  // would make one go astray at every word.
-  for (size_t i = 0; i < n; ++i) {
-    const bool drop = kept_as_is == 0 && s[i] == ' ' && i + 1 < n &&
-                      closes_up[static_cast<unsigned char>(s[i + 1])];
-    count.Add(s[i], !drop);
-    s[w] = s[i];
-    from[w] = from[i];
-    w += drop ? 0 : 1;
-    kept_as_is = drop ? 2 : kept_as_is > 0 ? kept_as_is - 1 : 0;
-  }
-  t.Cut(w);
-  return count.sum();
-}
-
 }  // namespace
 
 SpeechText MakeSpeechText(const ReaderState& st, const std::string& text) {
@@ -310,8 +235,13 @@ SpeechText MakeSpeechText(const ReaderState& st, const std::string& text) {
     ApplyReplacementTable(st, t.s, &t.from);
     // After the table, so the listener's own readings win.
     if (st.AsWritten == kFalse) ApplyReadingRules(text, t.s, t.from);
-    SecondsCount count(st, marks);
-    seconds = CloseUpMarksAndCount(t, count);
+    seconds = CloseUpMarksAndCount(t.s, t.from,
+                                   {.letter = st.SecPerLetter,
+                                    .digit = st.SecPerDigit,
+                                    .mark = st.SecPerPunct,
+                                    .space = st.SecPerSpace,
+                                    .sentence_ended = marks.end,
+                                    .spaced = marks.space});
   }
 
   seconds = static_cast<float>(static_cast<double>(seconds) * st.PageMul + st.PageAdd);
