@@ -142,7 +142,62 @@ class Mover {
   size_t w_ = 0;      // where it goes
 };
 
+// Where the letters of 64 characters are lone Cyrillic letters: a space
+// before, a space or the end after.
+struct LoneLetters {
+  uint64_t spaces = 0;
+  uint64_t cyrillic = 0;
+};
+
+LoneLetters SpacesAndCyrillic(const char* p) {
+  LoneLetters c;
+  for (size_t q = 0; q < kBlock; q += sizeof(Bytes)) {
+    Bytes v;
+    std::memcpy(&v, p + q, sizeof v);
+    c.spaces |= BitsOf((Bytes)(v == ' ')) << q;
+    c.cyrillic |= BitsOf((Bytes)(v >= 0xE0) | (Bytes)(v == 0xB8)) << q;
+  }
+  return c;
+}
+
+bool IsCyrillic(char c) { return static_cast<unsigned char>(c) >= 0xE0 || c == '\xB8'; }
+
 }  // namespace
+
+void JoinSpacedLetters(std::string& s, std::vector<int32_t>& from) {
+  const size_t n = s.size();
+  // The end counts as a space after the last letter.
+  auto space_at = [&](size_t k) { return k >= n || s[k] == ' '; };
+  Mover mover(s, from);
+  uint64_t space_before = 0;  // the last character of the block before
+  uint64_t lone_before = 0;   // its lone letter
+  for (size_t i = 0; i < n; i += kBlock) {
+    LoneLetters c;
+    if (i + kBlock <= n) {
+      c = SpacesAndCyrillic(s.data() + i);
+    } else {
+      char last[kBlock] = {};
+      std::memcpy(last, s.data() + i, n - i);
+      last[n - i] = ' ';  // the end
+      c = SpacesAndCyrillic(last);
+    }
+    const uint64_t space_after = c.spaces >> 1 | uint64_t{space_at(i + kBlock)} << 63;
+    const uint64_t lone = (c.spaces << 1 | space_before) & c.cyrillic & space_after;
+    // The letter after the block, and the characters on either side of it.
+    const bool lone_next = i + kBlock < n && (c.spaces >> 63) != 0 && IsCyrillic(s[i + kBlock]) &&
+                           space_at(i + kBlock + 1);
+    // The space between two lone letters goes.
+    const uint64_t drops = (lone << 1 | lone_before) & (lone >> 1 | uint64_t{lone_next} << 63);
+    for (uint64_t left = drops; left != 0; left &= left - 1) {
+      mover.DropAt(i + static_cast<size_t>(std::countr_zero(left)));
+    }
+    space_before = c.spaces >> 63;
+    lone_before = lone >> 63;
+  }
+  const size_t length = mover.Finish();
+  s.resize(length);
+  from.resize(length);
+}
 
 float CloseUpMarksAndCount(std::string& s, std::vector<int32_t>& from, const SpokenCount& count) {
   const bool* closes_up = SpeechChars().closes_up;

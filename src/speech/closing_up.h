@@ -16,6 +16,13 @@ struct SpokenCount {
   bool spaced = true;          // and after it a space
 };
 
+// Closes up words printed with a space between their letters ("в м е с т е"
+// is spoken "вместе"): the space between two lone Cyrillic letters goes
+// (a lone letter has a space before it and a space or the end after it), so
+// runs of one-letter words join the same way. Latin letters and digits take
+// no part. from holds the origin of each character of s, and goes with it.
+void JoinSpacedLetters(std::string& s, std::vector<int32_t>& from);
+
 // Drops the space before a mark (see SpeechCharTable::closes_up), with its
 // origin in from (one for each character of s). The character right after a
 // mark that was closed up is kept as it is: " . . ." becomes ". ..". The

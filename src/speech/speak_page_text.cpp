@@ -16,7 +16,6 @@
 namespace chtets {
 namespace {
 
-bool IsCyrillic(unsigned char c) { return c >= 0xE0 || c == 0xB8; }  // "а" to "я", "ё"
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 // What was written or counted last; the character pass leaves them to the
@@ -40,12 +39,6 @@ struct Traced {
   void Put(char c, int32_t origin) {
     s += c;
     from.push_back(origin);
-  }
-  // Character i of the text itself moved down to place w (w <= i), for the
-  // passes that only drop characters and so rewrite the text in place.
-  void MoveDown(size_t w, size_t i) {
-    s[w] = s[i];
-    from[w] = from[i];
   }
   void Cut(size_t n) {
     s.resize(n);
@@ -189,35 +182,6 @@ Traced SpokenCharacters(const std::string& text, Marks& m, bool note_marks) {
   return traced;
 }
 
-// Closes up words printed with a space between their letters ("в м е с т е"
-// is spoken "вместе"); runs of one-letter Cyrillic words join the same way.
-// Latin letters and digits take no part. Needs the leading space.
-//
-// In place: a character is only ever moved down, and what is read (from the
-// place before the one being written on) has not been written over yet.
-void JoinSpacedLetters(Traced& t) {
-  const std::string& s = t.s;
-  auto lone_letter = [&s](size_t q) {
-    return IsCyrillic(s[q]) && (q + 1 == s.size() || s[q + 1] == ' ');
-  };
-  size_t w = 1;
-  size_t i = 1;
-  while (i + 2 < s.size()) {
-    if (s[i - 1] == ' ' && s[i + 1] == ' ' && IsCyrillic(s[i])) {
-      size_t last = i;
-      for (size_t q = i + 2; q < s.size() && lone_letter(q); q += 2) last = q;
-      if (last > i) {
-        for (size_t q = i; q <= last; q += 2) t.MoveDown(w++, q);
-        i = last + 1;
-        continue;
-      }
-    }
-    t.MoveDown(w++, i++);
-  }
-  while (i < s.size()) t.MoveDown(w++, i++);
-  t.Cut(w);
-}
-
 }  // namespace
 
 SpeechText MakeSpeechText(const ReaderState& st, const std::string& text) {
@@ -231,7 +195,7 @@ SpeechText MakeSpeechText(const ReaderState& st, const std::string& text) {
   Traced t = SpokenCharacters(text, marks, st.BookKind == kBookFb2 || st.BookKind == kBookEpub);
   float seconds = 0;
   if (!t.s.empty()) {
-    JoinSpacedLetters(t);
+    JoinSpacedLetters(t.s, t.from);
     ApplyReplacementTable(st, t.s, &t.from);
     // After the table, so the listener's own readings win.
     if (st.AsWritten == kFalse) ApplyReadingRules(text, t.s, t.from);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/cp1251.h"
 #include "speech/speech_chars.h"
 #include "support/cp1251_text.h"
 
@@ -140,6 +141,61 @@ TEST(ClosingUpTest, RandomTextsAcrossBlocksMatchOneAtATime) {
     count.sentence_ended = (round / 2) % 2 == 0;
     count.spaced = (round / 4) % 2 == 0;
     ExpectSame(text, count);
+  }
+}
+
+// One character at a time: from a lone Cyrillic letter between spaces,
+// the run of lone letters after it, two places apart, joins.
+std::string JoinedOneAtATime(const std::string& s, std::vector<int32_t>& from) {
+  auto cyrillic = [](char c) { return static_cast<unsigned char>(c) >= 0xE0 || c == '\xB8'; };
+  auto lone = [&](size_t q) { return cyrillic(s[q]) && (q + 1 == s.size() || s[q + 1] == ' '); };
+  std::string out = s.substr(0, 1);
+  std::vector<int32_t> origins(from.begin(), from.begin() + (s.empty() ? 0 : 1));
+  size_t i = 1;
+  auto keep = [&](size_t q) {
+    out += s[q];
+    origins.push_back(from[q]);
+  };
+  while (i + 2 < s.size()) {
+    if (s[i - 1] == ' ' && s[i + 1] == ' ' && cyrillic(s[i])) {
+      size_t last = i;
+      for (size_t q = i + 2; q < s.size() && lone(q); q += 2) last = q;
+      if (last > i) {
+        for (size_t q = i; q <= last; q += 2) keep(q);
+        i = last + 1;
+        continue;
+      }
+    }
+    keep(i++);
+  }
+  while (i < s.size()) keep(i++);
+  from = origins;
+  return out;
+}
+
+TEST(ClosingUpTest, SpacedLettersJoinAsOneAtATime) {
+  EXPECT_EQ(Cp1251ToUtf8([] {
+              std::string s = Cp(" в м е с т е дом и в доме z y 1 2 я");
+              std::vector<int32_t> from(s.size());
+              JoinSpacedLetters(s, from);
+              return s;
+            }()),
+            " вместе дом ив доме z y 1 2 я");
+  // Lone letters everywhere, runs across the blocks' borders, texts ending
+  // in a lone letter or a space, a first character that is not a space.
+  const std::string kPieces[] = {" ", " ", " ", Cp("в"), Cp("я"), Cp("ё"), Cp("до"), "z", "1", Cp("Я")};
+  std::mt19937 random(11);
+  for (int round = 0; round < 3000; ++round) {
+    const size_t length = round < 200 ? round : random() % 500;
+    std::string s = round % 7 == 0 ? Cp("в") : " ";
+    while (s.size() < length) s += kPieces[random() % std::size(kPieces)];
+    std::vector<int32_t> from;
+    for (size_t k = 0; k < s.size(); ++k) from.push_back(static_cast<int32_t>(k) * 5 + 1);
+    std::vector<int32_t> want_from = from;
+    const std::string want = JoinedOneAtATime(s, want_from);
+    JoinSpacedLetters(s, from);
+    ASSERT_EQ(s, want);
+    ASSERT_EQ(from, want_from);
   }
 }
 
