@@ -4,10 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "speech/byte_block.h"
 #include "speech/fixed_cost_sum.h"
 #include "speech/speech_chars.h"
 
@@ -20,19 +17,7 @@ namespace chtets {
 namespace {
 
 constexpr size_t kBlock = 64;
-using Bytes = unsigned char __attribute__((vector_size(16)));
-
-// Bit k set where byte k of a comparison's result is.
-uint64_t BitsOf(Bytes set) {
-#if defined(__SSE2__)
-  return static_cast<uint32_t>(_mm_movemask_epi8(reinterpret_cast<__m128i>(set)));
-#else
-  uint64_t half[2];
-  std::memcpy(half, &set, sizeof half);
-  auto pack = [](uint64_t x) { return ((x & 0x0101010101010101u) * 0x0102040810204080u) >> 56; };
-  return pack(half[0]) | pack(half[1]) << 8;
-#endif
-}
+using Bytes = ByteBlock;
 
 // The classes of 64 characters, bit k for character k.
 struct Classes {
@@ -54,11 +39,11 @@ Classes Classify(const char* p) {
                        (Bytes)(v == ':') | (Bytes)(v == 0x85);
     const Bytes closes_up = mark | (Bytes)(v == ',') | (Bytes)(v == '-') | (Bytes)(v == '(') |
                             (Bytes)(v == ')');
-    c.letter |= BitsOf(letter) << q;
-    c.digit |= BitsOf(digit) << q;
-    c.mark |= BitsOf(mark) << q;
-    c.space |= BitsOf((Bytes)(v == ' ')) << q;
-    c.closes_up |= BitsOf(closes_up) << q;
+    c.letter |= uint64_t{BitsOf(letter)} << q;
+    c.digit |= uint64_t{BitsOf(digit)} << q;
+    c.mark |= uint64_t{BitsOf(mark)} << q;
+    c.space |= uint64_t{BitsOf((Bytes)(v == ' '))} << q;
+    c.closes_up |= uint64_t{BitsOf(closes_up)} << q;
   }
   return c;
 }
@@ -154,8 +139,8 @@ LoneLetters SpacesAndCyrillic(const char* p) {
   for (size_t q = 0; q < kBlock; q += sizeof(Bytes)) {
     Bytes v;
     std::memcpy(&v, p + q, sizeof v);
-    c.spaces |= BitsOf((Bytes)(v == ' ')) << q;
-    c.cyrillic |= BitsOf((Bytes)(v >= 0xE0) | (Bytes)(v == 0xB8)) << q;
+    c.spaces |= uint64_t{BitsOf((Bytes)(v == ' '))} << q;
+    c.cyrillic |= uint64_t{BitsOf((Bytes)(v >= 0xE0) | (Bytes)(v == 0xB8))} << q;
   }
   return c;
 }

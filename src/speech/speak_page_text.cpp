@@ -1,5 +1,6 @@
 #include "speech/speak_page_text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -80,6 +81,47 @@ class SpacedWriter {
     for (char c : piece) Put(c, origin);
   }
 
+  // Writes the letters, digits and separators of text from i on as Put would
+  // (a letter lower-cased, a separator as one space after a word), up to the
+  // first character of another kind; returns where it stopped, past i.
+  // These are most of a page: each goes without a branch on what it is,
+  // which the text's words would make go astray at every word.
+  size_t PutWordsAndSpaces(const std::string& text, size_t i, const SpeechCharTable& chars,
+                           Marks& m) {
+    const size_t end = text.size();
+    if (cap_ - n_ < end - i + kMostPerCharacter) Grow(std::max(2 * cap_, n_ + end - i + kMostPerCharacter));
+    char* s = s_;
+    int32_t* from = from_;
+    size_t n = n_;
+    char last = last_;
+    bool space = m.space;
+    bool word = false;
+    for (; i < end; ++i) {
+      const auto b = static_cast<unsigned char>(text[i]);
+      const SpokenKind kind = chars.kind[b];
+      const bool is_word = kind == kWord;
+      if (!is_word && kind != kSeparator) break;
+      const char c = is_word ? chars.lower[b] : ' ';
+      const bool put = is_word || (!space && last != ' ');
+      s[n] = c;
+      from[n] = static_cast<int32_t>(i);
+      n += put ? 1 : 0;
+      last = put ? c : last;
+      space = !is_word;
+      word = word || is_word;
+    }
+    n_ = n;
+    last_ = last;
+    m.space = space;
+    if (word) {
+      m.end = false;
+      m.line = true;
+    }
+    return i;
+  }
+  // Something was written: a word's letter needs no space put before it.
+  bool Started() const { return last_ != 0; }
+
  private:
   void Write(char c, int32_t origin) {
     s_[n_] = c;
@@ -137,7 +179,14 @@ Traced SpokenCharacters(const std::string& text, Marks& m, bool note_marks) {
     const auto b = static_cast<unsigned char>(text[i]);
     const char lower = chars.lower[b];
     const auto at = static_cast<int32_t>(i);
-    switch (chars.kind[b]) {
+    const SpokenKind kind = chars.kind[b];
+    if ((kind == kWord || kind == kSeparator) && t.Started()) {
+      i = t.PutWordsAndSpaces(text, i, chars, m);
+      prev = chars.lower[static_cast<unsigned char>(text[i - 1])];
+      --i;
+      continue;
+    }
+    switch (kind) {
       case kWord:
         t.Put(lower, at);
         m = {.end = false, .space = false, .line = true};

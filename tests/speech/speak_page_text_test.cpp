@@ -122,6 +122,12 @@ const SpeechCase kSpeechCases[] = {
     SpeechCase{"Да?!", " да? ! ", 2 + 100},
     // Commas and hyphens are spaces.
     SpeechCase{"3,14 и 1-2", " 3 14 и 1 2", 1 + 50 + 5000},
+    // A run of separators is one space, even with a quote in it, which
+    // stands as written; a separator first goes with the space opening
+    // the text.
+    SpeechCase{"Он,  'да'  - нет", " он 'да' нет", 7 + 3000},
+    SpeechCase{"слово ,' , слово", " слово 'слово", 10 + 2000},
+    SpeechCase{"  , а", " а", 1 + 1000},
     // Letter-spaced words close up; Latin ones do not.
     SpeechCase{"в м е с т е.", " вместе. ", 6 + 100},
     SpeechCase{"к о т ", " кот ", 3 + 1000},
