@@ -93,6 +93,8 @@ std::string Encode(const Message& m) {
       return "choose\t" + EscapeField(m.name) + "\n";
     case Kind::kChosen:
       return "chosen\t" + EscapeField(m.name) + "\n";
+    case Kind::kInUse:
+      return "in-use\t" + EscapeField(m.name) + "\n";
   }
   return {};
 }
@@ -190,7 +192,7 @@ std::optional<Message> ParseInterrupted(const Fields& f) {
 }
 
 // The messages of the voice menu: voices, voices-end, voice NAME LANGUAGE,
-// choose NAME, chosen NAME, sample ID NAME TEXT; nullopt when f names none of
+// choose NAME, chosen NAME, in-use NAME, sample ID NAME TEXT; nullopt when f names none of
 // them or is malformed.
 std::optional<Message> ParseVoiceChoice(const Fields& f) {
   Message m;
@@ -209,8 +211,9 @@ std::optional<Message> ParseVoiceChoice(const Fields& f) {
     m.kind = Kind::kVoice;
     return m;
   }
-  if ((name == "choose" || name == "chosen") && f.size() == 2 && text_at(1, &m.name)) {
-    m.kind = name == "choose" ? Kind::kChoose : Kind::kChosen;
+  if ((name == "choose" || name == "chosen" || name == "in-use") && f.size() == 2 &&
+      text_at(1, &m.name)) {
+    m.kind = name == "choose" ? Kind::kChoose : name == "chosen" ? Kind::kChosen : Kind::kInUse;
     return m;
   }
   if (name == "sample" && f.size() == 4 && text_at(2, &m.name) && text_at(3, &m.text)) {

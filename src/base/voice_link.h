@@ -55,6 +55,9 @@
 //                                 module and its voice, as speech-dispatcher
 //                                 names them, while it speaks through that
 //                                 ("espeak-ng/Russian")
+//   in-use NAME                   the voice speaking now (empty: the
+//                                 default), after the voice lines and
+//                                 before voices-end
 //   voices-end                    the last voice line has been sent
 //   chosen NAME                   the voice used from now on (empty: the
 //                                 default, also for a NAME it does not have);
@@ -106,7 +109,8 @@ enum class Kind {
   kVoicesEnd,
   kSample,
   kChoose,
-  kChosen
+  kChosen,
+  kInUse
 };
 
 struct Message {
@@ -117,7 +121,7 @@ struct Message {
   int64_t number = 0;  // hello: the version; rate: the step or the percent
   std::string text;    // speak, answer, sample: the text; hello from the voice:
                        // its name; voice: the language
-  std::string name;    // voice, sample, choose, chosen: the voice's name
+  std::string name;    // voice, sample, choose, chosen, in-use: the voice's name
 
   bool operator==(const Message&) const = default;
 };

@@ -81,6 +81,48 @@ void ChapterKey(Reader& r, int key, bool repeated) {
   }
 }
 
+// PageUp, PageDown: with Alt by chapter; otherwise CaretMark follows the
+// caret the key moved, and with Ctrl the page turns and its place is said.
+void PageKey(Reader& r, int key, int modifiers, bool repeated) {
+  if (modifiers == kAlt) {
+    ChapterKey(r, key, repeated);
+    return;
+  }
+  TakeCaretMark(r);
+  if (modifiers != kCtrl) return;
+  if (key == kKeyPageUp) {
+    PageBackWhole(r);
+  } else {
+    PageForward(r);
+  }
+  r.page_turned_by = key;
+  SayPlace(r);
+}
+
+// Ctrl+Left, Ctrl+Right: by sentence, once per press; Alt and an arrow moves
+// the window.
+void ArrowKey(Reader& r, int key, int modifiers, bool repeated) {
+  if (modifiers == kCtrl && (key == kKeyLeft || key == kKeyRight)) {
+    if (repeated) return;
+    if (key == kKeyLeft) {
+      PreviousSentence(r);
+    } else {
+      NextSentence(r);
+    }
+    return;
+  }
+  if (modifiers == kAlt) MoveWindowBy(*r.st.MainForm, key);
+}
+
+// 0: the book shown, or why it did not open.
+void SayBookName(Reader& r) {
+  if (r.text_not_loaded) {
+    Say(r, OpenFailure(r.st, r.st.TextPath));
+  } else {
+    Speak(r.st, r.st.MainForm->CaptionOf(Caption::Label2) + kLoadedSuffix);
+  }
+}
+
 void TrimSpaces(std::string& s) {
   const size_t first = s.find_first_not_of(' ');
   if (first == std::string::npos) {
@@ -102,11 +144,7 @@ void OnKeyDown(Reader& r, int key, int modifiers, bool repeated) {
   const bool ctrl = modifiers == kCtrl;
   switch (key) {
     case kKey0:
-      if (r.text_not_loaded) {
-        Say(r, OpenFailure(st, st.TextPath));
-      } else {
-        Speak(st, st.MainForm->CaptionOf(Caption::Label2) + kLoadedSuffix);
-      }
+      SayBookName(r);
       break;
     case kKey0 + 1:
     case kKey0 + 2:
@@ -127,19 +165,9 @@ void OnKeyDown(Reader& r, int key, int modifiers, bool repeated) {
       break;
     case kKeyLeft:
     case kKeyRight:
-      if (ctrl) {
-        if (repeated) break;
-        if (key == kKeyLeft) {
-          PreviousSentence(r);
-        } else {
-          NextSentence(r);
-        }
-        break;
-      }
-      [[fallthrough]];
     case kKeyUp:
     case kKeyDown:
-      if (modifiers == kAlt) MoveWindowBy(*st.MainForm, key);
+      ArrowKey(r, key, modifiers, repeated);
       break;
     case kKeyO:
       Servis(r);
@@ -180,26 +208,8 @@ void OnKeyDown(Reader& r, int key, int modifiers, bool repeated) {
       SayPlace(r);
       break;
     case kKeyPageUp:
-      if (modifiers == kAlt) {
-        ChapterKey(r, key, repeated);
-        break;
-      }
-      TakeCaretMark(r);
-      if (!ctrl) break;
-      PageBackWhole(r);
-      r.page_turned_by = key;
-      SayPlace(r);
-      break;
     case kKeyPageDown:
-      if (modifiers == kAlt) {
-        ChapterKey(r, key, repeated);
-        break;
-      }
-      TakeCaretMark(r);
-      if (!ctrl) break;
-      PageForward(r);
-      r.page_turned_by = key;
-      SayPlace(r);
+      PageKey(r, key, modifiers, repeated);
       break;
     case kKeyS:
       // A voice just started hears no press until it has taken its hot key.

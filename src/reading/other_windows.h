@@ -22,8 +22,10 @@ class OtherWindows {
   // Esc: black-screen mode off, when it is on.
   virtual void LeaveBlackScreen() = 0;
   // V: the voice menu over voices (UTF-8 names, as the voice gave them),
-  // shown without blocking; the main window is already disabled.
-  virtual void ShowVoiceMenu(const std::vector<std::string>& /*voices*/) {}
+  // shown without blocking, on in_use when it is one of them, else on the
+  // first; the main window is already disabled.
+  virtual void ShowVoiceMenu(const std::vector<std::string>& /*voices*/,
+                             const std::string& /*in_use*/) {}
   // K, H: the self-voicing list of the book's bookmarks, of its chapters;
   // the main window stays usable.
   virtual void ShowBookmarks() = 0;

@@ -64,6 +64,9 @@ struct Reader {
   VoiceFollow voice;
   // The voices the voice menu is being given (V), as they come over the link.
   std::vector<std::string> voice_names;
+  // The voice speaking now, as the voice told it with the list (empty: the
+  // default, or a voice that does not tell).
+  std::string voice_in_use;
   bool voices_asked = false;
   // The last move back by sentence or chapter (place_move.h), so that its
   // key pressed again soon goes one further back: the key (0: none), when

@@ -11,6 +11,7 @@ namespace chtets {
 void OpenVoiceMenu(Reader& r) {
   if (r.st.Stopped == kFalse) StartStop(r);
   r.voice_names.clear();
+  r.voice_in_use.clear();
   r.voices_asked = r.windows != nullptr && r.st.Speech->AskVoices();
   if (!r.voices_asked) Say(r, Phrase(Said::kVoiceNotOurs));
 }
@@ -20,6 +21,9 @@ bool OnVoiceMenuReport(Reader& r, const link::Message& m) {
     case link::Kind::kVoice:
       if (r.voices_asked) r.voice_names.push_back(m.name);
       return true;
+    case link::Kind::kInUse:
+      if (r.voices_asked) r.voice_in_use = m.name;
+      return true;
     case link::Kind::kVoicesEnd:
       if (!r.voices_asked) return true;
       r.voices_asked = false;
@@ -28,7 +32,7 @@ bool OnVoiceMenuReport(Reader& r, const link::Message& m) {
         return true;
       }
       r.st.MainForm->SetWindowEnabled(false);
-      r.windows->ShowVoiceMenu(r.voice_names);
+      r.windows->ShowVoiceMenu(r.voice_names, r.voice_in_use);
       return true;
     case link::Kind::kChosen:
       Say(r, Phrase(Said::kVoiceChosen) +

@@ -12,7 +12,7 @@ namespace chtets {
 // listener hears that the voice is the speech program's to choose.
 void OpenVoiceMenu(Reader& r);
 
-// A report of the voice menu (voice, voices-end, chosen): true when m was
+// A report of the voice menu (voice, in-use, voices-end, chosen): true when m was
 // one. The voice chosen is said: "голос " and its name.
 bool OnVoiceMenuReport(Reader& r, const link::Message& m);
 

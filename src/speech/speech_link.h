@@ -89,7 +89,7 @@ class SpeechLink {
   // end, cut), and nothing on any other; its end or cut ends the following.
   // Rate reports come through once for each StepRate, and not otherwise: a
   // voice that sends more is not followed in them. The voice menu's reports
-  // (voice, voices-end, chosen) come through as they come.
+  // (voice, in-use, voices-end, chosen) come through as they come.
   std::function<void(const link::Message&)> on_report;
   // The link came up or was lost; losing it ends the following.
   std::function<void(bool up)> on_link_state;
@@ -101,8 +101,9 @@ class SpeechLink {
     if (m.kind == link::Kind::kRate) {
       if (rates_asked_ == 0) return;
       --rates_asked_;
-    } else if (m.kind != link::Kind::kVoice && m.kind != link::Kind::kVoicesEnd &&
-               m.kind != link::Kind::kChosen && (followed_ == 0 || m.id != followed_)) {
+    } else if (m.kind != link::Kind::kVoice && m.kind != link::Kind::kInUse &&
+               m.kind != link::Kind::kVoicesEnd && m.kind != link::Kind::kChosen &&
+               (followed_ == 0 || m.id != followed_)) {
       return;
     }
     if (m.kind == link::Kind::kEnd || m.kind == link::Kind::kCut) followed_ = 0;

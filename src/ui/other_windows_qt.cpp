@@ -70,9 +70,10 @@ BlackScreenWindow& OtherWindowsQt::Cover() {
 
 void OtherWindowsQt::SwitchBlackScreen() { chtets::SwitchBlackScreen(main_.reader(), Cover()); }
 
-void OtherWindowsQt::ShowVoiceMenu(const std::vector<std::string>& voices) {
+void OtherWindowsQt::ShowVoiceMenu(const std::vector<std::string>& voices,
+                                   const std::string& in_use) {
   if (!voice_menu_) voice_menu_ = std::make_unique<VoiceMenu>(main_.reader());
-  voice_menu_->ShowVoices(voices);
+  voice_menu_->ShowVoices(voices, in_use);
 }
 
 namespace {

@@ -36,7 +36,7 @@ class OtherWindowsQt : public OtherWindows {
   void ShowTextTime() override;
   void SwitchBlackScreen() override;
   void LeaveBlackScreen() override;
-  void ShowVoiceMenu(const std::vector<std::string>& voices) override;
+  void ShowVoiceMenu(const std::vector<std::string>& voices, const std::string& in_use) override;
   void ShowBookmarks() override;
   void ShowChapters() override;
   void ShowSearch() override;

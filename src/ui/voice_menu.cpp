@@ -1,5 +1,7 @@
 #include "ui/voice_menu.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QVBoxLayout>
 
@@ -39,7 +41,7 @@ VoiceMenu::VoiceMenu(Reader& r)
 
 VoiceMenu::~VoiceMenu() = default;
 
-void VoiceMenu::ShowVoices(const std::vector<std::string>& voices) {
+void VoiceMenu::ShowVoices(const std::vector<std::string>& voices, const std::string& in_use) {
   {
     const QSignalBlocker quiet(list_);
     list_->clear();
@@ -50,8 +52,9 @@ void VoiceMenu::ShowVoices(const std::vector<std::string>& voices) {
   raise();
   activateWindow();
   list_->setFocus();
-  list_->setCurrentRow(0);
-  // The first voice is heard at once; the keys typed ahead wait for the focus.
+  const auto found = std::find(voices.begin(), voices.end(), in_use);
+  list_->setCurrentRow(found == voices.end() ? 0 : static_cast<int>(found - voices.begin()));
+  // That voice is heard at once; the keys typed ahead wait for the focus.
   keys_until_focused_->Wait({});
 }
 

@@ -22,8 +22,9 @@ class VoiceMenu : public QWidget {
   explicit VoiceMenu(Reader& r);
   ~VoiceMenu() override;
 
-  // Shows voices (UTF-8 names), the first under the focus and said.
-  void ShowVoices(const std::vector<std::string>& voices);
+  // Shows voices (UTF-8 names), in_use under the focus and said (the first
+  // when in_use is not among them).
+  void ShowVoices(const std::vector<std::string>& voices, const std::string& in_use);
 
   QListWidget* list() const { return list_; }
 

@@ -225,6 +225,11 @@ void Switchboard::SendVoices(int reader) {
     m.text = v.language;
     server_->Send(reader, m);
   }
+  // So that the menu can open on the voice the listener hears.
+  link::Message in_use;
+  in_use.kind = link::Kind::kInUse;
+  in_use.name = chosen_;
+  server_->Send(reader, in_use);
   link::Message end;
   end.kind = link::Kind::kVoicesEnd;
   server_->Send(reader, end);

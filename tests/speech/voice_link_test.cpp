@@ -92,6 +92,8 @@ TEST(VoiceLinkTest, EveryMessageReadsBackAsItWasWritten) {
       Voice(Kind::kChoose, "espeak-ng/ru"),
       Voice(Kind::kChoose, ""),
       Voice(Kind::kChosen, "espeak-ng/ru"),
+      Voice(Kind::kInUse, "espeak-ng/ru"),
+      Voice(Kind::kInUse, ""),
   };
   for (const Message& m : messages) {
     const std::string line = Encode(m);
@@ -144,6 +146,7 @@ TEST(VoiceLinkTest, MalformedAndUnknownLinesAreNotMessages) {
       "sample\t3\tru",
       "choose",
       "chosen\ta\tb",
+      "in-use",
   };
   for (const std::string& line : lines) EXPECT_FALSE(Parse(line).has_value()) << line;
 }

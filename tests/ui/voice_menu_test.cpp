@@ -60,6 +60,7 @@ TEST_F(VoiceMenuTest, EnterChoosesTheVoiceHeardAndEscLeavesItAsItWas) {
   QListWidget* list = Menu()->list();
   ASSERT_GE(list->count(), 2);
   EXPECT_EQ(list->item(0)->text().toStdString(), "espeak-ng/ru");
+  EXPECT_EQ(list->currentRow(), 0);  // the default voice is in use
   EXPECT_FALSE(linked_.window().isEnabled());
   const std::string second = list->item(1)->text().toStdString();
   // The first name, then the second, each said in its own voice.
@@ -80,9 +81,14 @@ TEST_F(VoiceMenuTest, EnterChoosesTheVoiceHeardAndEscLeavesItAsItWas) {
       [&] { return CountOf(linked_.Log(), "end") > 0 && linked_.Log().back()[0] == "end"; }));
   EXPECT_EQ(VoicesSet(linked_.Log()).back(), second);
 
-  // Esc: moving to the first voice says it in that voice, but the choice stays.
+  // The menu opens again on the voice chosen. Esc: moving to the first voice
+  // says it in that voice, but the choice stays.
   Press(&linked_.window(), Qt::Key_V);
   ASSERT_TRUE(linked_.PumpUntil([&] { return MenuShown(); }));
+  EXPECT_EQ(list->currentRow(), 1);
+  Press(Menu(), Qt::Key_Up);
+  ASSERT_TRUE(
+      linked_.PumpUntil([&] { return VoicesSet(linked_.Log()).back() == "espeak-ng/ru"; }));
   Press(Menu(), Qt::Key_Escape);
   EXPECT_TRUE(linked_.PumpUntil([&] { return !MenuShown() && linked_.window().isEnabled(); }));
   Press(&linked_.window(), Qt::Key_Return);  // reading, in the voice chosen
@@ -213,11 +219,14 @@ TEST(VoiceMenuSpeechdTest, TheMenuListsTheDaemonsVoicesAndTheOneChosenReadsOn) {
       << linked.VoiceErrors();
   EXPECT_FALSE(shown());
 
-  // V again: the first name said in its voice; Esc, and the page is read
-  // in the voice chosen, not in the one heard last.
+  // V again: the menu opens on the voice chosen; Up, and the first name is
+  // said in its voice; Esc, and the page is read in the voice chosen, not in
+  // the one heard last.
   const std::string first_voice = daemons[0].substr(daemons[0].find('/') + 1);
   press(&linked.window(), Qt::Key_V);
   ASSERT_TRUE(linked.PumpUntil(shown));
+  EXPECT_EQ(list->currentRow(), 1);
+  press(others.voice_menu(), Qt::Key_Up);
   ASSERT_TRUE(
       linked.PumpUntil([&] { return LastVoiceAsked(ReadFile(daemon_log)).voice == first_voice; }));
   press(others.voice_menu(), Qt::Key_Escape);

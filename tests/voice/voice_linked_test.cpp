@@ -210,6 +210,11 @@ TEST_F(VoiceLinkedTest, AVoiceChosenOverTheLinkIsKeptAndUsed) {
   ASSERT_TRUE(again.Speak(1, "Опять."));
   ASSERT_FALSE(again.Until("end\t1").empty());
   EXPECT_EQ(Lines("voice").at(0).at(2), other);
+  // And tells it with its voices, so that a menu can open on it.
+  ASSERT_TRUE(again.Send("voices\n"));
+  const Strings relisted = again.Until("voices-end");
+  ASSERT_GE(relisted.size(), 2u);
+  EXPECT_EQ(relisted[relisted.size() - 2], "in-use\t" + other);
   voice_.Terminate();
   ASSERT_EQ(voice_.WaitForExit(), std::optional<int>(0));
 
