@@ -90,30 +90,29 @@ class SpacedWriter {
                            Marks& m) {
     const size_t end = text.size();
     if (cap_ - n_ < end - i + kMostPerCharacter) Grow(std::max(2 * cap_, n_ + end - i + kMostPerCharacter));
+    const char* given = text.data();
+    const char* written_as = chars.word_or_space;
     char* s = s_;
     int32_t* from = from_;
     size_t n = n_;
-    char last = last_;
-    bool space = m.space;
-    bool word = false;
+    // A separator is written right after a word only.
+    unsigned after_word = !m.space && last_ != ' ' ? 1 : 0;
+    unsigned is_word = 0;
+    unsigned any_word = 0;
     for (; i < end; ++i) {
-      const auto b = static_cast<unsigned char>(text[i]);
-      const SpokenKind kind = chars.kind[b];
-      const bool is_word = kind == kWord;
-      if (!is_word && kind != kSeparator) break;
-      const char c = is_word ? chars.lower[b] : ' ';
-      const bool put = is_word || (!space && last != ' ');
+      const char c = written_as[static_cast<unsigned char>(given[i])];
+      if (c == 0) break;
+      is_word = c != ' ' ? 1 : 0;
       s[n] = c;
       from[n] = static_cast<int32_t>(i);
-      n += put ? 1 : 0;
-      last = put ? c : last;
-      space = !is_word;
-      word = word || is_word;
+      n += is_word | after_word;
+      after_word = is_word;
+      any_word |= is_word;
     }
+    if (n > n_) last_ = s[n - 1];
     n_ = n;
-    last_ = last;
-    m.space = space;
-    if (word) {
+    m.space = is_word == 0;
+    if (any_word != 0) {
       m.end = false;
       m.line = true;
     }

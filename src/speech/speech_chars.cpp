@@ -51,6 +51,7 @@ SpeechCharTable::SpeechCharTable() {
               : own == ' '         ? kSpaceCost
                                    : kFree;
     closes_up[b] = ClosesUp(own);
+    word_or_space[b] = kind[b] == kWord ? lower[b] : kind[b] == kSeparator ? ' ' : '\0';
   }
 }
 

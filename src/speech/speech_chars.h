@@ -30,6 +30,9 @@ struct SpeechCharTable {
   SpokenKind kind[256];  // of the byte's lower case
   SpokenCost cost[256];  // of the byte as it stands
   bool closes_up[256];   // a mark the space before it leans against
+  // What a letter or digit (its lower case) or a separator (a space) is
+  // written as; 0 for a character of any other kind.
+  char word_or_space[256];
 };
 
 // The table, made once.
