@@ -184,6 +184,10 @@ void JoinSpacedLetters(std::string& s, std::vector<int32_t>& from) {
   from.resize(length);
 }
 
+// With the processor's own bit count where it has one: four counts a block.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("popcnt", "default")))
+#endif
 float CloseUpMarksAndCount(std::string& s, std::vector<int32_t>& from, const SpokenCount& count) {
   const bool* closes_up = SpeechChars().closes_up;
   FixedCostSum sum({count.letter, count.digit, count.mark, count.space});
