@@ -95,14 +95,14 @@ size_t FindFrom(std::string_view text, std::string_view find, size_t pos, size_t
     return t[start] == find[0] && t[start + n - 1] == find[n - 1] &&
            std::memcmp(t + start, find.data(), n) == 0;
   };
-  // Four characters of find, its ends and two inside, are tested at sixteen
-  // starts at once; only where all four match is find compared whole.
+  // Two characters of find, the anchor and one more inside it, are tested at
+  // sixteen starts at once; only where both match is find compared whole.
   const size_t second = SecondAnchor(find, anchor);
   auto hits = [&](size_t offset, size_t start) {
     return (ByteBlock)(LoadBlock(t + start + offset) == (ByteBlock{} + static_cast<uint8_t>(find[offset])));
   };
   for (; pos + 16 <= last_start + 1; pos += 16) {
-    uint32_t all = BitsOf(hits(0, pos) & hits(n - 1, pos) & hits(anchor, pos) & hits(second, pos));
+    uint32_t all = BitsOf(hits(anchor, pos) & hits(second, pos));
     for (; all != 0; all &= all - 1) {
       const size_t start = pos + static_cast<size_t>(std::countr_zero(all));
       if (matches(start)) return start;
