@@ -81,41 +81,57 @@ class SpacedWriter {
     for (char c : piece) Put(c, origin);
   }
 
-  // Writes the letters, digits and separators of text from i on as Put would
-  // (a letter lower-cased, a separator as one space after a word), up to the
-  // first character of another kind; returns where it stopped, past i.
-  // These are most of a page: each goes without a branch on what it is,
+  // Writes the letters, digits, separators and sentence marks of text from i
+  // on as Put would (a letter lower-cased, a separator as one space after a
+  // word, a mark with a space on either side), up to the first character of
+  // another kind or as far as the room lasts; returns where it stopped, past
+  // i. These are most of a page: each goes without a branch on what it is,
   // which the text's words would make go astray at every word.
-  size_t PutWordsAndSpaces(const std::string& text, size_t i, const SpeechCharTable& chars,
-                           Marks& m) {
-    const size_t end = text.size();
-    if (cap_ - n_ < end - i + kMostPerCharacter) Grow(std::max(2 * cap_, n_ + end - i + kMostPerCharacter));
+  size_t PutRun(const std::string& text, size_t i, const SpeechCharTable& chars, Marks& m) {
+    // A character writes three at most (" . "): all it may write is written,
+    // and only what it writes is counted.
+    if (cap_ - n_ < kMostPerCharacter + 3 * 64) Grow(2 * cap_ + 3 * 64);
+    const size_t end = std::min(text.size(), i + (cap_ - n_ - kMostPerCharacter) / 3);
     const char* given = text.data();
-    const char* written_as = chars.word_or_space;
     char* s = s_;
     int32_t* from = from_;
     size_t n = n_;
-    // A separator is written right after a word only.
+    // A separator is written right after a word only, a space before a mark
+    // unless one was written last.
     unsigned after_word = !m.space && last_ != ' ' ? 1 : 0;
-    unsigned is_word = 0;
+    unsigned not_space = last_ != ' ' ? 1 : 0;
+    unsigned ended = m.end ? 1 : 0;
     unsigned any_word = 0;
+    unsigned last_kind = kDropped;
     for (; i < end; ++i) {
-      const char c = written_as[static_cast<unsigned char>(given[i])];
-      if (c == 0) break;
-      is_word = c != ' ' ? 1 : 0;
-      s[n] = c;
-      from[n] = static_cast<int32_t>(i);
-      n += is_word | after_word;
-      after_word = is_word;
-      any_word |= is_word;
+      const auto b = static_cast<unsigned char>(given[i]);
+      const unsigned kind = chars.in_run[b];
+      if (kind == kDropped) break;
+      last_kind = kind;
+      const unsigned word = kind == kWord ? 1 : 0;
+      const unsigned mark = kind == kSentence ? 1 : 0;
+      const unsigned space_put = (kind == kSeparator ? 1 : 0) & after_word;
+      const unsigned before = mark & not_space;
+      const auto at = static_cast<int32_t>(i);
+      s[n] = ' ';
+      s[n + before] = chars.run_char[b];
+      s[n + before + 1] = ' ';
+      from[n] = at;
+      from[n + 1] = at;
+      from[n + 2] = at;
+      n += word + space_put + mark * (before + 2);
+      // After a word the last written is no space; after a mark or a
+      // separator written it is.
+      not_space = word | (not_space & (1 ^ (space_put | mark)));
+      after_word = word;
+      ended = (ended & ~word) | mark;
+      any_word |= word;
     }
     if (n > n_) last_ = s[n - 1];
     n_ = n;
-    m.space = is_word == 0;
-    if (any_word != 0) {
-      m.end = false;
-      m.line = true;
-    }
+    m.space = last_kind == kSeparator;
+    m.end = ended != 0;
+    if (any_word != 0) m.line = true;
     return i;
   }
   // Something was written: a word's letter needs no space put before it.
@@ -179,8 +195,8 @@ Traced SpokenCharacters(const std::string& text, Marks& m, bool note_marks) {
     const char lower = chars.lower[b];
     const auto at = static_cast<int32_t>(i);
     const SpokenKind kind = chars.kind[b];
-    if ((kind == kWord || kind == kSeparator) && t.Started()) {
-      i = t.PutWordsAndSpaces(text, i, chars, m);
+    if (chars.in_run[b] != kDropped && t.Started()) {
+      i = t.PutRun(text, i, chars, m);
       prev = chars.lower[static_cast<unsigned char>(text[i - 1])];
       --i;
       continue;

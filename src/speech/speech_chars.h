@@ -30,9 +30,12 @@ struct SpeechCharTable {
   SpokenKind kind[256];  // of the byte's lower case
   SpokenCost cost[256];  // of the byte as it stands
   bool closes_up[256];   // a mark the space before it leans against
-  // What a letter or digit (its lower case) or a separator (a space) is
-  // written as; 0 for a character of any other kind.
-  char word_or_space[256];
+  // How the character pass writes a letter or digit, a separator and a
+  // sentence mark in a run of them (kWord, kSeparator, kSentence; kDropped
+  // for a character of any other kind, which ends the run), and what as:
+  // the lower case, a space for a separator.
+  SpokenKind in_run[256];
+  char run_char[256];
 };
 
 // The table, made once.
