@@ -1,6 +1,6 @@
 // Moving through a book: finding a plain text's chapters beside loading it,
 // a search that finds nothing in the whole book, and one step by sentence
-// on a full page, each against its figure.
+// on a full page, each against its figure; and the place said of a page.
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +15,7 @@
 #include "core/text_search.h"
 #include "quiet_platform.h"
 #include "ratio_reporter.h"
+#include "reading/feedback.h"
 #include "reading/reader.h"
 #include "reading/sentence_moves.h"
 #include "speech/speech_link.h"
@@ -124,6 +125,20 @@ void BM_SentenceStep(benchmark::State& state) {
   state.counters["page_chars"] = static_cast<double>(b.st.PageText.size());
 }
 BENCHMARK(BM_SentenceStep)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
+
+// What Ctrl+PageDown and I say of the place, "страница N из M", in the
+// middle of the 99,998-line book at the default page size: every page of the
+// book counted as the page keys cut it.
+void BM_PagePlace(benchmark::State& state) {
+  Bench b;
+  LoadText(b.st, BookPath());
+  b.st.PageLine = b.st.LineCount / 2;
+  for (auto _ : state) {
+    const std::string place = PagePlace(b.st);
+    benchmark::DoNotOptimize(place.data());
+  }
+}
+BENCHMARK(BM_PagePlace)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
 }  // namespace
 }  // namespace chtets::bench

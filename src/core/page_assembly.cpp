@@ -163,6 +163,57 @@ int32_t PageEndLine(const ReaderState& st, int32_t from) {
 
 namespace {
 
+// Lines of one page at most are tried back from a page; blank lines are never
+// counted, so a run of them is bounded too.
+constexpr int32_t kMostLinesTried = 5000;
+
+// PageBefore by halving the lines tried: a page started earlier never ends
+// later, so the lines whose page reaches shown are the last ones before it.
+// (The 16-bit count can break that only for pages near 32767 characters.)
+int32_t PageBeforeByHalves(const ReaderState& st, int32_t shown) {
+  int32_t low = std::max(shown - kMostLinesTried, 0);  // may fall short of shown
+  int32_t high = shown - 1;                             // reaches it
+  if (PageEndLine(st, low) >= shown) return low;
+  while (high - low > 1) {
+    const int32_t middle = low + (high - low) / 2;
+    (PageEndLine(st, middle) >= shown ? high : low) = middle;
+  }
+  return high;
+}
+
+}  // namespace
+
+int32_t PageBefore(const ReaderState& st, int32_t shown) {
+  shown = std::min(std::max(shown, 0), kMaxLineIndex + 1);
+  int32_t start = 0;
+  for (int32_t line = shown - 1; line >= 0 && shown - line <= kMostLinesTried; --line) {
+    if (PageEndLine(st, line) < shown) break;
+    start = line;
+  }
+  return start;
+}
+
+PageCount CountPages(const ReaderState& st) {
+  const int32_t last = std::min(st.LineCount, kMaxLineIndex);
+  int32_t first_text = 0;
+  while (first_text <= last && IsBlank(st.Lines[first_text])) ++first_text;
+  PageCount count;
+  // One step back costs a page's lines times the halvings, not squared.
+  for (int32_t line = std::min(std::max(st.PageLine, 0), kMaxLineIndex + 1); line > first_text;
+       line = PageBeforeByHalves(st, line)) {
+    ++count.page;
+  }
+  count.pages = count.page - 1;
+  for (int32_t line = std::max(st.PageLine, 0); line <= st.LineCount;
+       line = PageEndLine(st, line)) {
+    ++count.pages;
+  }
+  count.pages = std::max(count.pages, count.page);
+  return count;
+}
+
+namespace {
+
 void ReportEnd(ReaderState& st) {
   MainForm& form = *st.MainForm;
   SetReading(st, false);

@@ -47,4 +47,19 @@ void ShowTimeLeftAndShare(ReaderState& st);
 // length limit taken on whole lines and their separators). Touches nothing.
 int32_t PageEndLine(const ReaderState& st, int32_t from);
 
+// The first line of the page before the one from shown, as reading forward
+// cut it: the earliest line whose page (PageEndLine) reaches shown, one page
+// of lines at most tried; 0 when shown is 0. Touches nothing.
+int32_t PageBefore(const ReaderState& st, int32_t shown);
+
+// The page shown (from PageLine) and the pages of the text, as the page keys
+// count them: Ctrl+PageUp's steps (PageBefore) back to the first text, and
+// the pages cut from PageLine to the end. Page 1 when no text stands before
+// PageLine. A few milliseconds on a 99,998-line book.
+struct PageCount {
+  long long page = 1;
+  long long pages = 1;
+};
+PageCount CountPages(const ReaderState& st);
+
 }  // namespace chtets

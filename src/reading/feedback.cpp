@@ -1,9 +1,9 @@
 #include "reading/feedback.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "core/book_names.h"
+#include "core/page_assembly.h"
 #include "core/text_loader.h"
 #include "core/time_left.h"
 #include "base/clock.h"
@@ -16,14 +16,6 @@
 
 namespace chtets {
 namespace {
-
-// Characters of lines [first, last], each with its line end.
-long long CharsOf(const ReaderState& st, int32_t first, int32_t last) {
-  long long chars = 0;
-  const int32_t end = std::min(last, std::min(st.LineCount, kMaxLineIndex));
-  for (int32_t i = std::max(first, 1); i <= end; ++i) chars += st.Lines[i].size() + 2;
-  return chars;
-}
 
 // The page being heard goes on after the feedback, from the word at the
 // reading mark.
@@ -97,18 +89,10 @@ void DropReady(Reader& r) {
 }
 
 std::string PagePlace(const ReaderState& st) {
-  long long page = 1;
-  long long pages = 1;
-  const long long all = CharsOf(st, 1, st.LineCount);
-  if (st.PageSize > 0 && st.LineCount > 0) {
-    // A page fills past PageSize to the end of a line and a sentence: about
-    // one line more.
-    const double per_page = st.PageSize + static_cast<double>(all) / st.LineCount;
-    page = std::llround(CharsOf(st, 1, st.PageLine - 1) / per_page) + 1;
-    pages = std::max(page, static_cast<long long>(std::ceil(all / per_page)));
-  }
-  return Phrase(Said::kPage) + std::to_string(page) + Phrase(Said::kPageOf) +
-         std::to_string(pages) + ", " + std::to_string(std::max(PercentRead(st), 0)) + " %";
+  const PageCount count = CountPages(st);
+  return Phrase(Said::kPage) + std::to_string(count.page) + Phrase(Said::kPageOf) +
+         std::to_string(count.pages) + ", " + std::to_string(std::max(PercentRead(st), 0)) +
+         " %";
 }
 
 namespace {

@@ -36,9 +36,8 @@ void SayWhatWaits(Reader& r);
 // program before it says what waits through the clipboard.
 inline constexpr int kVoiceListensWaitMs = 5000;
 
-// "страница N из M, P %": N and M estimated from the characters before
-// PageLine and in the whole text, over PageSize and one average line (page
-// 1 of 1 for a page size of 0), P the share read as Label7 shows it.
+// "страница N из M, P %": N and M as the page keys count them
+// (CountPages), P the share read as Label7 shows it.
 std::string PagePlace(const ReaderState& st);
 
 // Where the listener is: the name of the text shown (Label2), its PagePlace

@@ -90,16 +90,7 @@ void PageBack(Reader& r) {
 void PageBackWhole(Reader& r) {
   ReaderState& st = r.st;
   StopForNavigation(st);
-  // Lines of one page at most are tried; blank lines are never counted, so
-  // a run of them is bounded too.
-  constexpr int32_t kMostLinesTried = 5000;
-  const int32_t shown = std::min(std::max(st.PageLine, 0), kMaxLineIndex + 1);
-  int32_t start = 0;
-  for (int32_t line = shown - 1; line >= 0 && shown - line <= kMostLinesTried; --line) {
-    if (PageEndLine(st, line) < shown) break;
-    start = line;
-  }
-  st.CurLine = start;
+  st.CurLine = PageBefore(st, st.PageLine);
   ShowPage(st);
   st.MainForm->SetCaretPosition(0);
   TakeCaretMark(r);

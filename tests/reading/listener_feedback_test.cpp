@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <regex>
+#include <utility>
 
 #include "base/cp1251.h"
 #include "reading/captions.h"
@@ -189,6 +191,50 @@ TEST_F(FeedbackTest, PageMovesWhileStoppedSayThePlace) {
   EXPECT_EQ(Press(kKeyPageDown, kCtrl), "страница 5 из 8, 66 %");
   EXPECT_EQ(Press(kKeyHome, kCtrl), "страница 1 из 8, 16 %");
   EXPECT_EQ(Press(kKeyPageDown), "");
+}
+
+// N and M of "страница N из M, ..."; -1 when it says no page.
+std::pair<long long, long long> PageOf(const std::string& said) {
+  std::smatch m;
+  if (!std::regex_search(said, m, std::regex("страница ([0-9]+) из ([0-9]+)"))) return {-1, -1};
+  return {std::stoll(m[1]), std::stoll(m[2])};
+}
+
+// Paragraphs as long as the page and longer (a chapter of a story at page
+// size 200, where an estimate from the characters said "из 41" for 29 pages):
+// from the first page to the last, each page is numbered one on from the one
+// before, out of as many as there are.
+TEST(PagePlaceTest, ThePageKeysCountEveryPageOfTheBookOnce) {
+  for (const int16_t size : {200, 1000, 4000}) {
+    ReadingWorld w;
+    w.st.PageSize = size;
+    w.Load(std::string(CHTETS_TEST_DATA) + "/ui/kashtanka_ch7.txt");
+    std::vector<std::string> said;
+    OnKeyDown(w.r, kKeyHome, kCtrl, false);
+    for (int turns = 0; w.st.TextEnded == kFalse && turns < 1000; ++turns) {
+      said.push_back(Cp1251ToUtf8(w.keys.heard.back()));
+      OnKeyDown(w.r, kKeyPageDown, kCtrl, false);
+    }
+    ASSERT_GT(said.size(), 2u) << size;
+    const std::string of = " из " + std::to_string(said.size()) + ",";
+    for (size_t page = 1; page <= said.size(); ++page) {
+      EXPECT_EQ(said[page - 1].rfind("страница " + std::to_string(page) + of, 0), 0u)
+          << "page size " << size << ": " << said[page - 1];
+    }
+    // And back from near the end with Ctrl+PageUp: one page less each time,
+    // down to page 1. The pages counted from there on may be one more than
+    // from the start (the pages back need not fall where the first ones did).
+    OnKeyDown(w.r, kKeyEnd, kCtrl, false);
+    long long page = PageOf(Cp1251ToUtf8(w.keys.heard.back())).first + 1;
+    for (int turns = 0; turns < 1000 && page > 1; ++turns) {
+      const auto [now, pages] = PageOf(Cp1251ToUtf8(w.keys.heard.back()));
+      EXPECT_EQ(now, page - 1) << "page size " << size << ", " << turns << " back";
+      EXPECT_LE(std::abs(pages - static_cast<long long>(said.size())), 1) << size;
+      page = now;
+      OnKeyDown(w.r, kKeyPageUp, kCtrl, false);
+    }
+    EXPECT_EQ(page, 1);
+  }
 }
 
 TEST_F(FeedbackTest, CtrlPageDownTurnsOnePageAndItsReleaseNoMore) {

@@ -42,7 +42,9 @@ TEST(FileSaving, APowerCutAtAnyCallLeavesTheOldFileOrTheNewOne) {
     const int result = SaveFileIn(fs, "/books", "war.sp", kNew);
     const std::string durable = fs.Durable("/books", "war.sp");
     // Done means on the disk: a crash now could not bring the old file back.
-    if (result == 0) EXPECT_EQ(durable, kNew);
+    if (result == 0) {
+      EXPECT_EQ(durable, kNew);
+    }
     fs.Crash();
     const std::string after = fs.Live("/books", "war.sp");
     EXPECT_TRUE(after == kOld || after == kNew) << after.size() << " bytes";

@@ -276,7 +276,9 @@ TEST_P(OrcaX11Test, ReadsAcrossAPageTurnWithKeysEchoedAndEveryAnswerAndValueHear
   std::string all_clipped;
   for (const std::string& c : clipped) all_clipped += c + "\n";
   EXPECT_TRUE(clipped.empty()) << all_clipped << Transcript();
-  if (orca) EXPECT_GE(echoes, 6u) << "Orca echoed the keys\n" << Transcript();
+  if (orca) {
+    EXPECT_GE(echoes, 6u) << "Orca echoed the keys\n" << Transcript();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Desk, OrcaX11Test, ::testing::Values(true, false),

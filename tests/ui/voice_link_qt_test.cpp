@@ -97,7 +97,7 @@ TEST_F(VoiceLinkQtTest, GreetsSendsAndTakesReports) {
   ASSERT_TRUE(Until([&] { return link_->Up(); }));
   EXPECT_EQ(voice.received, "hello\t1\n");
   EXPECT_EQ(states_, std::vector<bool>{true});
-  ASSERT_TRUE(link_->Send({.kind = link::Kind::kSpeak, .id = 7, .text = "да\tнет"}));
+  ASSERT_TRUE(link_->Send({.kind = link::Kind::kSpeak, .id = 7, .text = "да\tнет", .name = ""}));
   ASSERT_TRUE(Until([&] { return voice.received.find("speak") != std::string::npos; }));
   EXPECT_EQ(voice.received, "hello\t1\nspeak\t7\tда\\tнет\n");
   voice.Send("word\t7\t0\t2\nnonsense\nend\t7\n");
