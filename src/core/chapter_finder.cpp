@@ -163,11 +163,16 @@ constexpr std::array<bool, 256> kMayBegin = MakeMayBegin();
 
 }  // namespace
 
-ChapterList FindChapters(const LineStore& lines, int32_t line_count) {
+ChapterList FindChapters(const LineStore& lines, int32_t line_count,
+                         std::string_view first_bytes) {
   ChapterList chapters;
   std::vector<Kind> kinds;
   const int32_t last = std::min(line_count, kMaxLineIndex);
   for (int32_t i = 1; i <= last; ++i) {
+    if (static_cast<size_t>(i) <= first_bytes.size()) {
+      const char first = first_bytes[static_cast<size_t>(i) - 1];
+      if (first != ' ' && first != '\t' && !kMayBegin[static_cast<unsigned char>(first)]) continue;
+    }
     const std::string_view raw = lines[i];
     // Most lines are told by their first character that is not a space.
     size_t k = 0;

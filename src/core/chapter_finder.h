@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "core/chapters.h"
 #include "core/line_store.h"
@@ -20,6 +21,10 @@ namespace chtets {
 // first: "Том" and "Книга", then "Часть", then "Глава" and Roman numerals,
 // then stars; the outermost kind the book has is level 1, each kind it has
 // below that one level more.
-ChapterList FindChapters(const LineStore& lines, int32_t line_count);
+// first_bytes, when given, holds the first byte of lines 1 to its size (the
+// CR of an empty one: DecodedText of code_page.h), which then tells most of
+// those lines without a look at the line itself.
+ChapterList FindChapters(const LineStore& lines, int32_t line_count,
+                         std::string_view first_bytes = {});
 
 }  // namespace chtets

@@ -127,9 +127,17 @@ int16_t DetectEncoding(std::string_view bytes) {
 
 namespace {
 
-// DecodeText; byte_crs, when given, are every CR of bytes (up to its limit),
-// which a single-byte page keeps where they are.
-DecodedText Decode(std::string bytes, int16_t encoding, LineEnds* byte_crs) {
+// The lines of a text that were found while it was read, and their first
+// bytes.
+struct FoundLines {
+  std::vector<LineStore::Piece> table;
+  std::string first_bytes;
+};
+
+// DecodeText; lines, when given, are the lines of bytes that their CRs end
+// (up to kFileLines), which a single-byte page keeps where they are, and
+// their first bytes, converted as the text is.
+DecodedText Decode(std::string bytes, int16_t encoding, FoundLines* lines) {
   if (encoding == kEncodingDetect) encoding = MarkedEncoding(bytes);
   if (encoding == kEncodingDetect) {
     encoding = LooksLikeUtf8(bytes) ? kEncodingUtf8 : DetectSingleBytePage(bytes);
@@ -140,21 +148,28 @@ DecodedText Decode(std::string bytes, int16_t encoding, LineEnds* byte_crs) {
     case kEncodingUtf8:
       ends.crs.reserve(std::min(ends.limit, bytes.size() / 32 + 1));
       Utf8ToCp1251InPlace(bytes, bytes.size() - WithoutMark(bytes, kUtf8Mark).size(), &ends);
-      return {std::move(bytes), encoding, std::move(ends)};
+      return {.text = std::move(bytes), .encoding = encoding, .ends = std::move(ends)};
     case kEncodingUtf16:
       ends.crs.reserve(std::min(ends.limit, bytes.size() / 64 + 1));
       bytes = FromUtf16(std::move(bytes), ends);
-      return {std::move(bytes), encoding, std::move(ends)};
+      return {.text = std::move(bytes), .encoding = encoding, .ends = std::move(ends)};
     case kEncodingDos:
       OemToAnsiInPlace(bytes);
+      if (lines != nullptr) OemToAnsiInPlace(lines->first_bytes);
       break;
     case kEncodingKoi8r:
       Koi8rToAnsiInPlace(bytes);
+      if (lines != nullptr) Koi8rToAnsiInPlace(lines->first_bytes);
       break;
     default:
       break;
   }
-  return {std::move(bytes), encoding, byte_crs != nullptr ? std::move(*byte_crs) : LineEnds{}};
+  DecodedText decoded = {.text = std::move(bytes), .encoding = encoding};
+  if (lines != nullptr) {
+    decoded.lines = std::move(lines->table);
+    decoded.first_bytes = std::move(lines->first_bytes);
+  }
+  return decoded;
 }
 
 }  // namespace
@@ -210,6 +225,17 @@ bool ReadReachable(FileReader& file, std::string& bytes, LineReach& reach) {
   }
 }
 
+// The lines that reach finds in a file of size bytes go to lines, laid out
+// as the line store keeps them, with room for as many as such a file has.
+void NoteLines(LineReach& reach, size_t size, FoundLines& lines) {
+  const size_t expected = std::min(static_cast<size_t>(kFileLines.max_lines), size / 32);
+  // The last line and the warning line come after those a CR ends.
+  lines.table.reserve(expected + 3);
+  lines.table.push_back({0, 0});
+  lines.first_bytes.reserve(expected);
+  reach.NoteLinesIn(&lines.table, &lines.first_bytes);
+}
+
 // A text much smaller than the room made for it gets a string of its own
 // size, so that the room is let go.
 void FitRoom(std::string& text, size_t room) {
@@ -250,20 +276,16 @@ bool ReadDecodedText(const std::string& path, int16_t encoding, DecodedText& dec
     if (encoding == kEncodingDetect && HeadLooksLikeUtf8(bytes)) encoding = kEncodingUtf8;
   }
   LineReach reach = ReachOf(bytes, encoding);
-  // The CRs the reach finds on its way are those of a single-byte text.
-  LineEnds crs;
-  if (encoding != kEncodingUtf8) {
-    crs.limit = static_cast<size_t>(kFileLines.max_lines);
-    crs.crs.reserve(std::min(crs.limit, file.size() / 32 + 1));
-    reach.NoteCrsIn(&crs);
-  }
+  // The lines the reach finds on its way are those of a single-byte text.
+  FoundLines lines;
+  if (encoding != kEncodingUtf8) NoteLines(reach, file.size(), lines);
   const bool reached = !whole && reach.Scan(bytes);
   if (reached) bytes.resize(reach.reached());
   if (encoding != kEncodingUtf8 || !piece || reached) {
     if (!whole && !reached && !ReadReachable(file, bytes, reach)) return false;
     FitRoom(bytes, kRoomPastText);
     const bool noted = reach.Noted(bytes.size());
-    decoded = Decode(std::move(bytes), encoding, noted ? &crs : nullptr);
+    decoded = Decode(std::move(bytes), encoding, noted ? &lines : nullptr);
     decoded.line_cut = reach.line_too_long();
     return true;
   }
@@ -286,7 +308,7 @@ bool ReadDecodedText(const std::string& path, int16_t encoding, DecodedText& dec
     if (last) break;
     offset += got;
   }
-  decoded = {utf8.Take(), encoding, std::move(ends)};
+  decoded = {.text = utf8.Take(), .encoding = encoding, .ends = std::move(ends)};
   FitRoom(decoded.text, kRoomPastText);
   decoded.line_cut = reach.line_too_long();
   return true;
@@ -294,12 +316,11 @@ bool ReadDecodedText(const std::string& path, int16_t encoding, DecodedText& dec
 
 DecodedText DecodeReachable(std::string bytes, int16_t encoding) {
   LineReach reach = ReachOf(bytes, encoding);
-  LineEnds crs;
-  crs.limit = static_cast<size_t>(kFileLines.max_lines);
-  reach.NoteCrsIn(&crs);
+  FoundLines lines;
+  NoteLines(reach, bytes.size(), lines);
   if (reach.Scan(bytes)) bytes.resize(reach.reached());
   const bool noted = reach.Noted(bytes.size());
-  DecodedText decoded = Decode(std::move(bytes), encoding, noted ? &crs : nullptr);
+  DecodedText decoded = Decode(std::move(bytes), encoding, noted ? &lines : nullptr);
   decoded.line_cut = reach.line_too_long();
   return decoded;
 }

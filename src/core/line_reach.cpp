@@ -8,10 +8,13 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/line_blocks.h"
 #include "core/line_splitter.h"
 
 namespace chtets {
 namespace {
+
+using namespace line_blocks;
 
 // The first line's LFs that settle its cut: one past the pieces taken.
 constexpr size_t kFirstLineLfs = static_cast<size_t>(kFileLines.max_split_pieces) + 1;
@@ -20,9 +23,6 @@ constexpr size_t kFirstLineLfs = static_cast<size_t>(kFileLines.max_split_pieces
 // (A few more than the LF and one unit need, so that a UTF-8 character
 // begun there is read whole.)
 constexpr size_t kUnitsPastLastCr = 8;
-
-// The bytes looked at together: each gets a bit of a 64-bit mask.
-constexpr size_t kBlock = 64;
 
 // Bits of the units of p[0, n) (n <= kBlock) that are c: a bit for each byte
 // that is c, or for UTF-16 (kUnit 2) one at the first byte of each unit that
@@ -51,44 +51,6 @@ inline uint64_t UnitsEqual(const char* p, size_t n, char c, size_t cr_at) {
   return bits;
 }
 
-// The bits set in x (a bit count without a call, on any processor).
-inline size_t Ones(uint64_t x) {
-  x -= (x >> 1) & 0x5555555555555555ull;
-  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
-  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
-  return static_cast<size_t>((x * 0x0101010101010101ull) >> 56);
-}
-
-// How many units of p[0, n) are CRs (n a whole number of units).
-template <size_t kUnit>
-size_t CountCrs(const char* p, size_t n, size_t cr_at) {
-  size_t count = 0;
-  size_t k = 0;
-#if defined(__SSE2__)
-  // Byte counts add up in 8-bit lanes for at most 255 blocks, unit counts in
-  // 16-bit lanes; then they are summed.
-  const __m128i v = kUnit == 1 ? _mm_set1_epi8('\r')
-                               : _mm_set1_epi16(static_cast<short>(cr_at == 0 ? '\r' : '\r' << 8));
-  while (k + 16 <= n) {
-    const size_t blocks = std::min<size_t>((n - k) / 16, 255);
-    __m128i sum = _mm_setzero_si128();
-    for (size_t b = 0; b < blocks; ++b, k += 16) {
-      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
-      sum = kUnit == 1 ? _mm_sub_epi8(sum, _mm_cmpeq_epi8(x, v))
-                       : _mm_sub_epi16(sum, _mm_cmpeq_epi16(x, v));
-    }
-    if (kUnit == 2) sum = _mm_packus_epi16(sum, _mm_setzero_si128());
-    const __m128i total = _mm_sad_epu8(sum, _mm_setzero_si128());
-    count += static_cast<size_t>(_mm_cvtsi128_si32(total)) +
-             static_cast<size_t>(_mm_cvtsi128_si32(_mm_srli_si128(total, 8)));
-  }
-#endif
-  for (; k + kUnit <= n; k += kUnit) {
-    count += kUnit == 1 ? p[k] == '\r' : p[k + cr_at] == '\r' && p[k + 1 - cr_at] == '\0';
-  }
-  return count;
-}
-
 // Where the last CR unit of p[0, n) stands (n a whole number of units); n
 // when there is none.
 template <size_t kUnit>
@@ -101,38 +63,6 @@ size_t LastCr(const char* p, size_t n, size_t cr_at) {
   }
   return n;
 }
-
-// CRs found, kept together until they go to a LineEnds.
-class FoundCrs {
- public:
-  explicit FoundCrs(LineEnds* ends) : ends_(ends) {}
-  ~FoundCrs() { Flush(); }
-  FoundCrs(const FoundCrs&) = delete;
-  FoundCrs& operator=(const FoundCrs&) = delete;
-
-  // The CRs of a block's mask, the block at `at`.
-  // Returns how many there were.
-  size_t Add(uint64_t crs, size_t at) {
-    if (ends_ == nullptr) return Ones(crs);
-    if (n_ + kBlock > kKept) Flush();
-    const size_t from = n_;
-    for (; crs != 0; crs &= crs - 1) kept_[n_++] = at + static_cast<size_t>(__builtin_ctzll(crs));
-    return n_ - from;
-  }
-
-  void Flush() {
-    if (ends_ == nullptr || n_ == 0) return;
-    const size_t room = ends_->limit - std::min(ends_->limit, ends_->crs.size());
-    ends_->crs.insert(ends_->crs.end(), kept_, kept_ + std::min(n_, room));
-    n_ = 0;
-  }
-
- private:
-  static constexpr size_t kKept = 1024;
-  LineEnds* ends_;
-  size_t kept_[kKept];
-  size_t n_ = 0;
-};
 
 }  // namespace
 
@@ -169,10 +99,12 @@ bool LineReach::ScanUnits(std::string_view bytes, size_t base) {
   // Past the first line, and with no CR to note, a stretch of the bytes
   // shorter than the longest line is only counted, unless it holds the last
   // line's CR or a line begun before it runs too long.
-  while (!first_line_ && ends_ == nullptr && scanned_ < whole) {
+  // The lines are noted only from bytes given from the file's start.
+  if (base != 0) table_ = nullptr;
+  while (!first_line_ && table_ == nullptr && scanned_ < whole) {
     const size_t end = std::min(whole, scanned_ + kLongestFileLine / 2);
     const char* p = bytes.data() + (scanned_ - base);
-    const size_t count = CountCrs<kUnit>(p, end - scanned_, cr_at_);
+    const size_t count = CountCrsFast<kUnit>(p, end - scanned_, cr_at_);
     if (crs_ + count >= lines) break;
     if (count > 0) {
       // The first CR lies within a block or a few of the stretch's start.
@@ -189,7 +121,7 @@ bool LineReach::ScanUnits(std::string_view bytes, size_t base) {
     if (end - line_start_ > kLongestFileLine) break;
     scanned_ = end;
   }
-  FoundCrs found(ends_);
+  FoundCrs found(table_, first_bytes_, bytes.data(), next_line_, after_cr_);
   // Kept in locals while the blocks go by.
   size_t crs_count = crs_;
   size_t line_start = line_start_;
@@ -199,7 +131,21 @@ bool LineReach::ScanUnits(std::string_view bytes, size_t base) {
     line_start_ = line_start;
     last_cr_ = last_cr;
   };
+#if defined(__x86_64__)
+  const bool avx2 = HasAvx2();
+#endif
   for (size_t at = scanned_; at < whole; at += kBlock) {
+#if defined(__x86_64__)
+    if (avx2 && !first_line_ && at + kBlock <= whole) {
+      BlockRun run = {at, crs_count, line_start, last_cr};
+      TakeBlocksAvx2<kUnit>(bytes.data(), base, whole, cr_at_, lines, run, found);
+      at = run.at;
+      crs_count = run.crs;
+      line_start = run.line_start;
+      last_cr = run.last_cr;
+      if (at >= whole) break;
+    }
+#endif
     const char* p = bytes.data() + (at - base);
     const size_t n = std::min(kBlock, whole - at);
     uint64_t crs = UnitsEqual<kUnit>(p, n, '\r', cr_at_);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
+#include <vector>
 
-#include "base/line_ends.h"
+#include "core/line_store.h"
 
 namespace chtets {
 
@@ -37,14 +39,23 @@ class LineReach {
   // Whether the text was cut inside a line longer than kLongestFileLine.
   bool line_too_long() const { return too_long_; }
 
-  // From now on each CR byte found, when CR and LF are looked for in bytes,
-  // is noted in ends (up to its limit), in the file's positions.
-  void NoteCrsIn(LineEnds* ends) {
-    if (unit_ == 1) ends_ = ends;
+  // From now on, when CR and LF are looked for in bytes, each line that a
+  // CR found ends is put in table after the entries it holds, as CutLines
+  // of line_splitter.h cuts it (from the end of the line before, and an LF
+  // right after that, to the CR), in the file's positions, up to
+  // kFileLines.max_lines lines; the first byte of each (the CR of an empty
+  // one) goes to first_bytes when it is given. Scan must then be given the
+  // bytes from the file's first one on (base 0); the lines are no longer
+  // noted otherwise.
+  void NoteLinesIn(std::vector<LineStore::Piece>* table, std::string* first_bytes = nullptr) {
+    if (unit_ != 1) return;
+    table_ = table;
+    first_bytes_ = first_bytes;
   }
-  // Whether the CRs noted are every CR of the file's first end bytes: Scan
-  // has looked at them all, or said that no more are needed.
-  bool Noted(size_t end) const { return ends_ != nullptr && (done_ || scanned_ >= end); }
+  // Whether the lines noted are every line that a CR ends in the file's
+  // first end bytes: Scan has looked at them all, or said that no more are
+  // needed.
+  bool Noted(size_t end) const { return table_ != nullptr && (done_ || scanned_ >= end); }
 
  private:
   bool Found(size_t end, bool too_long);
@@ -65,7 +76,12 @@ class LineReach {
   size_t reached_ = 0;
   bool too_long_ = false;
   bool done_ = false;
-  LineEnds* ends_ = nullptr;
+  std::vector<LineStore::Piece>* table_ = nullptr;
+  std::string* first_bytes_ = nullptr;
+  // Where the line after the last one noted begins, but for an LF there
+  // when it follows a CR.
+  size_t next_line_ = 0;
+  bool after_cr_ = false;
 };
 
 }  // namespace chtets

@@ -32,25 +32,34 @@ class CrFinder {
     if (ends_ != nullptr) {
       const std::vector<size_t>& crs = ends_->crs;
       while (next_ < crs.size() && crs[next_] < from) ++next_;
-      // The byte after a CR is looked at for an LF; a text converted a while
-      // ago has left the cache, so it is asked for some lines ahead.
-      if (next_ + kAhead < crs.size()) __builtin_prefetch(text_.data() + crs[next_ + kAhead]);
       if (next_ < crs.size()) return crs[next_];
       if (ends_->Complete()) return text_.size();
     }
     return Find(text_, from, '\r');
   }
 
- private:
-  static constexpr size_t kAhead = 16;
+  // The noted CRs not yet passed, from `from` on.
+  std::vector<size_t>::const_iterator NotedFrom(size_t from) {
+    if (ends_ == nullptr) return {};
+    Next(from);
+    return ends_->crs.begin() + static_cast<ptrdiff_t>(next_);
+  }
+  std::vector<size_t>::const_iterator NotedEnd() const {
+    return ends_ == nullptr ? std::vector<size_t>::const_iterator{} : ends_->crs.end();
+  }
+  void Passed(std::vector<size_t>::const_iterator at) {
+    if (ends_ != nullptr) next_ = static_cast<size_t>(at - ends_->crs.begin());
+  }
 
+ private:
   std::string_view text_;
   const LineEnds* ends_;
   size_t next_ = 0;  // the first noted CR not yet passed
 };
 
-// The pieces of the first line (the whole of line) between its LFs.
-bool SplitAtLf(std::string_view line, int32_t max_pieces, std::vector<Piece>& lines) {
+// The pieces of the first line (the whole of line) between its LFs, after
+// the first `first` entries of lines.
+bool SplitAtLf(std::string_view line, size_t max_pieces, std::vector<Piece>& lines) {
   size_t start = 0;
   while (true) {
     const size_t lf = Find(line, start, '\n');
@@ -58,22 +67,88 @@ bool SplitAtLf(std::string_view line, int32_t max_pieces, std::vector<Piece>& li
       lines.push_back({start, line.size() - start});
       return false;
     }
-    if (lines.size() == static_cast<size_t>(max_pieces)) return true;
+    if (lines.size() == max_pieces) return true;
     lines.push_back({start, lf - start});
     start = lf + 1;
   }
 }
 
-bool SplitAtCr(std::string_view text, int32_t max_lines, CrFinder& crs, std::vector<Piece>& lines) {
+// The lines of text cut at its CRs, after the entries lines has, until it
+// has max_lines entries; the first byte of each (the CR of an empty one) goes
+// to firsts when it is given.
+bool SplitAtCr(std::string_view text, size_t max_lines, CrFinder& crs, std::vector<Piece>& lines,
+               std::string* firsts) {
+  const char* const data = text.data();
+  const size_t size = text.size();
   size_t start = 0;
-  while (start < text.size()) {
-    if (lines.size() == static_cast<size_t>(max_lines)) return true;
-    const size_t cr = crs.Next(start);
-    lines.push_back({start, cr - start});
-    start = cr + 1;
-    if (start < text.size() && text[start] == '\n') ++start;
+  // The CRs noted go by without a search; the byte after each is looked at
+  // for an LF, asked for some lines ahead since the text was converted a
+  // while ago and has left the cache.
+  constexpr ptrdiff_t kAhead = 16;
+  auto cr = crs.NotedFrom(0);
+  const auto noted_end = crs.NotedEnd();
+  size_t room = max_lines - std::min(max_lines, lines.size());
+  while (cr != noted_end && room > 0) {
+    if (noted_end - cr > kAhead) __builtin_prefetch(data + cr[kAhead]);
+    lines.push_back({start, *cr - start});
+    if (firsts != nullptr) firsts->push_back(data[start]);
+    --room;
+    start = *cr + 1;
+    if (start < size && data[start] == '\n') ++start;
+    ++cr;
+  }
+  crs.Passed(cr);
+  while (start < size) {
+    if (lines.size() >= max_lines) return true;
+    const size_t next = crs.Next(start);
+    lines.push_back({start, next - start});
+    if (firsts != nullptr) firsts->push_back(data[start]);
+    start = next + 1;
+    if (start < size && data[start] == '\n') ++start;
   }
   return false;
+}
+
+// CutLines, the pieces put after the entries lines has (each counted as a
+// line taken); lines has room reserved for them all. firsts, when given,
+// gets the first byte of each line cut at CRs, none for a first line cut at
+// its LFs.
+bool CutInto(std::string_view text, const LineRules& rules, const LineEnds* ends,
+             std::vector<Piece>& lines, std::string* firsts = nullptr) {
+  const size_t before = lines.size();
+  CrFinder crs(text, ends);
+  const std::string_view first = text.substr(0, crs.Next(0));
+  // A long first line without any LF has nothing to split; taking it as
+  // split would drop every line after it.
+  if (rules.max_split_pieces > 0 && first.size() > kSplitLength &&
+      first.find('\n') != std::string_view::npos) {
+    return SplitAtLf(first, before + static_cast<size_t>(rules.max_split_pieces), lines);
+  }
+  lines.reserve(before + std::min(text.size() / 32, static_cast<size_t>(rules.max_lines)) + 1);
+  return SplitAtCr(text, before + static_cast<size_t>(rules.max_lines), crs, lines, firsts);
+}
+
+// Ends the table of text's lines that LineReach noted (every line a CR
+// ends, up to kFileLines) as CutInto would end it; false when CutInto must
+// cut the text itself, for rules of other limits or a first line it splits.
+bool EndFoundLines(std::string_view text, const LineRules& rules, std::vector<Piece>& table,
+                   bool& cut) {
+  if (rules.max_lines != kFileLines.max_lines || table.empty()) return false;
+  const size_t noted = table.size() - 1;
+  const size_t first_end = noted > 0 ? table[1].offset + table[1].length : text.size();
+  if (rules.max_split_pieces > 0 && first_end > kSplitLength &&
+      text.substr(0, first_end).find('\n') != std::string_view::npos) {
+    return false;
+  }
+  size_t start = 0;
+  if (noted > 0) {
+    start = table.back().offset + table.back().length + 1;
+    if (start < text.size() && text[start] == '\n') ++start;
+  }
+  cut = start < text.size() && noted == static_cast<size_t>(rules.max_lines);
+  // Past the last CR noted there is none: what is left is the last line.
+  if (start < text.size() && !cut) table.push_back({start, text.size() - start});
+  return true;
 }
 
 }  // namespace
@@ -81,32 +156,39 @@ bool SplitAtCr(std::string_view text, int32_t max_lines, CrFinder& crs, std::vec
 std::vector<Piece> CutLines(std::string_view text, const LineRules& rules, bool* cut,
                             const LineEnds* ends) {
   std::vector<Piece> lines;
-  CrFinder crs(text, ends);
-  const std::string_view first = text.substr(0, crs.Next(0));
-  bool more = false;
-  // A long first line without any LF has nothing to split; taking it as
-  // split would drop every line after it.
-  if (rules.max_split_pieces > 0 && first.size() > kSplitLength &&
-      first.find('\n') != std::string_view::npos) {
-    more = SplitAtLf(first, rules.max_split_pieces, lines);
-  } else {
-    lines.reserve(std::min(text.size() / 32, static_cast<size_t>(rules.max_lines)) + 1);
-    more = SplitAtCr(text, rules.max_lines, crs, lines);
-  }
+  const bool more = CutInto(text, rules, ends, lines);
   if (cut != nullptr) *cut = more;
   return lines;
 }
 
 int32_t StoreLines(std::string text, LineStore& store, const LineRules& rules,
-                   const LineEnds* ends, bool cut_short) {
+                   const LineEnds* ends, bool cut_short, std::vector<Piece>* found,
+                   std::string* first_bytes) {
+  // Laid out as the store keeps its lines (entry 0 the empty line), with
+  // room for the warning, so that the store takes it over as it is.
+  std::vector<Piece> table;
   bool cut = false;
-  std::vector<Piece> lines = CutLines(text, rules, &cut, ends);
+  if (found != nullptr && EndFoundLines(text, rules, *found, cut)) {
+    table = std::move(*found);
+    found->clear();
+  } else {
+    const size_t most = static_cast<size_t>(std::max(rules.max_lines, rules.max_split_pieces)) + 2;
+    const size_t expected =
+        ends != nullptr && ends->Complete() ? ends->crs.size() + 3 : text.size() / 32 + 3;
+    table.reserve(std::min(most, expected));
+    table.push_back({0, 0});
+    if (first_bytes != nullptr) {
+      first_bytes->clear();
+      first_bytes->reserve(std::min(most, expected));
+    }
+    cut = CutInto(text, rules, ends, table, first_bytes);
+  }
   if (cut || cut_short) {
     // What lies past the last line can never be read: it is let go, and the
     // reachable text moves to a buffer of its own size when that is much
     // smaller than the text read (so that the copy never makes the peak more
     // than a fifth larger).
-    const size_t end = lines.empty() ? 0 : lines.back().offset + lines.back().length;
+    const size_t end = table.size() == 1 ? 0 : table.back().offset + table.back().length;
     const size_t warning = std::strlen(kTextCutWarning);
     if (end <= text.size() / 5) {
       std::string reachable;
@@ -116,11 +198,11 @@ int32_t StoreLines(std::string text, LineStore& store, const LineRules& rules,
     } else {
       text.resize(end);
     }
-    lines.push_back({text.size(), warning});
+    table.push_back({text.size(), warning});
     text += kTextCutWarning;
   }
-  const auto n = static_cast<int32_t>(lines.size());
-  store.Fill(std::move(text), lines);
+  const auto n = static_cast<int32_t>(table.size() - 1);
+  store.Fill(std::move(text), std::move(table));
   return n;
 }
 

@@ -43,8 +43,17 @@ std::vector<LineStore::Piece> CutLines(std::string_view text, const LineRules& r
 // store and returns n. A text cut short ends with one more line, the warning,
 // counted in n, and the store keeps none of the text past its last line. Lines above n keep what they held. ends as with CutLines.
 // cut_short says that text is itself cut short (its last line read only in
-// part): it then ends with the warning too.
+// part): it then ends with the warning too. found, when it holds any entry,
+// is the table of text's lines that LineReach noted (NoteLinesIn of
+// line_reach.h, entry 0 the empty line, every line a CR ends), which then
+// need not be cut again for kFileLines: the store takes it over, and found
+// is left empty. first_bytes, when given, holds the first bytes of found's
+// lines (NoteLinesIn), and ends up holding the first byte of each line stored
+// (the CR of an empty one) from line 1 on, as many as are known, for
+// FindChapters of chapter_finder.h.
 int32_t StoreLines(std::string text, LineStore& store, const LineRules& rules,
-                   const LineEnds* ends = nullptr, bool cut_short = false);
+                   const LineEnds* ends = nullptr, bool cut_short = false,
+                   std::vector<LineStore::Piece>* found = nullptr,
+                   std::string* first_bytes = nullptr);
 
 }  // namespace chtets

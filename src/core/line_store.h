@@ -34,7 +34,7 @@ class LineStore {
   }
 
   // The number of indices, kMaxLineIndex + 1.
-  size_t size() const { return pieces_.size(); }
+  size_t size() const { return kMaxLineIndex + 1; }
 
   // Changes with every change of the lines, and differs between stores of
   // different lines, so that what was computed from them can tell it is stale.
@@ -49,7 +49,18 @@ class LineStore {
   // lines.size() <= kMaxLineIndex and every piece inside text.
   void Fill(std::string text, const std::vector<Piece>& lines);
 
+  // The same, the pieces given as the store keeps them: table[k] is line k
+  // (table[0] is not looked at), and the store takes the table over
+  // instead of copying it. Requires 1 <= table.size() <= kMaxLineIndex + 1.
+  void Fill(std::string text, std::vector<Piece>&& table);
+
  private:
+  // Made whole (kMaxLineIndex + 1 pieces) for Set and the first Fill: a
+  // table handed over is only as long as its lines (the rest read empty).
+  void MakeTable();
+  // Lines above n move from old into the buffer, as Fill keeps them.
+  void KeepLinesAbove(int32_t n, const std::string& old, std::vector<Piece>& table);
+
   std::string buffer_;
   std::vector<Piece> pieces_;
   // No line above this index holds anything.

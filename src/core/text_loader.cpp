@@ -23,7 +23,10 @@ namespace {
 // CP1251 from TextEncoding (detected first when it is not yet known), and
 // returns n; -1 when the file cannot be read.
 // A text given already converted is stored as it is, in its encoding.
-int32_t ReadLines(ReaderState& st, const std::string& path, DecodedText* given) {
+// first_bytes gets the first bytes of the lines stored, as StoreLines gives
+// them (for FindChapters).
+int32_t ReadLines(ReaderState& st, const std::string& path, DecodedText* given,
+                  std::string& first_bytes) {
   DecodedText decoded;
   if (given != nullptr) {
     decoded = std::move(*given);
@@ -31,8 +34,9 @@ int32_t ReadLines(ReaderState& st, const std::string& path, DecodedText* given) 
     return -1;
   }
   st.TextEncoding = decoded.encoding;
+  first_bytes = std::move(decoded.first_bytes);
   return StoreLines(std::move(decoded.text), st.Lines, kFileLines, &decoded.ends,
-                    decoded.line_cut);
+                    decoded.line_cut, &decoded.lines, &first_bytes);
 }
 
 // True when the lines hold NUL bytes and nothing else (what a copy that
@@ -97,7 +101,8 @@ bool LoadTextFrom(ReaderState& st, const std::string& path, DecodedText* given, 
   if (name.size() < 3) return false;
   form.SetCaption(Caption::Label2, " " + ShownName(BookStem(name)));
 
-  const int32_t n = ReadLines(st, path, given);
+  std::string first_bytes;
+  const int32_t n = ReadLines(st, path, given, first_bytes);
   if (n < 0) return false;
   ShowEncoding(st);
 
@@ -105,7 +110,7 @@ bool LoadTextFrom(ReaderState& st, const std::string& path, DecodedText* given, 
   // A plain text's chapters are its lines that look like headings.
   // (A structured book's come from its reader.)
   st.Book = BookInfo{};
-  if (plain) st.Book.chapters = FindChapters(st.Lines, n);
+  if (plain) st.Book.chapters = FindChapters(st.Lines, n, first_bytes);
   // Nothing to read: shown empty, and its place kept as if it had not been
   // read.
   if (st.LineCount > 0 && OnlyNulBytes(st)) st.LineCount = 0;
@@ -148,9 +153,11 @@ void SwitchCodePage(ReaderState& st, BytesReader read_bytes) {
   st.TextEncoding = NextEncoding(st.TextEncoding, bytes);
   if (read) {
     DecodedText decoded = DecodeReachable(std::move(bytes), st.TextEncoding);
-    StoreLines(std::move(decoded.text), st.Lines, kFileLines, &decoded.ends, decoded.line_cut);
+    std::string first_bytes = std::move(decoded.first_bytes);
+    StoreLines(std::move(decoded.text), st.Lines, kFileLines, &decoded.ends, decoded.line_cut,
+               &decoded.lines, &first_bytes);
     // Headings read in the wrong encoding were none.
-    st.Book.chapters = FindChapters(st.Lines, st.LineCount);
+    st.Book.chapters = FindChapters(st.Lines, st.LineCount, first_bytes);
   }
   ShowEncoding(st);
 

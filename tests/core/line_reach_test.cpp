@@ -18,7 +18,10 @@ struct Verdict {
   bool done = false;
   size_t reached = 0;
   bool too_long = false;
-  std::vector<size_t> crs;  // noted, in bytes only
+  std::vector<size_t> crs;  // in bytes only
+  // The lines the CRs end, as CutLines cuts them: from the end of the line
+  // before (and an LF right after it) to the CR.
+  std::vector<LineStore::Piece> lines;
 };
 
 // The rules of line_reach.h, unit by unit over the whole file.
@@ -49,6 +52,9 @@ Verdict PlainWalk(const std::string& file, size_t unit, size_t cr_at) {
       if (++lfs == first_line_lfs) return found(at + unit, false);
       line_start = at + unit;
     } else if (cr) {
+      size_t start = v.crs.empty() ? 0 : v.crs.back() + 1;
+      if (!v.crs.empty() && file[start] == '\n') ++start;
+      v.lines.push_back({start, at - start});
       v.crs.push_back(at);
       first_line = false;
       last_cr = at;
@@ -70,12 +76,11 @@ size_t Random(size_t below) {
 }
 
 // Feeds file in pieces of random sizes, into one growing buffer or (bytes
-// only) each piece on its own, as the loaders do; the CRs noted or not.
+// only) each piece on its own, as the loaders do; the lines noted or not.
 Verdict Fed(const std::string& file, bool utf16, bool big_endian, bool pieces_apart, bool note) {
   LineReach reach(utf16, big_endian);
-  LineEnds ends;
-  ends.limit = static_cast<size_t>(kFileLines.max_lines);
-  if (note) reach.NoteCrsIn(&ends);
+  std::vector<LineStore::Piece> table = {{0, 0}};
+  if (note) reach.NoteLinesIn(&table);
   Verdict v;
   size_t fed = 0;
   while (fed < file.size() && !v.done) {
@@ -88,7 +93,7 @@ Verdict Fed(const std::string& file, bool utf16, bool big_endian, bool pieces_ap
     v.reached = reach.reached();
     v.too_long = reach.line_too_long();
   }
-  if (note && !utf16) v.crs = ends.crs;
+  if (note && !utf16) v.lines.assign(table.begin() + 1, table.end());
   return v;
 }
 
@@ -111,6 +116,12 @@ TEST(LineReachTest, SaysOfAFileFedInPiecesWhatAWalkOverItsUnitsSays) {
       crs_only + "\r" + std::string(9, 'x'), crs_only + "\r\n", std::string(100001, '\n') + "\r",
       std::string(kLongestFileLine, 'a') + "\r" + std::string(kLongestFileLine + 1, 'b') + "\r",
       "x\r" + std::string(kLongestFileLine + 3, 'a'), std::string(kLongestFileLine + 1, '\n'),
+      // The same with text after them, so that the CR that ends the last
+      // line or a line too long stands in a block of its own length.
+      crs_only + "\r" + std::string(200, 'x'), crs_only + std::string(100, 'x') + "\r\r",
+      "x\r" + std::string(kLongestFileLine + 1, 'a') + "\r" + std::string(200, 'b'),
+      "x\r" + std::string(kLongestFileLine - 70, 'a') + "\r" +
+          std::string(kLongestFileLine + 90, 'b') + "\r\r" + std::string(200, 'c'),
   };
   for (int round = 0; round < 300; ++round) {
     const size_t length = Random(round % 10 == 0 ? 200000 : 700);
@@ -136,7 +147,11 @@ TEST(LineReachTest, SaysOfAFileFedInPiecesWhatAWalkOverItsUnitsSays) {
           EXPECT_EQ(fed.reached, plain.reached);
           EXPECT_EQ(fed.too_long, plain.too_long);
           if (note) {
-            EXPECT_EQ(fed.crs, plain.crs);
+            ASSERT_EQ(fed.lines.size(), plain.lines.size());
+            for (size_t k = 0; k < fed.lines.size(); ++k) {
+              ASSERT_EQ(fed.lines[k].offset, plain.lines[k].offset) << "line " << k + 1;
+              ASSERT_EQ(fed.lines[k].length, plain.lines[k].length) << "line " << k + 1;
+            }
           }
         }
       }

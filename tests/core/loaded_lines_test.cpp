@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/chapter_finder.h"
 #include "core/code_page.h"
 #include "core/text_loader.h"
 #include "fakes/fakes.h"
@@ -55,6 +56,14 @@ TEST(LoadedLinesTest, EveryBookInEveryEncodingLoadsTheLinesItAlwaysDid) {
       ASSERT_TRUE(LoadText(w.st, path)) << path;
       const uint64_t hash = LinesHash(w.st);
       EXPECT_EQ(hash, g.hash[e]) << g.file << " read as encoding " << kEncodings[e];
+      // The chapters found on loading are those its lines hold.
+      const ChapterList chapters = FindChapters(w.st.Lines, w.st.LineCount);
+      ASSERT_EQ(w.st.Book.chapters.size(), chapters.size()) << g.file << " as " << kEncodings[e];
+      for (size_t c = 0; c < chapters.size(); ++c) {
+        EXPECT_EQ(w.st.Book.chapters[c].title, chapters[c].title);
+        EXPECT_EQ(w.st.Book.chapters[c].level, chapters[c].level);
+        EXPECT_EQ(w.st.Book.chapters[c].line, chapters[c].line);
+      }
       if (std::getenv("CHTETS_PRINT_LINES_HASHES") != nullptr) {
         std::printf("%s %d 0x%016llxull\n", g.file, e, static_cast<unsigned long long>(hash));
       }

@@ -297,6 +297,53 @@ TEST_F(TextLoaderTest, DosConversionAgreesWithTheTableForEveryCode) {
   for (size_t i = 0; i < raw.size(); ++i) EXPECT_EQ(st.Lines[i + 1], OemToAnsi(raw[i])) << i;
 }
 
+// The headings of a book in any single-byte code page are found on loading
+// as in its Windows form: told by their first characters in CP1251 (after
+// the LF of a CR LF, after spaces), not by the bytes of the file.
+TEST_F(TextLoaderTest, ChaptersOfABookAreFoundInEachSingleBytePage) {
+  const std::vector<std::string> headed = {
+      "ЧАСТЬ ПЕРВАЯ", "", "Глава 1", "Текст главы.", "   Глава вторая", "Когда-то.", "* * *",
+      "XII.", "\tТом 2", "Книга последняя", "Гость пришёл.", "", "Х"};
+  // Long enough to be read in pieces, with the headings at both ends.
+  std::vector<std::string> lines = headed;
+  lines.insert(lines.end(), 4000, "Тихо было в доме, и только часы стучали на стене.");
+  lines.insert(lines.end(), headed.begin(), headed.end());
+  std::string win;
+  for (size_t i = 0; i < lines.size(); ++i) win += Cp(lines[i]) + (i % 3 == 0 ? "\r" : "\r\n");
+  // The other pages' bytes, each the code its CP1251 character comes from.
+  const auto page = [&win](void (*to_ansi)(std::string&)) {
+    std::string codes(256, '\0');
+    for (int c = 0; c < 256; ++c) codes[static_cast<size_t>(c)] = static_cast<char>(c);
+    std::string ansi = codes;
+    to_ansi(ansi);
+    std::string from(256, '?');
+    for (int c = 255; c >= 0; --c) from[static_cast<unsigned char>(ansi[c])] = codes[c];
+    std::string text = win;
+    for (char& c : text) c = from[static_cast<unsigned char>(c)];
+    return text;
+  };
+  const struct {
+    int16_t encoding;
+    std::string bytes;
+  } kPages[] = {{kEncodingWin, win},
+                {kEncodingDos, page(OemToAnsiInPlace)},
+                {kEncodingKoi8r, page(Koi8rToAnsiInPlace)}};
+  std::vector<std::pair<std::string, int>> expected = {
+      {"ЧАСТЬ ПЕРВАЯ", 1}, {"Глава 1", 3}, {"Глава вторая", 5}, {"* * *", 7},
+      {"XII.", 8},        {"Том 2", 9},   {"Книга последняя", 10}, {"Х", 13}};
+  for (size_t k = 0, n = expected.size(); k < n; ++k) {
+    expected.emplace_back(expected[k].first, expected[k].second + 4013);
+  }
+  for (const auto& p : kPages) {
+    st.TextEncoding = p.encoding;
+    ASSERT_TRUE(Load(p.bytes));
+    ASSERT_EQ(st.LineCount, static_cast<int32_t>(lines.size())) << p.encoding;
+    std::vector<std::pair<std::string, int>> found;
+    for (const Chapter& c : st.Book.chapters) found.emplace_back(Cp1251ToUtf8(c.title), c.line);
+    EXPECT_EQ(found, expected) << "encoding " << p.encoding;
+  }
+}
+
 TEST_F(TextLoaderTest, KnownCodePageIsNotDetectedAgain) {
   const std::string dos = ReadFixture("onegin_cp866.txt");
   st.TextEncoding = kEncodingWin;
