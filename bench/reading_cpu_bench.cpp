@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -118,11 +119,15 @@ struct Sample {
 Sample SampleOf(pid_t pid) { return {ThreadSeconds(pid), StatSeconds(pid), Sleeps(pid)}; }
 
 // The reader's program folder: the program, its guide and pronunciation
-// table, a story to read and the default settings with the story open.
+// table, a story to read and the default settings with the story open. The
+// program comes from CHTETS_BENCH_READER_DIR when set (another build of the
+// reader, to compare two in turn), else from this build.
 bool WriteFolder(const fs::path& folder) {
   std::error_code ec;
+  const char* other = std::getenv("CHTETS_BENCH_READER_DIR");
+  const fs::path from = other != nullptr && *other != '\0' ? fs::path(other) : CHTETS_BIN_DIR;
   for (const char* file : {"chtets", "Kiv.def", "Zamena.txt"}) {
-    fs::copy_file(fs::path(CHTETS_BIN_DIR) / file, folder / file, ec);
+    fs::copy_file(from / file, folder / file, ec);
     if (ec) return false;
   }
   fs::copy_file(fs::path(CHTETS_TEST_DATA) / "ui" / "kashtanka_ch7.txt", folder / "book.txt", ec);

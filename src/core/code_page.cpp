@@ -148,11 +148,11 @@ DecodedText Decode(std::string bytes, int16_t encoding, FoundLines* lines) {
     case kEncodingUtf8:
       ends.crs.reserve(std::min(ends.limit, bytes.size() / 32 + 1));
       Utf8ToCp1251InPlace(bytes, bytes.size() - WithoutMark(bytes, kUtf8Mark).size(), &ends);
-      return {std::move(bytes), encoding, std::move(ends)};
+      return {.text = std::move(bytes), .encoding = encoding, .ends = std::move(ends)};
     case kEncodingUtf16:
       ends.crs.reserve(std::min(ends.limit, bytes.size() / 64 + 1));
       bytes = FromUtf16(std::move(bytes), ends);
-      return {std::move(bytes), encoding, std::move(ends)};
+      return {.text = std::move(bytes), .encoding = encoding, .ends = std::move(ends)};
     case kEncodingDos:
       OemToAnsiInPlace(bytes);
       if (lines != nullptr) OemToAnsiInPlace(lines->first_bytes);
@@ -164,7 +164,7 @@ DecodedText Decode(std::string bytes, int16_t encoding, FoundLines* lines) {
     default:
       break;
   }
-  DecodedText decoded = {std::move(bytes), encoding, LineEnds{}};
+  DecodedText decoded = {.text = std::move(bytes), .encoding = encoding};
   if (lines != nullptr) {
     decoded.lines = std::move(lines->table);
     decoded.first_bytes = std::move(lines->first_bytes);
@@ -308,7 +308,7 @@ bool ReadDecodedText(const std::string& path, int16_t encoding, DecodedText& dec
     if (last) break;
     offset += got;
   }
-  decoded = {utf8.Take(), encoding, std::move(ends)};
+  decoded = {.text = utf8.Take(), .encoding = encoding, .ends = std::move(ends)};
   FitRoom(decoded.text, kRoomPastText);
   decoded.line_cut = reach.line_too_long();
   return true;

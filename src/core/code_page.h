@@ -34,18 +34,18 @@ int16_t DetectEncoding(std::string_view bytes);
 // read in.
 struct DecodedText {
   std::string text;
-  int16_t encoding;
+  int16_t encoding = 0;
   // The CRs of text that the conversion found, as many as a file's lines
   // need (kFileLines); none where it found none on its way.
-  LineEnds ends;
+  LineEnds ends{};
   // The lines of a single-byte text as they were found while it was read
   // (every line a CR ends; NoteLinesIn of line_reach.h), laid out as the
   // line store keeps them, for StoreLines of line_splitter.h; empty when
   // they were not found.
-  std::vector<LineStore::Piece> lines;
+  std::vector<LineStore::Piece> lines{};
   // The first byte of each of those lines, in the text's CP1251 (the CR of
   // an empty one), for FindChapters of chapter_finder.h.
-  std::string first_bytes;
+  std::string first_bytes{};
   // Whether the text was cut inside a line too long to read on
   // (kLongestFileLine of line_reach.h): it then ends with the warning line.
   bool line_cut = false;

@@ -1,7 +1,10 @@
 #include "speech/piece_index.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+#include "speech/byte_block.h"
 
 namespace chtets {
 namespace {
@@ -63,6 +66,26 @@ void PieceIndex::AddPieces(std::string_view text, size_t begin, size_t end) {
   }
 }
 
+namespace {
+
+// Besides the ends and the anchor, the character of find the search tests
+// first: a letter or digit if find has one more inside, else any that is no
+// space. The ends of a table's find texts are mostly spaces, which a text
+// has at every word.
+size_t SecondAnchor(std::string_view find, size_t anchor) {
+  size_t best = anchor;
+  for (size_t k = 1; k + 1 < find.size(); ++k) {
+    if (k == anchor || find[k] == ' ') continue;
+    const auto c = static_cast<unsigned char>(find[k]);
+    const bool word = c >= 0xC0 || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z');
+    if (word || best == anchor) best = k;
+    if (word) break;
+  }
+  return best;
+}
+
+}  // namespace
+
 size_t FindFrom(std::string_view text, std::string_view find, size_t pos, size_t anchor) {
   const size_t n = find.size();
   if (n > text.size()) return std::string_view::npos;
@@ -72,20 +95,16 @@ size_t FindFrom(std::string_view text, std::string_view find, size_t pos, size_t
     return t[start] == find[0] && t[start + n - 1] == find[n - 1] &&
            std::memcmp(t + start, find.data(), n) == 0;
   };
-  // Three characters of find, its ends and the anchor, are tested at sixteen
-  // starts at once; only where all three match is find compared whole.
-  using Bytes = uint8_t __attribute__((vector_size(16)));
-  using Halves = uint64_t __attribute__((vector_size(16)));
+  // Two characters of find, the anchor and one more inside it, are tested at
+  // sixteen starts at once; only where both match is find compared whole.
+  const size_t second = SecondAnchor(find, anchor);
   auto hits = [&](size_t offset, size_t start) {
-    Bytes chars;
-    std::memcpy(&chars, t + start + offset, sizeof chars);
-    return chars == (Bytes{} + static_cast<uint8_t>(find[offset]));
+    return (ByteBlock)(LoadBlock(t + start + offset) == (ByteBlock{} + static_cast<uint8_t>(find[offset])));
   };
   for (; pos + 16 <= last_start + 1; pos += 16) {
-    const Halves all =
-        reinterpret_cast<Halves>(hits(0, pos) & hits(n - 1, pos) & hits(anchor, pos));
-    if ((all[0] | all[1]) == 0) continue;
-    for (size_t start = pos; start < pos + 16; ++start) {
+    uint32_t all = BitsOf(hits(anchor, pos) & hits(second, pos));
+    for (; all != 0; all &= all - 1) {
+      const size_t start = pos + static_cast<size_t>(std::countr_zero(all));
       if (matches(start)) return start;
     }
   }

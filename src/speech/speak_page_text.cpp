@@ -1,5 +1,6 @@
 #include "speech/speak_page_text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -7,6 +8,7 @@
 
 #include "base/cp1251.h"
 #include "core/main_form.h"
+#include "speech/closing_up.h"
 #include "speech/reading_rules.h"
 #include "speech/speech_chars.h"
 #include "speech/replacement_table.h"
@@ -15,7 +17,6 @@
 namespace chtets {
 namespace {
 
-bool IsCyrillic(unsigned char c) { return c >= 0xE0 || c == 0xB8; }  // "а" to "я", "ё"
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 // What was written or counted last; the character pass leaves them to the
@@ -39,12 +40,6 @@ struct Traced {
   void Put(char c, int32_t origin) {
     s += c;
     from.push_back(origin);
-  }
-  // Character i of the text itself moved down to place w (w <= i), for the
-  // passes that only drop characters and so rewrite the text in place.
-  void MoveDown(size_t w, size_t i) {
-    s[w] = s[i];
-    from[w] = from[i];
   }
   void Cut(size_t n) {
     s.resize(n);
@@ -85,6 +80,62 @@ class SpacedWriter {
   void Put(std::string_view piece, int32_t origin) {
     for (char c : piece) Put(c, origin);
   }
+
+  // Writes the letters, digits, separators and sentence marks of text from i
+  // on as Put would (a letter lower-cased, a separator as one space after a
+  // word, a mark with a space on either side), up to the first character of
+  // another kind or as far as the room lasts; returns where it stopped, past
+  // i. These are most of a page: each goes without a branch on what it is,
+  // which the text's words would make go astray at every word.
+  size_t PutRun(const std::string& text, size_t i, const SpeechCharTable& chars, Marks& m) {
+    // A character writes three at most (" . "): all it may write is written,
+    // and only what it writes is counted.
+    if (cap_ - n_ < kMostPerCharacter + 3 * 64) Grow(2 * cap_ + 3 * 64);
+    const size_t end = std::min(text.size(), i + (cap_ - n_ - kMostPerCharacter) / 3);
+    const char* given = text.data();
+    char* s = s_;
+    int32_t* from = from_;
+    size_t n = n_;
+    // A separator is written right after a word only, a space before a mark
+    // unless one was written last.
+    unsigned after_word = !m.space && last_ != ' ' ? 1 : 0;
+    unsigned not_space = last_ != ' ' ? 1 : 0;
+    unsigned ended = m.end ? 1 : 0;
+    unsigned any_word = 0;
+    unsigned last_kind = kDropped;
+    for (; i < end; ++i) {
+      const auto b = static_cast<unsigned char>(given[i]);
+      const unsigned kind = chars.in_run[b];
+      if (kind == kDropped) break;
+      last_kind = kind;
+      const unsigned word = kind == kWord ? 1 : 0;
+      const unsigned mark = kind == kSentence ? 1 : 0;
+      const unsigned space_put = (kind == kSeparator ? 1 : 0) & after_word;
+      const unsigned before = mark & not_space;
+      const auto at = static_cast<int32_t>(i);
+      s[n] = ' ';
+      s[n + before] = chars.run_char[b];
+      s[n + before + 1] = ' ';
+      from[n] = at;
+      from[n + 1] = at;
+      from[n + 2] = at;
+      n += word + space_put + mark * (before + 2);
+      // After a word the last written is no space; after a mark or a
+      // separator written it is.
+      not_space = word | (not_space & (1 ^ (space_put | mark)));
+      after_word = word;
+      ended = (ended & ~word) | mark;
+      any_word |= word;
+    }
+    if (n > n_) last_ = s[n - 1];
+    n_ = n;
+    m.space = last_kind == kSeparator;
+    m.end = ended != 0;
+    if (any_word != 0) m.line = true;
+    return i;
+  }
+  // Something was written: a word's letter needs no space put before it.
+  bool Started() const { return last_ != 0; }
 
  private:
   void Write(char c, int32_t origin) {
@@ -143,7 +194,14 @@ Traced SpokenCharacters(const std::string& text, Marks& m, bool note_marks) {
     const auto b = static_cast<unsigned char>(text[i]);
     const char lower = chars.lower[b];
     const auto at = static_cast<int32_t>(i);
-    switch (chars.kind[b]) {
+    const SpokenKind kind = chars.kind[b];
+    if (chars.in_run[b] != kDropped && t.Started()) {
+      i = t.PutRun(text, i, chars, m);
+      prev = chars.lower[static_cast<unsigned char>(text[i - 1])];
+      --i;
+      continue;
+    }
+    switch (kind) {
       case kWord:
         t.Put(lower, at);
         m = {.end = false, .space = false, .line = true};
@@ -188,111 +246,6 @@ Traced SpokenCharacters(const std::string& text, Marks& m, bool note_marks) {
   return traced;
 }
 
-// Closes up words printed with a space between their letters ("в м е с т е"
-// is spoken "вместе"); runs of one-letter Cyrillic words join the same way.
-// Latin letters and digits take no part. Needs the leading space.
-//
-// In place: a character is only ever moved down, and what is read (from the
-// place before the one being written on) has not been written over yet.
-void JoinSpacedLetters(Traced& t) {
-  const std::string& s = t.s;
-  auto lone_letter = [&s](size_t q) {
-    return IsCyrillic(s[q]) && (q + 1 == s.size() || s[q + 1] == ' ');
-  };
-  size_t w = 1;
-  size_t i = 1;
-  while (i + 2 < s.size()) {
-    if (s[i - 1] == ' ' && s[i + 1] == ' ' && IsCyrillic(s[i])) {
-      size_t last = i;
-      for (size_t q = i + 2; q < s.size() && lone_letter(q); q += 2) last = q;
-      if (last > i) {
-        for (size_t q = i; q <= last; q += 2) t.MoveDown(w++, q);
-        i = last + 1;
-        continue;
-      }
-    }
-    t.MoveDown(w++, i++);
-  }
-  while (i < s.size()) t.MoveDown(w++, i++);
-  t.Cut(w);
-}
-
-// The speaking time of the speech text, counted a character at a time: a run
-// of marks costs one mark, a space costs only once in a run and nothing after
-// a sentence end.
-//
-// What a mark or a space costs depends only on what came since the last
-// letter or digit (a mark, a space), so the count keeps where each was last
-// seen rather than a state looked up at every character: the sum is then the
-// only thing each character waits for.
-class SecondsCount {
- public:
-  // Goes on from the marks the character pass left.
-  SecondsCount(const ReaderState& st, const Marks& m) : costs_(SpeechChars().cost) {
-    const float seconds[5] = {0, st.SecPerLetter, st.SecPerDigit, st.SecPerPunct, st.SecPerSpace};
-    for (int c = 0; c < 5; ++c) {
-      for (int level = 0; level < 3; ++level) {
-        const bool paid = c == kMarkCost ? level >= 1 : c == kSpaceCost ? level == 2 : true;
-        seconds_[c * 3 + level] = paid ? seconds[c] : 0.0f;
-      }
-    }
-    // As if a letter (1) came just before the text, and after it a mark (2)
-    // when a sentence has ended, a space (2) when one was written.
-    last_word_ = 1;
-    last_mark_ = m.end ? 2 : 0;
-    last_space_ = m.space ? 2 : 0;
-  }
-
-  // Adds ch, or (counted false) nothing.
-  void Add(char ch, bool counted = true) {
-    const int c = counted ? costs_[static_cast<unsigned char>(ch)] : kFree;
-    ++at_;
-    // 2: a mark or a space would cost; 1: only a mark; 0: neither.
-    const int level = (last_mark_ < last_word_ ? 1 : 0) +
-                      (last_mark_ < last_word_ && last_space_ < last_word_ ? 1 : 0);
-    // Adding a free character's 0 leaves the sum as it was, bit for bit.
-    sum_ += seconds_[c * 3 + level];
-    last_word_ = c == kLetterCost || c == kDigitCost ? at_ : last_word_;
-    last_mark_ = c == kMarkCost ? at_ : last_mark_;
-    last_space_ = c == kSpaceCost ? at_ : last_space_;
-  }
-  float sum() const { return sum_; }
-
- private:
-  const SpokenCost* costs_;
-  float seconds_[15];  // by cost and level
-  size_t at_ = 2;      // the place of the character counted last
-  size_t last_word_;
-  size_t last_mark_;
-  size_t last_space_;
-  float sum_ = 0;
-};
-
-// Drops the space before a mark. The character right after a mark that was
-// closed up is kept as it is, so of " . . ." only the first pair closes up.
-// Counts the speaking time of what is left as it goes; in place, as above.
-float CloseUpMarksAndCount(Traced& t, SecondsCount& count) {
-  const bool* closes_up = SpeechChars().closes_up;
-  char* s = t.s.data();
-  int32_t* from = t.from.data();
-  const size_t n = t.s.size();
-  size_t w = 0;
-  int kept_as_is = 0;  // how many of the next characters close up nothing
-  // Without a branch on what each character is: the text's words and spaces
-  // would make one go astray at every word.
-  for (size_t i = 0; i < n; ++i) {
-    const bool drop = kept_as_is == 0 && s[i] == ' ' && i + 1 < n &&
-                      closes_up[static_cast<unsigned char>(s[i + 1])];
-    count.Add(s[i], !drop);
-    s[w] = s[i];
-    from[w] = from[i];
-    w += drop ? 0 : 1;
-    kept_as_is = drop ? 2 : kept_as_is > 0 ? kept_as_is - 1 : 0;
-  }
-  t.Cut(w);
-  return count.sum();
-}
-
 }  // namespace
 
 SpeechText MakeSpeechText(const ReaderState& st, const std::string& text) {
@@ -306,12 +259,17 @@ SpeechText MakeSpeechText(const ReaderState& st, const std::string& text) {
   Traced t = SpokenCharacters(text, marks, st.BookKind == kBookFb2 || st.BookKind == kBookEpub);
   float seconds = 0;
   if (!t.s.empty()) {
-    JoinSpacedLetters(t);
+    JoinSpacedLetters(t.s, t.from);
     ApplyReplacementTable(st, t.s, &t.from);
     // After the table, so the listener's own readings win.
     if (st.AsWritten == kFalse) ApplyReadingRules(text, t.s, t.from);
-    SecondsCount count(st, marks);
-    seconds = CloseUpMarksAndCount(t, count);
+    seconds = CloseUpMarksAndCount(t.s, t.from,
+                                   {.letter = st.SecPerLetter,
+                                    .digit = st.SecPerDigit,
+                                    .mark = st.SecPerPunct,
+                                    .space = st.SecPerSpace,
+                                    .sentence_ended = marks.end,
+                                    .spaced = marks.space});
   }
 
   seconds = static_cast<float>(static_cast<double>(seconds) * st.PageMul + st.PageAdd);

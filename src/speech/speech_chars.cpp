@@ -51,6 +51,9 @@ SpeechCharTable::SpeechCharTable() {
               : own == ' '         ? kSpaceCost
                                    : kFree;
     closes_up[b] = ClosesUp(own);
+    const bool runs = kind[b] == kWord || kind[b] == kSeparator || kind[b] == kSentence;
+    in_run[b] = runs ? kind[b] : kDropped;
+    run_char[b] = !runs ? '\0' : kind[b] == kSeparator ? ' ' : lower[b];
   }
 }
 

@@ -30,6 +30,12 @@ struct SpeechCharTable {
   SpokenKind kind[256];  // of the byte's lower case
   SpokenCost cost[256];  // of the byte as it stands
   bool closes_up[256];   // a mark the space before it leans against
+  // How the character pass writes a letter or digit, a separator and a
+  // sentence mark in a run of them (kWord, kSeparator, kSentence; kDropped
+  // for a character of any other kind, which ends the run), and what as:
+  // the lower case, a space for a separator.
+  SpokenKind in_run[256];
+  char run_char[256];
 };
 
 // The table, made once.

@@ -66,15 +66,34 @@ void QtMainForm::MoveReadingMark(int32_t pos) {
   if (mark_shown_ && pos == mark_) return;
   mark_ = pos;
   mark_shown_ = true;
-  QTextCursor word(box->document());
-  word.setPosition(caret_map_.ToWidget(mark_));
-  word.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
-  box->ShowMark(word.anchor(), word.position());
-  // In view as the caret would be, one line at a time.
-  const QRect place = box->cursorRect(word);
+  const int start = caret_map_.ToWidget(mark_);
+  // The estimate moves the mark a character at a time along its word. A word
+  // (QTextCursor::EndOfWord) is a run of letters or a run of separators, so
+  // from inside the word marked last the same end is found.
+  int end = box->mark_end();
+  if (start <= box->mark_start() || start >= end) {
+    QTextCursor word(box->document());
+    word.setPosition(start);
+    word.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+    end = word.position();
+  }
+  box->ShowMark(start, end);
+  // In view as the caret would be at the word's end, one line at a time.
+  // Once found in view, it stays so until the end or the scrolling changes.
+  QScrollBar* scroll = box->verticalScrollBar();
+  if (end == in_view_end_ && scroll->value() == in_view_scroll_) return;
+  QTextCursor at_end(box->document());
+  at_end.setPosition(end);
+  const QRect place = box->cursorRect(at_end);
   const int line = std::max(1, box->fontMetrics().lineSpacing());
   if (place.top() < 0 || place.bottom() > box->viewport()->height()) {
-    box->verticalScrollBar()->setValue(box->verticalScrollBar()->value() + place.top() / line);
+    // Far out of view, lines not yet laid out are counted short: the next
+    // tick looks again.
+    scroll->setValue(scroll->value() + place.top() / line);
+    in_view_end_ = -1;
+  } else {
+    in_view_end_ = end;
+    in_view_scroll_ = scroll->value();
   }
 }
 
@@ -83,6 +102,7 @@ void QtMainForm::PlaceCaretAtMark() {
 }
 
 void QtMainForm::HideMark() {
+  in_view_end_ = -1;
   if (!mark_shown_) return;
   mark_shown_ = false;
   controls_.Text1->ShowMark(0, 0);
@@ -161,6 +181,7 @@ void QtMainForm::SetFontSize(int points) {
   QFont font = controls_.Text1->font();
   font.setPointSize(points);
   controls_.Text1->setFont(font);
+  in_view_end_ = -1;  // laid out anew: the mark's word may be out of view
 }
 
 }  // namespace chtets

@@ -57,6 +57,10 @@ class QtMainForm : public MainForm {
   int32_t mark_ = 0;
   bool mark_shown_ = false;
   bool moving_caret_ = false;
+  // The word end and the scrolling at which the mark was last seen in view;
+  // an end of -1 when the mark must be looked at again.
+  int in_view_end_ = -1;
+  int in_view_scroll_ = 0;
   CaretMap caret_map_;
   // The timers' own intervals, in ms, whatever a tick made of them since.
   std::array<int, 5> intervals_{};

@@ -1,5 +1,6 @@
 #include "ui/text_box.h"
 
+#include <QBackingStore>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -8,6 +9,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace chtets {
 
@@ -18,6 +20,8 @@ TextBox::TextBox(QWidget* parent) : QPlainTextEdit(parent) {
   setUndoRedoEnabled(false);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] { DropPlain(); });
+  connect(this, &QPlainTextEdit::selectionChanged, this, [this] { DropPlain(); });
 }
 
 void TextBox::ShowPage(QString page) {
@@ -36,6 +40,8 @@ void TextBox::ShowPage(QString page) {
   // the page is broken anywhere instead, which costs nothing extra. The old
   // page goes first, or the new mode would lay it out again.
   mark_start_ = mark_end_ = 0;
+  mark_region_valid_ = false;
+  DropPlain();
   clear();
   setWordWrapMode(longest_word > kLongestWord ? QTextOption::WrapAnywhere
                                               : QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -52,19 +58,110 @@ void TextBox::ShowPage(QString page) {
 void TextBox::ShowMark(int start, int end) {
   if (start >= end) start = end = 0;
   if (start == mark_start_ && end == mark_end_) return;
-  // A mark moved along its word changes the characters between the old and
-  // the new start, and between the old and the new end; one that jumped
-  // changes both whole.
-  QRegion changed;
-  if (start < mark_end_ && mark_start_ < end) {
-    changed = RegionOf(std::min(start, mark_start_), std::max(start, mark_start_)) +
-              RegionOf(std::min(end, mark_end_), std::max(end, mark_end_));
-  } else {
-    changed = RegionOf(mark_start_, mark_end_) + RegionOf(start, end);
+  // Only the pixels the mark's background leaves or newly covers change: the
+  // text over every other pixel is drawn on the same background as before.
+  // Repainting no more than those matters beyond the painting itself: the
+  // estimate moves the mark a character at a time, and a repaint that
+  // touches the pixels the last one handed to the X server waits for the
+  // server first.
+  const QRegion before = MarkRegion();
+  const bool along_word = end == mark_end_ && start > mark_start_ && mark_start_ < mark_end_;
+  if (!along_word) {
+    DropPlain();
+    plain_tried_ = false;
+  } else if (!plain_tried_) {
+    // Once a word, and only for a mark that moves along it (the voice's own
+    // words jump from word to word): the word as marked so far.
+    TakePlain();
+    plain_tried_ = true;
   }
   mark_start_ = start;
   mark_end_ = end;
-  viewport()->update(changed);
+  mark_region_ = RegionOf(start, end);
+  const QRegion changed = before.xored(mark_region_);
+  if (along_word && PlainCovers(changed)) {
+    from_plain_ += changed;
+  } else {
+    from_plain_ = QRegion();
+  }
+  if (!changed.isEmpty()) viewport()->update(changed);
+}
+
+void TextBox::TakePlain() {
+  plain_ = QImage();
+  const QRect word = mark_region_.boundingRect();
+  QBackingStore* store = backingStore();
+  QPaintDevice* screen = store != nullptr ? store->paintDevice() : nullptr;
+  const QBrush base = viewport()->palette().brush(viewport()->backgroundRole());
+  const QPalette& colours = palette();
+  const QColor text = colours.color(QPalette::Active, QPalette::Text);
+  // Drawn as the box draws a repaint of pixels of the word's line: its
+  // background, then the text of the blocks and lines that reach those rows
+  // in the text colour, in the format of the screen's image, or the text's
+  // edges could blend differently. A word broken over two lines, scaled
+  // screens, which round their pixels their own way, patterned backgrounds,
+  // a text colour that changes with the window's state and a selection,
+  // drawn over the text, are painted as usual (a selection made later
+  // forgets the picture).
+  if (!OnOneLine(mark_start_, mark_end_) || word.isEmpty() || screen == nullptr ||
+      screen->devType() != QInternal::Image ||
+      viewport()->devicePixelRatioF() != 1.0 || base.style() != Qt::SolidPattern ||
+      colours.color(QPalette::Inactive, QPalette::Text) != text ||
+      colours.color(QPalette::Disabled, QPalette::Text) != text || textCursor().hasSelection()) {
+    return;
+  }
+  QImage plain(word.size(), static_cast<QImage*>(screen)->format());
+  if (plain.isNull()) return;
+  const QPointF offset = contentOffset();
+  {
+    QPainter painter(&plain);
+    painter.translate(-word.topLeft());
+    painter.fillRect(word, base);
+    painter.setPen(text);
+    // The lines next to the word's may share a row of pixels with it.
+    const QTextBlock top = firstVisibleBlock();
+    QTextBlock block = document()->findBlock(mark_start_);
+    while (block != top && block.previous().isValid() &&
+           blockBoundingGeometry(block.previous()).translated(offset).bottom() >= word.top()) {
+      block = block.previous();
+    }
+    for (; block.isValid(); block = block.next()) {
+      const QRectF place = blockBoundingGeometry(block).translated(offset);
+      if (place.top() > word.bottom()) break;
+      if (!block.isVisible() || place.bottom() < word.top()) continue;
+      block.layout()->draw(&painter, place.topLeft(), {}, QRectF(word));
+    }
+  }
+  plain_ = std::move(plain);
+  plain_place_ = word;
+  plain_offset_ = offset;
+  // The caret blinks: where it may be is painted as usual (a caret moved
+  // forgets the picture).
+  plain_caret_ = cursorRect().adjusted(-cursorWidth() - 2, -1, cursorWidth() + 2, 1);
+}
+
+bool TextBox::OnOneLine(int start, int end) const {
+  const QTextBlock block = document()->findBlock(start);
+  if (start >= end || !block.contains(end - 1)) return false;
+  const QTextLayout* layout = block.layout();
+  return layout->lineForTextPosition(start - block.position()).lineNumber() ==
+         layout->lineForTextPosition(end - 1 - block.position()).lineNumber();
+}
+
+bool TextBox::PlainCovers(const QRegion& region) const {
+  return !plain_.isNull() && contentOffset() == plain_offset_ &&
+         plain_place_.contains(region.boundingRect()) && !region.intersects(plain_caret_);
+}
+
+const QRegion& TextBox::MarkRegion() {
+  // The places move only when the box scrolls or lays its text out again.
+  const QPointF offset = contentOffset();
+  if (!mark_region_valid_ || offset != mark_region_offset_) {
+    mark_region_ = RegionOf(mark_start_, mark_end_);
+    mark_region_offset_ = offset;
+    mark_region_valid_ = true;
+  }
+  return mark_region_;
 }
 
 template <typename Each>
@@ -102,21 +199,52 @@ void TextBox::ForEachLineOf(int start, int end, Each each) const {
 
 QRegion TextBox::RegionOf(int start, int end) const {
   QRegion region;
-  // The pixel more each side covers the rounding and the glyphs' overhang.
-  ForEachLineOf(start, end,
-                [&region](const QRect& place) { region += place.adjusted(-1, 0, 1, 0); });
+  ForEachLineOf(start, end, [&region](const QRect& place) { region += place; });
   return region;
 }
 
 void TextBox::paintEvent(QPaintEvent* event) {
+  // The characters the estimate has just moved past look as they did
+  // before the mark came to their word: most of reading's repaints.
+  if (!from_plain_.isEmpty()) {
+    const QRegion region = event->region();
+    const bool plain_only = (region - from_plain_).isEmpty() && PlainCovers(region);
+    from_plain_ = plain_only ? from_plain_ - region : QRegion();
+    if (plain_only) {
+      QPainter painter(viewport());
+      for (const QRect& place : region) {
+        painter.drawImage(place, plain_, place.translated(-plain_place_.topLeft()));
+      }
+      return;
+    }
+  }
   // The mark's background first: the text box draws its text over it.
   if (mark_start_ < mark_end_) {
-    QPainter painter(viewport());
-    painter.setClipRegion(event->region());
-    ForEachLineOf(mark_start_, mark_end_,
-                  [&painter](const QRect& place) { painter.fillRect(place, kMarkBackground); });
+    const QRegion marked = MarkRegion() & event->region();
+    if (!marked.isEmpty()) {
+      QPainter painter(viewport());
+      for (const QRect& place : marked) painter.fillRect(place, kMarkBackground);
+    }
   }
   QPlainTextEdit::paintEvent(event);
+}
+
+void TextBox::resizeEvent(QResizeEvent* event) {
+  mark_region_valid_ = false;
+  DropPlain();
+  QPlainTextEdit::resizeEvent(event);
+}
+
+void TextBox::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange) mark_region_valid_ = false;
+  // Whatever changes how the text looks.
+  DropPlain();
+  QPlainTextEdit::changeEvent(event);
+}
+
+void TextBox::DropPlain() {
+  plain_ = QImage();
+  from_plain_ = QRegion();
 }
 
 void TextBox::keyPressEvent(QKeyEvent* event) {

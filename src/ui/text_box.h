@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <functional>
@@ -32,7 +33,7 @@ class TextBox : public QPlainTextEdit {
 
   // Shows characters [start, end) of the box (its own positions) on the
   // reading mark's background, and no others; start >= end shows none. Only
-  // the characters whose background changes are painted again. The page's
+  // the pixels whose background changes are painted again. The page's
   // text, the caret and any selection stay as they are.
   void ShowMark(int start, int end);
   int mark_start() const { return mark_start_; }
@@ -44,6 +45,8 @@ class TextBox : public QPlainTextEdit {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -53,11 +56,37 @@ class TextBox : public QPlainTextEdit {
   // on each line of the box that shows some of them.
   template <typename Each>
   void ForEachLineOf(int start, int end, Each each) const;
-  // Those places as pixels, a pixel wider each side.
+  // The pixels the mark's background covers on those places.
   QRegion RegionOf(int start, int end) const;
+
+  // RegionOf the mark where the box now shows it.
+  const QRegion& MarkRegion();
+  // Takes the look of the mark's word without the mark; DropPlain forgets it.
+  void TakePlain();
+  void DropPlain();
+  // Whether the characters [start, end) are all on one line of the box.
+  bool OnOneLine(int start, int end) const;
+  // Whether that look is the box's own now for every pixel of region.
+  bool PlainCovers(const QRegion& region) const;
 
   int mark_start_ = 0;
   int mark_end_ = 0;
+  // MarkRegion as last found, and the content offset it was found at; not
+  // valid once the text may have been laid out again.
+  QRegion mark_region_;
+  QPointF mark_region_offset_;
+  bool mark_region_valid_ = false;
+  // The mark's word without the mark, at plain_place_ in the viewport when
+  // the content offset was plain_offset_; null when not taken.
+  QImage plain_;
+  QRect plain_place_;
+  QPointF plain_offset_;
+  // Where the caret may be drawn, in the viewport then.
+  QRect plain_caret_;
+  // What is still to be painted from plain_.
+  QRegion from_plain_;
+  // Whether plain_ was taken, or found not to be had, for the mark's word.
+  bool plain_tried_ = false;
 };
 
 // A label that reports a click of the left button.

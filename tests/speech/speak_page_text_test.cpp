@@ -122,6 +122,18 @@ const SpeechCase kSpeechCases[] = {
     SpeechCase{"Да?!", " да? ! ", 2 + 100},
     // Commas and hyphens are spaces.
     SpeechCase{"3,14 и 1-2", " 3 14 и 1 2", 1 + 50 + 5000},
+    // A run of separators is one space, even with a quote in it, which
+    // stands as written; a separator first goes with the space opening
+    // the text.
+    SpeechCase{"Он,  'да'  - нет", " он 'да' нет", 7 + 3000},
+    SpeechCase{"слово ,' , слово", " слово 'слово", 10 + 2000},
+    SpeechCase{"  , а", " а", 1 + 1000},
+    // Sentence marks among words and separators, after a quote and first.
+    SpeechCase{"Да , . нет!? 'а' ; б", " да. нет! ? 'а'; б", 7 + 300 + 1000},
+    SpeechCase{"он ' . и", " он '. и", 3 + 100 + 2000},
+    SpeechCase{"он ' * и", " он ' * и", 3 + 2000},
+    SpeechCase{"1.5 км;да", " 1. 5 км; да", 4 + 20 + 200 + 2000},
+    SpeechCase{"  ?а", "? а", 1 + 100},
     // Letter-spaced words close up; Latin ones do not.
     SpeechCase{"в м е с т е.", " вместе. ", 6 + 100},
     SpeechCase{"к о т ", " кот ", 3 + 1000},

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextCursor>
 #include <QTest>
 #include <QWindow>
 #include <memory>
@@ -148,6 +150,48 @@ TEST_F(MainWindowTest, TheReadingMarkStandsForTheCaretUntilTheCaretMoves) {
   form.SetCaretPosition(form.CaretPosition());
   EXPECT_EQ(form.CaretPosition(), 60);
   EXPECT_GE(window->controls().Text1->mark_start(), window->controls().Text1->mark_end());
+}
+
+// The estimate moves the mark a character at a time: at every step it marks
+// from there to the end of the word, as a cursor finds it afresh, and keeps
+// that end in view; when the listener has scrolled away in the middle of a
+// word, the next step scrolls back towards it.
+TEST_F(MainWindowTest, TheEstimateMarksTheRestOfTheWordInView) {
+  WriteBook(LongBook());
+  auto window = StartWindow();
+  ShowActive(*window);
+  MainForm& form = window->form();
+  TextBox& box = *window->controls().Text1;
+  QScrollBar& scroll = *box.verticalScrollBar();
+  const std::string& page = window->state().PageText;
+  ASSERT_GT(scroll.maximum(), 0);
+  int in_box = 0;  // the box holds one separator for each CR LF
+  bool scrolled_away = false;
+  for (int pos = 0; pos < form.TextLength(); ++pos) {
+    if (pos > 0 && page[pos - 1] != '\r') ++in_box;
+    form.MoveReadingMark(pos);
+    QTextCursor word(box.document());
+    word.setPosition(in_box);
+    word.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+    if (word.position() > in_box) {
+      ASSERT_EQ(box.mark_start(), in_box) << "at " << pos;
+      ASSERT_EQ(box.mark_end(), word.position()) << "at " << pos;
+    } else {
+      ASSERT_GE(box.mark_start(), box.mark_end()) << "at " << pos;
+    }
+    if (scrolled_away) {
+      ASSERT_NE(scroll.value(), 0) << "at " << pos;
+      break;
+    }
+    const QRect place = box.cursorRect(word);
+    ASSERT_GE(place.top(), 0) << "at " << pos;
+    ASSERT_LE(place.bottom(), box.viewport()->height()) << "at " << pos;
+    if (pos > form.TextLength() / 2 && page.compare(pos, 4, "Line") == 0) {
+      scroll.setValue(0);
+      scrolled_away = true;
+    }
+  }
+  EXPECT_TRUE(scrolled_away);
 }
 
 TEST_F(MainWindowTest, ShownTextIsTheReadersOwnBytes) {

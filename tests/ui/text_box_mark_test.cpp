@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -99,6 +102,76 @@ TEST_F(TextBoxMarkTest, LooksAsTheSameCharactersSelectedAsTheMarkMoves) {
       {9, 9},                                       // nothing marked
   };
   for (const auto& [start, end] : jumps) ExpectSameLook(start, end);
+}
+
+TEST_F(TextBoxMarkTest, FollowsTheTextWhenItIsLaidOutAnewOrScrolled) {
+  const int second = marked_->document()->findBlockByNumber(1).position();
+  const int word = second + 40;
+  ExpectSameLook(word, word + 6);
+  // A larger font lays the page out again: the mark's word moves.
+  for (TextBox* box : {marked_.get(), selected_.get()}) box->setFont(QFont("DejaVu Sans", 14));
+  ExpectSameLook(word, word + 6);
+  ExpectSameLook(word + 1, word + 6);
+  for (TextBox* box : {marked_.get(), selected_.get()}) {
+    ASSERT_GT(box->verticalScrollBar()->maximum(), 0);
+    box->verticalScrollBar()->setValue(1);
+  }
+  ExpectSameLook(word + 1, word + 6);
+  ExpectSameLook(word + 2, word + 6);
+}
+
+// The caret and a selection change on their own while the mark moves along
+// a word: after every step the box shows what a repaint of the whole box
+// shows.
+TEST_F(TextBoxMarkTest, LooksAsWhollyRepaintedWhileTheCaretAndASelectionChange) {
+  TextBox& box = *marked_;
+  const int flash = QApplication::cursorFlashTime();
+  QApplication::setCursorFlashTime(0);  // a caret that stays on while focused
+  box.setCursorWidth(2);
+  box.activateWindow();
+  box.setFocus();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+  const int word = static_cast<int>(box.toPlainText().indexOf(QString::fromUtf8("комнате")));
+  auto place_cursor = [&box](int anchor, int position) {
+    QTextCursor cursor(box.document());
+    cursor.setPosition(anchor);
+    cursor.setPosition(position, QTextCursor::KeepAnchor);
+    box.setTextCursor(cursor);
+  };
+  place_cursor(word + 2, word + 2);
+  const int next = word + 9;  // "понюхала"
+  // Each step: the mark moved, then whatever else changes at that step. The
+  // mark passes over the caret, over a selection made after the mark came to
+  // the word, and along a word marked while the selection stands.
+  struct Step {
+    int start;
+    int end;
+    std::function<void()> then;
+  };
+  const std::vector<Step> steps = {
+      {word, word + 7, [] {}},
+      {word + 1, word + 7, [] {}},
+      {word + 2, word + 7, [] {}},
+      {word + 3, word + 7, [] {}},  // over the caret
+      {word + 4, word + 7, [&box] { box.clearFocus(); }},
+      {word + 5, word + 7,
+       [&] {
+         box.setFocus();
+         place_cursor(next + 3, word + 2);  // the caret stays, a selection comes
+       }},
+      {word + 6, word + 7, [] {}},  // over the selection
+      {next, next + 8, [] {}},
+      {next + 1, next + 8, [] {}},  // over the selection
+      {next + 2, next + 8, [] {}},
+  };
+  for (size_t i = 0; i < steps.size(); ++i) {
+    box.ShowMark(steps[i].start, steps[i].end);
+    steps[i].then();
+    const QImage shown = Shown(box);
+    box.viewport()->repaint();
+    EXPECT_TRUE(shown == Shown(box)) << "step " << i;
+  }
+  QApplication::setCursorFlashTime(flash);
 }
 
 TEST_F(TextBoxMarkTest, ANewPageShowsNoMark) {
