@@ -125,7 +125,7 @@ struct Utf8Scan {
 // only scans them, and returns the bytes taken. Converting in place, out + scan.written
 // lies at or before in in the same text (no form is longer than the sequence
 // it stands for, so the output never passes the input); apart from it, out
-// has room for kRussianBlock bytes more than the input's. The CRs written
+// has room for kLongestRussianBlock bytes more than the input's. The CRs written
 // are noted in ends, at their places from out. stop(scan, i) is asked after
 // each character, or run of characters, and ends the pass when it says so;
 // the counts of scan are whole only for a scan.
@@ -134,23 +134,27 @@ size_t PassUtf8(const unsigned char* in, size_t n, size_t end, char* out, Utf8Sc
                 LineEnds& ends, Stop stop) {
   const auto& exact = ExactForms();
   char* o = out == nullptr ? nullptr : out + scan.written;
-  const bool blocks = CanConvertRussianBlocks();
+  const size_t block = RussianBlockBytes();
   size_t next_block = 0;  // after a block of other characters, where to try again
   size_t i = 0;
   while (i < end) {
-    if (blocks && i >= next_block && i + kRussianBlock <= n) {
+    if (block != 0 && i >= next_block && i + block <= n) {
       size_t taken = 0;
       if (o != nullptr) {
         size_t written = 0;
-        taken = ConvertRussianBlocks(in + i, n - i, o, written, ends, static_cast<size_t>(o - out));
+        taken = ConvertRussianBlocks(block, in + i, n - i, o, written, ends,
+                                     static_cast<size_t>(o - out));
         o += written;
       } else {
         size_t letters = 0;
-        taken = ScanRussianBlocks(in + i, n - i, letters);
+        taken = ScanRussianBlocks(block, in + i, n - i, letters);
         scan.multibyte += letters;
       }
       i += taken;
-      next_block = i + kRussianBlock;
+      // Blocks that stop at the first other character are tried again right
+      // after it; a block that does not begin with letters or ASCII, not
+      // before the next block's place.
+      next_block = taken > 0 ? i + 1 : i + block;
       // Within a run of letters and ASCII, the counts only move one way, so
       // that a verdict asked for at its end is the one each character would
       // have had.
@@ -269,6 +273,8 @@ bool HeadLooksLikeUtf8(std::string_view head) {
   Utf8Scan scan;
   return Utf8Verdict(in, n, n - std::min(n, kCutBytes), scan) == true;
 }
+
+static_assert(Utf8PieceConverter::kRoom >= kLongestRussianBlock);
 
 Utf8PieceConverter::Utf8PieceConverter(std::string head, LineEnds* ends, size_t skip, size_t piece)
     : buffer_(new unsigned char[kCutBytes + piece]),

@@ -42,7 +42,7 @@ class Utf8PieceConverter {
   // The bytes of a piece at most.
   static constexpr size_t kPiece = size_t{1} << 17;
   // The room the text needs past its UTF-8 bytes so far.
-  static constexpr size_t kRoom = 32;
+  static constexpr size_t kRoom = 64;
 
   // Starts with the text's first piece, head, converted in place: its
   // string becomes the CP1251 text, and the room it has reserved is kept for

@@ -4,9 +4,8 @@
 #include <array>
 #include <cstdint>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
+#include "base/cr_batch.h"
+#include "base/vector_level.h"
 
 namespace chtets {
 
@@ -38,18 +37,6 @@ struct CompactTable {
 };
 constexpr CompactTable kCompact;
 
-}  // namespace
-
-bool CanConvertRussianBlocks() {
-  static const bool can = [] {
-    __builtin_cpu_init();  // a conversion may run before the program's constructors
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
-  }();
-  return can;
-}
-
-namespace {
-
 // The bytes that a lane of 16 keeps (keep, 16 bits), packed to out; returns
 // how many. Writes 16 bytes at most.
 __attribute__((target("avx2,popcnt"))) inline size_t PackLane(__m128i lane, uint32_t keep,
@@ -64,35 +51,6 @@ __attribute__((target("avx2,popcnt"))) inline size_t PackLane(__m128i lane, uint
   _mm_storel_epi64(reinterpret_cast<__m128i*>(out), low);
   _mm_storel_epi64(reinterpret_cast<__m128i*>(out + low_count), high);
   return low_count + static_cast<size_t>(__builtin_popcount(keep_high));
-}
-
-// The CRs are noted a segment of blocks at a time, found in what the
-// segment wrote while that is still in the cache: cheaper than placing the
-// CRs of each block as it goes.
-constexpr size_t kSegment = 64;
-
-// Notes the CRs of out[from, to), at most a segment's characters, at offset
-// + their places from out.
-__attribute__((target("avx2"), noinline)) void NoteCrs(const char* out, size_t from, size_t to,
-                                                       LineEnds& ends, size_t offset) {
-  if (ends.crs.size() >= ends.limit) return;
-  size_t found[kSegment * kRussianBlock];
-  size_t count = 0;
-  const __m256i cr = _mm256_set1_epi8('\r');
-  size_t k = from;
-  for (; k + kRussianBlock <= to; k += kRussianBlock) {
-    auto crs = static_cast<uint32_t>(_mm256_movemask_epi8(
-        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + k)), cr)));
-    for (; crs != 0; crs &= crs - 1) {
-      found[count++] = offset + k + static_cast<size_t>(__builtin_ctz(crs));
-    }
-  }
-  for (; k < to; ++k) {
-    found[count] = offset + k;
-    count += out[k] == '\r';
-  }
-  const size_t room = ends.limit - ends.crs.size();
-  ends.crs.insert(ends.crs.end(), found, found + std::min(count, room));
 }
 
 __attribute__((target("avx2"))) inline __m256i Bytes(int b) {
@@ -128,14 +86,11 @@ struct RussianBlock {
 // Whether block v, after the block previous (pending: that one ended in a
 // lead byte), holds only ASCII (without NUL) and whole two-byte letters
 // А..я, a letter cut by its end included; what it holds goes to b.
-__attribute__((target("avx2"), always_inline)) inline bool IsRussianBlock(const BlockTest& t,
-                                                                          __m256i v,
-                                                                          __m256i previous,
-                                                                          uint32_t pending,
-                                                                          RussianBlock& b) {
+__attribute__((target("avx2"), always_inline)) inline bool IsRussianBlock(
+    const BlockTest& t, __m256i v, __m256i previous, uint32_t pending, RussianBlock& b) {
   // NUL counts as a high byte, which no letter takes.
-  const auto high = static_cast<uint32_t>(
-      _mm256_movemask_epi8(_mm256_or_si256(v, _mm256_cmpeq_epi8(v, t.zero))));
+  const auto high =
+      static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(v, _mm256_cmpeq_epi8(v, t.zero))));
   b.lead_v = _mm256_cmpeq_epi8(_mm256_and_si256(v, t.lead_mask), t.lead_byte);
   b.lead = static_cast<uint32_t>(_mm256_movemask_epi8(b.lead_v));
   // The second bytes: the high ones but the leads, each right after one.
@@ -143,8 +98,7 @@ __attribute__((target("avx2"), always_inline)) inline bool IsRussianBlock(const 
   if ((second ^ ((b.lead << 1) | pending)) != 0) return false;
   // А..п are D0 90..BF, р..я D1 80..8F. Ё and ё, rare in books, go the
   // slower way.
-  const __m256i before =
-      _mm256_alignr_epi8(v, _mm256_permute2x128_si256(previous, v, 0x21), 15);
+  const __m256i before = _mm256_alignr_epi8(v, _mm256_permute2x128_si256(previous, v, 0x21), 15);
   b.after_d1_byte = _mm256_cmpeq_epi8(before, t.d1);
   const __m256i below_90 = _mm256_cmpgt_epi8(t.first_high, v);
   const __m256i past_bf = _mm256_cmpgt_epi8(v, t.last_second);
@@ -152,17 +106,17 @@ __attribute__((target("avx2"), always_inline)) inline bool IsRussianBlock(const 
   return (static_cast<uint32_t>(_mm256_movemask_epi8(wrong)) & second) == 0;
 }
 
-}  // namespace
+constexpr size_t kBlock = 32;  // bytes of an AVX2 block
 
-__attribute__((target("avx2,popcnt"))) size_t ScanRussianBlocks(const unsigned char* in, size_t n,
-                                                                size_t& letters) {
+__attribute__((target("avx2,popcnt"))) size_t ScanBlocks(const unsigned char* in, size_t n,
+                                                         size_t& letters) {
   const BlockTest test = MakeBlockTest();
   size_t taken = 0;
   size_t leads = 0;
   uint32_t pending = 0;
   __m256i previous = test.zero;
   RussianBlock b;
-  for (; taken + kRussianBlock <= n; taken += kRussianBlock) {
+  for (; taken + kBlock <= n; taken += kBlock) {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + taken));
     if (!IsRussianBlock(test, v, previous, pending, b)) break;
     leads += static_cast<size_t>(__builtin_popcount(b.lead));
@@ -176,28 +130,23 @@ __attribute__((target("avx2,popcnt"))) size_t ScanRussianBlocks(const unsigned c
 // The blocks go at a fixed stride: a letter cut by a block's end waits in
 // the carried state (pending, previous) instead of the next block starting a
 // byte earlier, so that no block's address waits on the one before.
-__attribute__((target("avx2,popcnt"))) size_t ConvertRussianBlocks(const unsigned char* in,
-                                                                   size_t n, char* out,
-                                                                   size_t& written, LineEnds& ends,
-                                                                   size_t offset) {
+__attribute__((target("avx2,popcnt"))) size_t ConvertBlocks(const unsigned char* in, size_t n,
+                                                            char* out, size_t& written,
+                                                            LineEnds& ends, size_t offset) {
   const BlockTest test = MakeBlockTest();
   const __m256i after_d0 = Bytes(0x30);
   const __m256i after_d1 = Bytes(0x70);
+  const __m256i cr = Bytes('\r');
+  CrBatch crs(ends);
+  size_t* next_cr = crs.begin();
   // Kept in locals: a store through out could change what a reference names,
   // as far as the compiler knows.
   size_t w = 0;
   size_t taken = 0;
   uint32_t pending = 0;  // the block before ended in a lead byte
   __m256i previous = test.zero;
-  size_t segment_end = kSegment * kRussianBlock;
-  size_t segment_w = 0;  // where the segment's characters begin
   RussianBlock b;
-  for (; taken + kRussianBlock <= n; taken += kRussianBlock) {
-    if (taken == segment_end) {
-      NoteCrs(out, segment_w, w, ends, offset);
-      segment_w = w;
-      segment_end = taken + kSegment * kRussianBlock;
-    }
+  for (; taken + kBlock <= n; taken += kBlock) {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + taken));
     if (!IsRussianBlock(test, v, previous, pending, b)) break;
     // In CP1251 А..п are 0x30 more than their second bytes, р..я 0x70.
@@ -210,28 +159,163 @@ __attribute__((target("avx2,popcnt"))) size_t ConvertRussianBlocks(const unsigne
     const __m256i r = _mm256_blendv_epi8(v, letters, _mm256_andnot_si256(b.lead_v, v));
 
     const uint32_t keep = ~b.lead;
+    // A CR of the block lands after the characters kept before it.
+    for (auto block_crs = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, cr)));
+         block_crs != 0; block_crs &= block_crs - 1) {
+      const uint32_t before = keep & ((1u << __builtin_ctz(block_crs)) - 1);
+      *next_cr++ = offset + w + static_cast<size_t>(__builtin_popcount(before));
+    }
+    next_cr = crs.Room(next_cr);
     w += PackLane(_mm256_castsi256_si128(r), keep & 0xFFFF, out + w);
     w += PackLane(_mm256_extracti128_si256(r, 1), keep >> 16, out + w);
     pending = b.lead >> 31;
     previous = v;
   }
-  NoteCrs(out, segment_w, w, ends, offset);
+  crs.Flush(next_cr);
   written = w;
   // A letter still cut is left, its lead byte, to what comes after.
   return taken - pending;
 }
 
+constexpr size_t kWideBlock = 64;  // bytes of an AVX-512 block
+
+// What IsRussianBlock tells, a bit a byte, 64 bytes at a time.
+struct WideBlock {
+  uint64_t lead;      // D0 or D1
+  uint64_t d1;        // D1
+  uint64_t second;    // the second bytes of letters
+  uint64_t after_d1;  // the bytes after a D1
+  uint64_t nul;
+};
+
+// Whether block v, after a block that ended in a lead byte when pending
+// (in D1 when pending_d1), holds only ASCII (without NUL) and whole two-byte
+// letters А..я, a letter cut by its end included; what it holds goes to b.
+__attribute__((target(CHTETS_AVX512), always_inline)) inline bool IsWideRussianBlock(
+    __m512i v, uint64_t pending, uint64_t pending_d1, WideBlock& b) {
+  b.nul = _mm512_testn_epi8_mask(v, v);
+  b.lead = _mm512_cmpeq_epi8_mask(_mm512_and_si512(v, _mm512_set1_epi8(static_cast<char>(0xFE))),
+                                  _mm512_set1_epi8(static_cast<char>(0xD0)));
+  b.second = _mm512_movepi8_mask(v) & ~b.lead;
+  if ((b.nul | (b.second ^ ((b.lead << 1) | pending))) != 0) return false;
+  b.d1 = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(0xD1)));
+  b.after_d1 = (b.d1 << 1) | pending_d1;
+  // А..п are D0 90..BF, р..я D1 80..8F.
+  const uint64_t below_90 = _mm512_cmplt_epu8_mask(v, _mm512_set1_epi8(static_cast<char>(0x90)));
+  const uint64_t past_bf = _mm512_cmpgt_epu8_mask(v, _mm512_set1_epi8(static_cast<char>(0xBF)));
+  return (((below_90 ^ b.after_d1) | past_bf) & b.second) == 0;
+}
+
+__attribute__((target(CHTETS_AVX512))) size_t ScanWideBlocks(const unsigned char* in, size_t n,
+                                                             size_t& letters) {
+  size_t taken = 0;
+  size_t leads = 0;
+  uint64_t pending = 0;
+  uint64_t pending_d1 = 0;
+  WideBlock b;
+  for (; taken + kWideBlock <= n; taken += kWideBlock) {
+    if (!IsWideRussianBlock(_mm512_loadu_si512(in + taken), pending, pending_d1, b)) break;
+    leads += static_cast<size_t>(__builtin_popcountll(b.lead));
+    pending = b.lead >> 63;
+    pending_d1 = b.d1 >> 63;
+  }
+  letters = leads - pending;
+  return taken - pending;
+}
+
+// Each block's characters are packed by a compress, its CRs found in what
+// it writes. A block that holds anything else has the characters before
+// that converted, so that only that character is left to the caller.
+__attribute__((target(CHTETS_AVX512))) size_t ConvertWideBlocks(const unsigned char* in, size_t n,
+                                                                char* out, size_t& written,
+                                                                LineEnds& ends, size_t offset) {
+  const __m512i after_d0 = _mm512_set1_epi8(0x30);
+  const __m512i after_d1 = _mm512_set1_epi8(0x70);
+  const __m512i cr = _mm512_set1_epi8('\r');
+  CrBatch crs(ends);
+  size_t* next_cr = crs.begin();
+  size_t w = 0;
+  size_t taken = 0;
+  uint64_t pending = 0;
+  uint64_t pending_d1 = 0;
+  WideBlock b;
+  for (; taken + kWideBlock <= n; taken += kWideBlock) {
+    const __m512i v = _mm512_loadu_si512(in + taken);
+    uint64_t good = ~uint64_t{0};  // the bytes to take: the block's first ones
+    if (!IsWideRussianBlock(v, pending, pending_d1, b)) {
+      // The first byte that is not what a letter or ASCII needs; a letter
+      // it cuts short is left whole, its lead too.
+      b.d1 = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(0xD1)));
+      b.after_d1 = (b.d1 << 1) | pending_d1;
+      const uint64_t below_90 =
+          _mm512_cmplt_epu8_mask(v, _mm512_set1_epi8(static_cast<char>(0x90)));
+      const uint64_t past_bf = _mm512_cmpgt_epu8_mask(v, _mm512_set1_epi8(static_cast<char>(0xBF)));
+      const uint64_t bad = b.nul | (b.second ^ ((b.lead << 1) | pending)) |
+                           (((below_90 ^ b.after_d1) | past_bf) & b.second);
+      auto first = static_cast<unsigned>(__builtin_ctzll(bad));
+      if (first > 0 && ((b.lead >> (first - 1)) & 1) != 0) --first;
+      if (first == 0) break;
+      good = _bzhi_u64(good, first);
+      b.lead &= good;
+      b.second &= good;
+    }
+    const __m512i letters = _mm512_mask_add_epi8(
+        v, b.second, v, _mm512_mask_blend_epi8(b.after_d1, after_d0, after_d1));
+    const uint64_t keep = ~b.lead & good;
+    const auto count = static_cast<unsigned>(__builtin_popcountll(keep));
+    const __m512i packed = _mm512_mask_compress_epi8(v, keep, letters);
+    // The CRs (ASCII, so kept) as they stand among the characters kept.
+    const uint64_t block_crs = _pext_u64(_mm512_cmpeq_epi8_mask(v, cr), keep);
+    next_cr = crs.AddWideBlock(next_cr, block_crs, offset + w);
+    if (good != ~uint64_t{0}) {
+      // Only the characters: the bytes past them are still to be read.
+      _mm512_mask_storeu_epi8(out + w, _bzhi_u64(~uint64_t{0}, count), packed);
+      crs.Flush(next_cr);
+      written = w + count;
+      return taken + static_cast<size_t>(__builtin_popcountll(good));
+    }
+    // The places past the characters kept take the block's own bytes: in
+    // place with nothing dropped yet, the write covers the block, whose last
+    // byte may be the lead of a letter that the next block ends, read again
+    // should that block not convert.
+    _mm512_storeu_si512(out + w, packed);
+    w += count;
+    pending = b.lead >> 63;
+    pending_d1 = b.d1 >> 63;
+  }
+  crs.Flush(next_cr);
+  written = w;
+  return taken - pending;
+}
+
+}  // namespace
+
+size_t RussianBlockBytes() {
+  const VectorLevel level = VectorsInUse();
+  return level >= VectorLevel::kAvx512 ? kWideBlock : level >= VectorLevel::kAvx2 ? kBlock : 0;
+}
+
+size_t ConvertRussianBlocks(size_t block, const unsigned char* in, size_t n, char* out,
+                            size_t& written, LineEnds& ends, size_t offset) {
+  return block == kWideBlock ? ConvertWideBlocks(in, n, out, written, ends, offset)
+                             : ConvertBlocks(in, n, out, written, ends, offset);
+}
+
+size_t ScanRussianBlocks(size_t block, const unsigned char* in, size_t n, size_t& letters) {
+  return block == kWideBlock ? ScanWideBlocks(in, n, letters) : ScanBlocks(in, n, letters);
+}
+
 #else
 
-bool CanConvertRussianBlocks() { return false; }
+size_t RussianBlockBytes() { return 0; }
 
-size_t ConvertRussianBlocks(const unsigned char*, size_t, char*, size_t& written, LineEnds&,
+size_t ConvertRussianBlocks(size_t, const unsigned char*, size_t, char*, size_t& written, LineEnds&,
                             size_t) {
   written = 0;
   return 0;
 }
 
-size_t ScanRussianBlocks(const unsigned char*, size_t, size_t& letters) {
+size_t ScanRussianBlocks(size_t, const unsigned char*, size_t, size_t& letters) {
   letters = 0;
   return 0;
 }

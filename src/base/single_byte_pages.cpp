@@ -4,12 +4,10 @@
 #include <cstring>
 #include <string>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
 #include "base/cp1251.h"
+#include "base/cr_batch.h"
 #include "base/nearest_form.h"
+#include "base/vector_level.h"
 
 // The two single-byte Russian code pages besides CP1251.
 
@@ -86,9 +84,27 @@ std::string OemToAnsi(std::string_view cp866) {
 }
 
 #if defined(__x86_64__)
-bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
+// Converts all of p[0, n) through the table 64 characters at a time, the
+// upper half looked up by a permute across two vectors of its 128 codes.
+__attribute__((target(CHTETS_AVX512), always_inline)) inline __m512i ThroughTable(__m512i v,
+                                                                                  __m512i first,
+                                                                                  __m512i second) {
+  return _mm512_mask_blend_epi8(_mm512_movepi8_mask(v), v,
+                                _mm512_permutex2var_epi8(first, v, second));
+}
+
+__attribute__((target(CHTETS_AVX512))) void TableInPlaceWidest(char* p, size_t n,
+                                                               const ByteTable& table) {
+  const __m512i first = _mm512_loadu_si512(table.data() + 0x80);
+  const __m512i second = _mm512_loadu_si512(table.data() + 0xC0);
+  size_t i = 0;
+  for (; i + 64 <= n; i += 64) {
+    _mm512_storeu_si512(p + i, ThroughTable(_mm512_loadu_si512(p + i), first, second));
+  }
+  // The rest through masks, which touch no byte past the text.
+  const __mmask64 rest = _bzhi_u64(~uint64_t{0}, static_cast<unsigned>(n - i));
+  _mm512_mask_storeu_epi8(p + i, rest,
+                          ThroughTable(_mm512_maskz_loadu_epi8(rest, p + i), first, second));
 }
 
 // OemToAnsiInPlace's blocks, 32 characters at a time; returns where it
@@ -106,15 +122,15 @@ __attribute__((target("avx2"))) size_t OemBlocksInPlace(char* p, size_t n, const
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
     const __m256i upper = _mm256_cmpgt_epi8(zero, v);
     const __m256i low = _mm256_cmpgt_epi8(low_end, v);
-    const __m256i high = _mm256_and_si256(_mm256_cmpgt_epi8(v, high_start),
-                                          _mm256_cmpgt_epi8(high_end, v));
+    const __m256i high =
+        _mm256_and_si256(_mm256_cmpgt_epi8(v, high_start), _mm256_cmpgt_epi8(high_end, v));
     const __m256i letters = _mm256_or_si256(low, high);
     if (_mm256_movemask_epi8(_mm256_andnot_si256(letters, upper)) != 0) {
       for (size_t k = i; k < i + 32; ++k) p[k] = table[static_cast<unsigned char>(p[k])];
       continue;
     }
-    const __m256i moved = _mm256_or_si256(_mm256_and_si256(low, move_low),
-                                          _mm256_and_si256(high, move_high));
+    const __m256i moved =
+        _mm256_or_si256(_mm256_and_si256(low, move_low), _mm256_and_si256(high, move_high));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), _mm256_add_epi8(v, moved));
   }
   return i;
@@ -124,16 +140,19 @@ __attribute__((target("avx2"))) size_t OemBlocksInPlace(char* p, size_t n, const
 // The Cyrillic letters, nearly all of a DOS text's upper half, lie in two
 // ranges that move by a constant, so sixteen characters go at a time (32 with
 // AVX2); a block with any other upper-half code goes through the table.
+// With AVX-512 every character goes through the table, 64 at a time.
 void OemToAnsiInPlace(std::string& text) {
   using Block = unsigned char __attribute__((vector_size(16)));
   const ByteTable& table = OemTable();
   char* p = text.data();
   const size_t n = text.size();
   size_t i = 0;
+  const VectorLevel level = VectorsInUse();
 #if defined(__x86_64__)
-  if (HasAvx2()) i = OemBlocksInPlace(p, n, table);
+  if (level >= VectorLevel::kAvx512) return TableInPlaceWidest(p, n, table);
+  if (level >= VectorLevel::kAvx2) i = OemBlocksInPlace(p, n, table);
 #endif
-  for (; i + sizeof(Block) <= n; i += sizeof(Block)) {
+  for (; level >= VectorLevel::kSse2 && i + sizeof(Block) <= n; i += sizeof(Block)) {
     Block v;
     std::memcpy(&v, p + i, sizeof v);
     const Block low = (v >= 0x80) & (v <= 0xAF);   // А..п: +0x40
@@ -160,7 +179,7 @@ void OemToAnsiInPlace(std::string& text) {
 // letter); a block with any other upper-half code goes through the table.
 // Returns where it stopped: the last bytes, fewer than a block, are left.
 __attribute__((target("ssse3"))) size_t Koi8rLettersInPlace(char* p, size_t n,
-                                                             const ByteTable& table) {
+                                                            const ByteTable& table) {
   alignas(16) unsigned char small[32];
   for (int i = 0; i < 32; ++i) small[i] = static_cast<unsigned char>(table[0xC0 + i]);
   const __m128i first = _mm_load_si128(reinterpret_cast<const __m128i*>(small));
@@ -172,7 +191,7 @@ __attribute__((target("ssse3"))) size_t Koi8rLettersInPlace(char* p, size_t n,
   size_t i = 0;
   for (; i + 16 <= n; i += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    const __m128i upper = _mm_cmplt_epi8(v, _mm_setzero_si128());  // 0x80..0xFF
+    const __m128i upper = _mm_cmplt_epi8(v, _mm_setzero_si128());       // 0x80..0xFF
     const __m128i letter = _mm_cmpeq_epi8(_mm_and_si128(v, top), top);  // 0xC0..0xFF
     if (_mm_movemask_epi8(_mm_andnot_si128(letter, upper)) != 0) {
       for (size_t k = i; k < i + 16; ++k) p[k] = table[static_cast<unsigned char>(p[k])];
@@ -183,8 +202,7 @@ __attribute__((target("ssse3"))) size_t Koi8rLettersInPlace(char* p, size_t n,
     const __m128i lower = _mm_or_si128(_mm_and_si128(in_second, _mm_shuffle_epi8(second, index)),
                                        _mm_andnot_si128(in_second, _mm_shuffle_epi8(first, index)));
     const __m128i converted = _mm_sub_epi8(lower, _mm_and_si128(v, bit5));
-    const __m128i out =
-        _mm_or_si128(_mm_and_si128(letter, converted), _mm_andnot_si128(letter, v));
+    const __m128i out = _mm_or_si128(_mm_and_si128(letter, converted), _mm_andnot_si128(letter, v));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), out);
   }
   return i;
@@ -192,7 +210,7 @@ __attribute__((target("ssse3"))) size_t Koi8rLettersInPlace(char* p, size_t n,
 
 // The same 32 characters at a time.
 __attribute__((target("avx2"))) size_t Koi8rLettersInPlaceWide(char* p, size_t n,
-                                                                const ByteTable& table) {
+                                                               const ByteTable& table) {
   alignas(16) unsigned char small[32];
   for (int i = 0; i < 32; ++i) small[i] = static_cast<unsigned char>(table[0xC0 + i]);
   const __m256i first =
@@ -207,7 +225,7 @@ __attribute__((target("avx2"))) size_t Koi8rLettersInPlaceWide(char* p, size_t n
   size_t i = 0;
   for (; i + 32 <= n; i += 32) {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
-    const __m256i upper = _mm256_cmpgt_epi8(zero, v);  // 0x80..0xFF
+    const __m256i upper = _mm256_cmpgt_epi8(zero, v);                         // 0x80..0xFF
     const __m256i letter = _mm256_cmpeq_epi8(_mm256_and_si256(v, top), top);  // 0xC0..0xFF
     if (_mm256_movemask_epi8(_mm256_andnot_si256(letter, upper)) != 0) {
       for (size_t k = i; k < i + 32; ++k) p[k] = table[static_cast<unsigned char>(p[k])];
@@ -231,9 +249,10 @@ void Koi8rToAnsiInPlace(std::string& text) {
   const size_t n = text.size();
   size_t i = 0;
 #if defined(__x86_64__)
-  static const bool shuffles = __builtin_cpu_supports("ssse3");
-  if (HasAvx2()) i = Koi8rLettersInPlaceWide(p, n, table);
-  if (shuffles) i += Koi8rLettersInPlace(p + i, n - i, table);
+  const VectorLevel level = VectorsInUse();
+  if (level >= VectorLevel::kAvx512) return TableInPlaceWidest(p, n, table);
+  if (level >= VectorLevel::kAvx2) i = Koi8rLettersInPlaceWide(p, n, table);
+  if (level >= VectorLevel::kSsse3) i += Koi8rLettersInPlace(p + i, n - i, table);
 #endif
   for (; i < n; ++i) p[i] = table[static_cast<unsigned char>(p[i])];
 }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/vector_levels.h"
+
 namespace chtets {
 namespace {
 
@@ -39,7 +41,8 @@ std::string Byte(int b) { return std::string(1, static_cast<char>(b)); }
 class FencedBytes {
  public:
   explicit FencedBytes(const std::string& bytes) : page_(static_cast<size_t>(::getpagesize())) {
-    void* map = ::mmap(nullptr, 2 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* map =
+        ::mmap(nullptr, 2 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     EXPECT_NE(map, MAP_FAILED);
     base_ = static_cast<char*>(map);
     ::mprotect(base_ + page_, page_, PROT_NONE);
@@ -164,85 +167,96 @@ TEST(Utf8ToCp1251Test, CharactersItLacksTakeTheirNearestForm) {
 }
 
 TEST(LooksLikeUtf8Test, Utf8IsTextWithMultibyteCharactersAndFewDamagedBytes) {
-  const std::string word = "\xD1\x81\xD0\xBB\xD0\xBE\xD0\xB2\xD0\xBE ";  // "слово "
-  std::string book;
-  for (int i = 0; i < 400; ++i) book += word;  // 2000 characters of two bytes
-  EXPECT_TRUE(LooksLikeUtf8(book));
-  EXPECT_TRUE(LooksLikeUtf8(book + "\xFF" + book)) << "one damaged byte";
-  EXPECT_FALSE(LooksLikeUtf8(book + "\xFF\xFF\xFF\xFF\xFF" + book));
-  EXPECT_FALSE(LooksLikeUtf8("plain ASCII\r\n")) << "nothing tells it";
-  EXPECT_FALSE(LooksLikeUtf8("\xF1\xEB\xEE\xE2\xEE")) << "CP1251";
-  EXPECT_TRUE(LooksLikeUtf8(std::string(70000, 'a') + book)) << "letters after 64 KB of ASCII";
-  std::string long_book;
-  while (long_book.size() < 70000) long_book += book;
-  EXPECT_TRUE(LooksLikeUtf8(long_book + std::string(100, '\xFF'))) << "the first 64 KB decide";
+  testing::AtEveryVectorLevel([] {
+    const std::string word = "\xD1\x81\xD0\xBB\xD0\xBE\xD0\xB2\xD0\xBE ";  // "слово "
+    std::string book;
+    for (int i = 0; i < 400; ++i) book += word;  // 2000 characters of two bytes
+    EXPECT_TRUE(LooksLikeUtf8(book));
+    EXPECT_TRUE(LooksLikeUtf8(book + "\xFF" + book)) << "one damaged byte";
+    EXPECT_FALSE(LooksLikeUtf8(book + "\xFF\xFF\xFF\xFF\xFF" + book));
+    EXPECT_FALSE(LooksLikeUtf8("plain ASCII\r\n")) << "nothing tells it";
+    EXPECT_FALSE(LooksLikeUtf8("\xF1\xEB\xEE\xE2\xEE")) << "CP1251";
+    EXPECT_TRUE(LooksLikeUtf8(std::string(70000, 'a') + book)) << "letters after 64 KB of ASCII";
+    std::string long_book;
+    while (long_book.size() < 70000) long_book += book;
+    EXPECT_TRUE(LooksLikeUtf8(long_book + std::string(100, '\xFF'))) << "the first 64 KB decide";
+  });
 }
 
 // Long Russian UTF-8 goes a block of bytes at a time; every character, at
-// every place in a block, comes out as it does one at a time, also in place.
+// every place in a block of any width, comes out as it does one at a time,
+// also in place.
 TEST(Utf8ToCp1251Test, LongTextsComeOutAsTheirCharactersDo) {
-  std::string cp1251;
-  for (int round = 0; round < 40; ++round) {
-    for (int b = 1; b < 256; ++b) {
-      if (b == 0x98 || b == 0xA0) continue;
-      cp1251 += static_cast<char>((b * 37 + round * 11) % 255 + 1);
-      if (b % (round + 2) == 0) cp1251 += Utf8ToCp1251("ёЁжЯ");
+  testing::AtEveryVectorLevel([] {
+    std::string cp1251;
+    for (int round = 0; round < 40; ++round) {
+      for (int b = 1; b < 256; ++b) {
+        if (b == 0x98 || b == 0xA0) continue;
+        cp1251 += static_cast<char>((b * 37 + round * 11) % 255 + 1);
+        if (b % (round + 2) == 0) cp1251 += Utf8ToCp1251("ёЁжЯ");
+      }
     }
-  }
-  std::erase_if(cp1251, [](char c) { return c == '\x98' || c == '\xA0'; });
-  for (size_t shift = 0; shift < 32; ++shift) {
-    const std::string text = std::string(shift, 'x') + cp1251;
-    EXPECT_EQ(Utf8ToCp1251(Cp1251ToUtf8(text)), text) << "shift " << shift;
-  }
-  const std::string letters = Utf8ToCp1251("съешь же ещё этих мягких французских булок ");
-  std::string prose;
-  for (int i = 0; i < 50; ++i) prose += letters;
-  for (size_t shift = 0; shift < 32; ++shift) {
-    const std::string text = std::string(shift, ' ') + prose;
-    std::string utf8 = Cp1251ToUtf8(text);
-    Utf8ToCp1251InPlace(utf8);
-    EXPECT_EQ(utf8, text) << "shift " << shift;
-  }
-  std::string in_place = "\xEF\xBB\xBF" + Cp1251ToUtf8(cp1251);
-  Utf8ToCp1251InPlace(in_place, 3);
-  EXPECT_EQ(in_place, cp1251);
+    std::erase_if(cp1251, [](char c) { return c == '\x98' || c == '\xA0'; });
+    for (size_t shift = 0; shift < 64; ++shift) {
+      const std::string text = std::string(shift, 'x') + cp1251;
+      EXPECT_EQ(Utf8ToCp1251(Cp1251ToUtf8(text)), text) << "shift " << shift;
+    }
+    const std::string letters = Utf8ToCp1251("съешь же ещё этих мягких французских булок ");
+    std::string prose;
+    for (int i = 0; i < 50; ++i) prose += letters;
+    for (size_t shift = 0; shift < 64; ++shift) {
+      const std::string text = std::string(shift, ' ') + prose;
+      std::string utf8 = Cp1251ToUtf8(text);
+      Utf8ToCp1251InPlace(utf8);
+      EXPECT_EQ(utf8, text) << "shift " << shift;
+    }
+    std::string in_place = "\xEF\xBB\xBF" + Cp1251ToUtf8(cp1251);
+    Utf8ToCp1251InPlace(in_place, 3);
+    EXPECT_EQ(in_place, cp1251);
+  });
 }
 
 // Damaged bytes amid long Russian UTF-8, at every place in a block, come out
 // as they do one at a time, and the CRs are noted where the CP1251 text has
 // them.
 TEST(Utf8ToCp1251Test, DamagedBytesAndLineEndsInLongTextsComeOutAsOneAtATime) {
-  std::string prose;
-  for (int i = 0; i < 40; ++i) prose += Utf8ToCp1251("мягких французских булок\r\n");
-  const std::string half = prose.substr(0, prose.size() / 2);
-  const std::string rest = prose.substr(prose.size() / 2);
-  const struct {
-    std::string utf8;
-    std::string cp1251;
-  } kDamage[] = {
-      {"\xD0\xC5"
-       "a",
-       "  a"},  // a lead, then a lead of another letter
-      {"\xD1\xC0"
-       "a",
-       "  a"},                      // a lead, then a byte that is never valid
-      {std::string("\0", 1), " "},  // NUL
-  };
-  for (const auto& d : kDamage) {
-    for (size_t shift = 0; shift < 32; ++shift) {
-      const std::string text = std::string(shift, ' ') + half + d.cp1251 + rest;
-      std::string utf8 = std::string(shift, ' ') + Cp1251ToUtf8(half) + d.utf8 + Cp1251ToUtf8(rest);
-      LineEnds ends;
-      ends.limit = 1000;
-      Utf8ToCp1251InPlace(utf8, 0, &ends);
-      ASSERT_EQ(utf8, text) << "shift " << shift;
-      std::vector<size_t> crs;
-      for (size_t k = 0; k < text.size(); ++k) {
-        if (text[k] == '\r') crs.push_back(k);
+  // Long lines, and lines so short that a block holds many CRs.
+  for (const char* line : {"мягких французских булок\r\n", "да\r\nя\r\r\n"})
+    testing::AtEveryVectorLevel([line] {
+      std::string prose;
+      for (int i = 0; i < 40; ++i) prose += Utf8ToCp1251(line);
+      const std::string half = prose.substr(0, prose.size() / 2);
+      const std::string rest = prose.substr(prose.size() / 2);
+      const struct {
+        std::string utf8;
+        std::string cp1251;
+      } kDamage[] = {
+          {"\xD0\xC5"
+           "a",
+           "  a"},  // a lead, then a lead of another letter
+          {"\xD1\xC0"
+           "a",
+           "  a"},                                  // a lead, then a byte that is never valid
+          {std::string("\0", 1), " "},              // NUL
+          {std::string("\xD1\0", 2) + "a", "  a"},  // a lead, then NUL
+      };
+      for (const auto& d : kDamage) {
+        for (size_t shift = 0; shift < 64; ++shift) {
+          const std::string text = std::string(shift, ' ') + half + d.cp1251 + rest;
+          std::string utf8 =
+              std::string(shift, ' ') + Cp1251ToUtf8(half) + d.utf8 + Cp1251ToUtf8(rest);
+          LineEnds ends;
+          ends.limit = 1000;
+          Utf8ToCp1251InPlace(utf8, 0, &ends);
+          ASSERT_EQ(utf8, text) << "shift " << shift;
+          std::vector<size_t> crs;
+          for (size_t k = 0; k < text.size(); ++k) {
+            if (text[k] == '\r') crs.push_back(k);
+          }
+          EXPECT_EQ(ends.crs, crs) << "shift " << shift;
+        }
       }
-      EXPECT_EQ(ends.crs, crs) << "shift " << shift;
-    }
-  }
+    });
 }
 
 // The CP1251 text and CRs of utf8 converted a piece of `piece` bytes at a
@@ -271,66 +285,71 @@ Converted ConvertInPieces(const std::string& utf8, size_t piece, size_t skip = 0
 // and four bytes and damaged ones across the cuts, blocks of Russian letters
 // on either side, a sequence cut short at the very end.
 TEST(Utf8PieceConverterTest, TextCutIntoPiecesComesOutAsWhole) {
-  std::string utf8;
-  for (int i = 0; i < 6; ++i) {
-    utf8 += "съешь же ещё этих мягких французских булок\r\n";
-    utf8 += "\xE2\x80\x94 \xF0\x9F\x98\x80 caf\xC3\xA9\r\n";  // dash, emoji, é
-    utf8 += std::string("\xD0\xC5 \xFF\xE2\x80 \0\xD1", 10) + "\r";
-    utf8 += "да\r\nнет\r\n";
-  }
-  utf8 += "\xF0\x9F\x98";
-  std::string whole = utf8;
-  LineEnds ends;
-  ends.limit = 100000;
-  Utf8ToCp1251InPlace(whole, 0, &ends);
-  for (size_t piece : {1, 2, 3, 4, 5, 7, 31, 32, 33, 63, 64, 100, 1000, 100000}) {
-    const Converted c = ConvertInPieces(utf8, piece);
-    EXPECT_EQ(c.text, whole) << "piece " << piece;
-    EXPECT_EQ(c.crs, ends.crs) << "piece " << piece;
-  }
-  const std::string marked = "\xEF\xBB\xBF" + utf8;
-  for (size_t piece : {3, 4, 64}) EXPECT_EQ(ConvertInPieces(marked, piece, 3).text, whole) << piece;
-  // The first piece converted in place, with room kept for the rest.
-  std::string head = utf8.substr(0, 100);
-  head.reserve(utf8.size() + Utf8PieceConverter::kRoom);
-  const char* room = head.data();
-  Utf8PieceConverter converter(std::move(head), nullptr, 0, 64);
-  for (size_t at = 100; at < utf8.size(); at += 64) {
-    const size_t n = std::min<size_t>(64, utf8.size() - at);
-    std::copy_n(utf8.data() + at, n, converter.Room());
-    converter.Convert(n, n < 64);
-  }
-  if ((utf8.size() - 100) % 64 == 0) converter.Convert(0, true);
-  const std::string text = converter.Take();
-  EXPECT_EQ(text, whole);
-  EXPECT_EQ(text.data(), room) << "the room reserved was used";
+  testing::AtEveryVectorLevel([] {
+    std::string utf8;
+    for (int i = 0; i < 6; ++i) {
+      utf8 += "съешь же ещё этих мягких французских булок\r\n";
+      utf8 += "\xE2\x80\x94 \xF0\x9F\x98\x80 caf\xC3\xA9\r\n";  // dash, emoji, é
+      utf8 += std::string("\xD0\xC5 \xFF\xE2\x80 \0\xD1", 10) + "\r";
+      utf8 += "да\r\nнет\r\n";
+    }
+    utf8 += "\xF0\x9F\x98";
+    std::string whole = utf8;
+    LineEnds ends;
+    ends.limit = 100000;
+    Utf8ToCp1251InPlace(whole, 0, &ends);
+    for (size_t piece : {1, 2, 3, 4, 5, 7, 31, 32, 33, 63, 64, 65, 100, 127, 129, 1000, 100000}) {
+      const Converted c = ConvertInPieces(utf8, piece);
+      EXPECT_EQ(c.text, whole) << "piece " << piece;
+      EXPECT_EQ(c.crs, ends.crs) << "piece " << piece;
+    }
+    const std::string marked = "\xEF\xBB\xBF" + utf8;
+    for (size_t piece : {3, 4, 64})
+      EXPECT_EQ(ConvertInPieces(marked, piece, 3).text, whole) << piece;
+    // The first piece converted in place, with room kept for the rest.
+    std::string head = utf8.substr(0, 100);
+    head.reserve(utf8.size() + Utf8PieceConverter::kRoom);
+    const char* room = head.data();
+    Utf8PieceConverter converter(std::move(head), nullptr, 0, 64);
+    for (size_t at = 100; at < utf8.size(); at += 64) {
+      const size_t n = std::min<size_t>(64, utf8.size() - at);
+      std::copy_n(utf8.data() + at, n, converter.Room());
+      converter.Convert(n, n < 64);
+    }
+    if ((utf8.size() - 100) % 64 == 0) converter.Convert(0, true);
+    const std::string text = converter.Take();
+    EXPECT_EQ(text, whole);
+    EXPECT_EQ(text.data(), room) << "the room reserved was used";
+  });
 }
 
 TEST(HeadLooksLikeUtf8Test, TrueOnlyWhereNoTailCanChangeTheVerdict) {
-  const std::string word = "\xD1\x81\xD0\xBB\xD0\xBE\xD0\xB2\xD0\xBE ";  // "слово "
-  std::string book;
-  while (book.size() < 70000) book += word;
-  const struct {
-    const char* what;
-    std::string head;
-    bool utf8;
-  } kCases[] = {
-      {"70 KB of Russian", book, true},
-      {"cut in a letter", book + "\xD0", true},
-      {"a damaged byte among them", book.substr(0, 30000) + "\xFF" + book, true},
-      {"not yet 64 KB", book.substr(0, 60000), false},
-      {"ASCII only", std::string(70000, 'a'), false},
-      {"CP1251", std::string(70000, '\xEE'), false},
-      {"too many damaged bytes", book.substr(0, 60000) + std::string(200, '\xFF') + book, false},
-  };
-  for (const auto& c : kCases) {
-    EXPECT_EQ(HeadLooksLikeUtf8(c.head), c.utf8) << c.what;
-    // A verdict of the head holds for whatever follows.
-    if (c.utf8) {
-      EXPECT_TRUE(LooksLikeUtf8(c.head + std::string(100000, '\xFF'))) << c.what;
-      EXPECT_TRUE(LooksLikeUtf8(c.head + "\xBE")) << c.what;
+  testing::AtEveryVectorLevel([] {
+    const std::string word = "\xD1\x81\xD0\xBB\xD0\xBE\xD0\xB2\xD0\xBE ";  // "слово "
+    std::string book;
+    while (book.size() < 70000) book += word;
+    const struct {
+      const char* what;
+      std::string head;
+      bool utf8;
+    } kCases[] = {
+        {"70 KB of Russian", book, true},
+        {"cut in a letter", book + "\xD0", true},
+        {"a damaged byte among them", book.substr(0, 30000) + "\xFF" + book, true},
+        {"not yet 64 KB", book.substr(0, 60000), false},
+        {"ASCII only", std::string(70000, 'a'), false},
+        {"CP1251", std::string(70000, '\xEE'), false},
+        {"too many damaged bytes", book.substr(0, 60000) + std::string(200, '\xFF') + book, false},
+    };
+    for (const auto& c : kCases) {
+      EXPECT_EQ(HeadLooksLikeUtf8(c.head), c.utf8) << c.what;
+      // A verdict of the head holds for whatever follows.
+      if (c.utf8) {
+        EXPECT_TRUE(LooksLikeUtf8(c.head + std::string(100000, '\xFF'))) << c.what;
+        EXPECT_TRUE(LooksLikeUtf8(c.head + "\xBE")) << c.what;
+      }
     }
-  }
+  });
 }
 
 TEST(Utf16ToCp1251Test, SurrogatePairIsOneCharacterAndBothByteOrdersRead) {
