@@ -1,5 +1,6 @@
 #include "core/line_blocks.h"
 
+#include "base/vector_level.h"
 #include "core/line_reach.h"
 
 #if defined(__x86_64__)
@@ -58,10 +59,7 @@ __attribute__((target("avx2"))) size_t CountCrsAvx2(const char* p, size_t n, siz
 }
 }  // namespace
 
-bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
+bool HasAvx2() { return VectorsInUse() >= VectorLevel::kAvx2; }
 
 template <size_t kUnit>
 __attribute__((target("avx2"))) void TakeBlocksAvx2(const char* p, size_t base, size_t whole,

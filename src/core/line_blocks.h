@@ -144,7 +144,8 @@ struct BlockRun {
 };
 
 #if defined(__x86_64__)
-// Whether the processor has AVX2, for TakeBlocksAvx2.
+// Whether the vector level in use (VectorsInUse of base/vector_level.h) takes
+// AVX2, for TakeBlocksAvx2.
 bool HasAvx2();
 
 // The block loop's taking of whole blocks at once (LineReach::ScanUnits),

@@ -31,8 +31,7 @@ struct Classes {
 Classes Classify(const char* p) {
   Classes c;
   for (size_t q = 0; q < kBlock; q += sizeof(Bytes)) {
-    Bytes v;
-    std::memcpy(&v, p + q, sizeof v);
+    const Bytes v = LoadBlock(p + q);
     const Bytes letter = (Bytes)(v >= 0xE0) | (Bytes)(v == 0xB8) | (Bytes)((Bytes)(v - 'a') < 26);
     const Bytes digit = (Bytes)((Bytes)(v - '0') < 10);
     const Bytes mark = (Bytes)(v == '.') | (Bytes)(v == ';') | (Bytes)(v == '!') | (Bytes)(v == '?') |
@@ -137,8 +136,7 @@ struct LoneLetters {
 LoneLetters SpacesAndCyrillic(const char* p) {
   LoneLetters c;
   for (size_t q = 0; q < kBlock; q += sizeof(Bytes)) {
-    Bytes v;
-    std::memcpy(&v, p + q, sizeof v);
+    const Bytes v = LoadBlock(p + q);
     c.spaces |= uint64_t{BitsOf((Bytes)(v == ' '))} << q;
     c.cyrillic |= uint64_t{BitsOf((Bytes)(v >= 0xE0) | (Bytes)(v == 0xB8))} << q;
   }
