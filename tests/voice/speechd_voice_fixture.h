@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 
 #include "base/voice_link.h"
@@ -44,5 +46,16 @@ class SpeechdVoiceFixture : public Base {
   testing::TempDir dir_{"voice-speechd"};
   std::map<std::string, std::string> env_;
 };
+
+// The offsets of the words of text (a page the voice is to say): where a
+// letter follows a non-letter.
+inline std::set<int64_t> WordStarts(const std::u32string& text) {
+  std::set<int64_t> starts;
+  auto letter = [](char32_t c) { return (c >= U'А' && c <= U'я') || c == U'ё' || c == U'Ё'; };
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (letter(text[i]) && (i == 0 || !letter(text[i - 1]))) starts.insert(static_cast<int64_t>(i));
+  }
+  return starts;
+}
 
 }  // namespace chtets::voice

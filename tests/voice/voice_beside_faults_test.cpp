@@ -69,16 +69,6 @@ const Fault kFaults[] = {
 
 void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.name; }
 
-// The offsets of the words of text: where a letter follows a non-letter.
-std::set<int64_t> WordStarts(const std::u32string& text) {
-  std::set<int64_t> starts;
-  auto letter = [](char32_t c) { return (c >= U'А' && c <= U'я') || c == U'ё' || c == U'Ё'; };
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (letter(text[i]) && (i == 0 || !letter(text[i - 1]))) starts.insert(static_cast<int64_t>(i));
-  }
-  return starts;
-}
-
 class VoiceBesideFaultsTest : public SpeechdVoiceFixture<::testing::TestWithParam<Fault>> {
  protected:
   void SetUp() override {

@@ -68,16 +68,6 @@ class VoiceBesideOthersTest : public SpeechdVoiceFixture<> {
   LinkReader reader_;
 };
 
-// The offsets of the words of text: where a letter follows a non-letter.
-std::set<int64_t> WordStarts(const std::u32string& text) {
-  std::set<int64_t> starts;
-  auto letter = [](char32_t c) { return (c >= U'А' && c <= U'я') || c == U'ё' || c == U'Ё'; };
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (letter(text[i]) && (i == 0 || !letter(text[i - 1]))) starts.insert(static_cast<int64_t>(i));
-  }
-  return starts;
-}
-
 TEST_F(VoiceBesideOthersTest, APageCutByOtherSpeechIsResumedAndEveryWordReached) {
   const std::string page =
       "Молодая рыжая собака, помесь такса с дворняжкой, очень похожая мордой на лисицу, бегала "
