@@ -1,7 +1,10 @@
 #include "ui/qt_main_form.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -85,11 +88,15 @@ void QtMainForm::MoveReadingMark(int32_t pos) {
   QTextCursor at_end(box->document());
   at_end.setPosition(end);
   const QRect place = box->cursorRect(at_end);
-  const int line = std::max(1, box->fontMetrics().lineSpacing());
   if (place.top() < 0 || place.bottom() > box->viewport()->height()) {
-    // Far out of view, lines not yet laid out are counted short: the next
-    // tick looks again.
-    scroll->setValue(scroll->value() + place.top() / line);
+    // The box scrolls by lines, its value the number of the top line. A
+    // place a few screens away is measured short (the box stops adding up
+    // the lines in between), so the end's line is found by its number and
+    // put at the top: in view at once, however far away it was.
+    const QTextBlock block = box->document()->findBlock(end);
+    box->document()->documentLayout()->blockBoundingRect(block);  // lays it out
+    const QTextLine line = block.layout()->lineForTextPosition(end - block.position());
+    scroll->setValue(block.firstLineNumber() + std::max(0, line.lineNumber()));
     in_view_end_ = -1;
   } else {
     in_view_end_ = end;

@@ -194,6 +194,41 @@ TEST_F(MainWindowTest, TheEstimateMarksTheRestOfTheWordInView) {
   EXPECT_TRUE(scrolled_away);
 }
 
+// The listener has scrolled to one end of a long page while the voice reads
+// near the other, or the voice jumps there: a single move of the mark brings
+// the whole word into view, however many screens away it was.
+TEST_F(MainWindowTest, OneMoveOfTheMarkBringsAFarWordIntoView) {
+  WriteBook(LongBook());
+  auto window = StartWindow();
+  ShowActive(*window);
+  MainForm& form = window->form();
+  TextBox& box = *window->controls().Text1;
+  QScrollBar& scroll = *box.verticalScrollBar();
+  const int length = form.TextLength();
+  struct Case {
+    const char* name;
+    bool from_top;
+    int32_t mark;
+  };
+  for (const Case& c : {Case{"the last line from the top", true, length - 12},
+                        Case{"the first lines from the end", false, 40}}) {
+    SCOPED_TRACE(c.name);
+    form.SetCaretPosition(c.from_top ? length : 0);  // no mark, and the caret elsewhere
+    scroll.setValue(c.from_top ? 0 : scroll.maximum());
+    ASSERT_GT(scroll.maximum(), 3 * box.viewport()->height() / box.fontMetrics().lineSpacing());
+    form.MoveReadingMark(c.mark);
+    ASSERT_LT(box.mark_start(), box.mark_end());
+    QTextCursor at(box.document());
+    at.setPosition(box.mark_start());
+    QRect word = box.cursorRect(at);
+    at.setPosition(box.mark_end());
+    word |= box.cursorRect(at);
+    EXPECT_TRUE(box.viewport()->rect().contains(word))
+        << "the word at " << word.top() << ".." << word.bottom() << ", the view 0.."
+        << box.viewport()->height();
+  }
+}
+
 TEST_F(MainWindowTest, ShownTextIsTheReadersOwnBytes) {
   WriteBook("");
   auto window = StartWindow();
