@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -166,7 +167,7 @@ void SettingsDialog::BuildControls() {
   QWidget* order[] = {Text1_, Text2_,  Text3_,  Text7_,   Text4_,  Text5_,
                       Text6_, Check1_, Check2_, Check3_, Command3, Command1};
   for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
-  for (QLineEdit* box : {Text1_, Text2_, Text3_, Text4_, Text5_, Text6_}) {
+  for (QLineEdit* box : {Text1_, Text2_, Text3_, Text4_, Text5_, Text6_, Text7_}) {
     box->installEventFilter(this);
   }
   NameSettingsControls(this);
@@ -272,9 +273,18 @@ bool SettingsDialog::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   if (event->type() == QEvent::FocusIn) {
-    // After the click that gave the focus has placed its caret.
+    // The whole number selected, so that typing replaces it. Text7 keeps the
+    // caret a click or the program put; a key that brings the focus to a
+    // line box selects its text anyway.
     auto* box = static_cast<QLineEdit*>(watched);
-    QTimer::singleShot(0, box, [box] { box->selectAll(); });
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    const bool by_key = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                        reason == Qt::ShortcutFocusReason;
+    // After the click that gave the focus has placed its caret, and after
+    // the focus has been told: a screen reader reads out a selection made
+    // before that as a change of its own, before the field's name, unless
+    // a later one replaces it.
+    if (box != Text7_ || by_key) QTimer::singleShot(0, box, [box] { box->selectAll(); });
   }
   return QWidget::eventFilter(watched, event);
 }

@@ -3,11 +3,12 @@
 // reading settings dialog, all through one real speech-dispatcher seen by a
 // logging proxy on its socket. The same script runs without Orca, for
 // comparison. Nothing of the book may be skipped, every answer of the
-// reader's must be heard whole, and Orca must hear each value whole.
+// reader's must be heard whole, and Orca must say each value whole, once.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -42,7 +43,7 @@ const char kBook[] =
 // The settings dialog's fields from where it opens, going back with
 // Shift+Tab: the values each shows for the built-in timings in Russian (the
 // page size is the book's).
-const std::vector<std::string> kFieldValues = {"0,5", "1,034", "120"};
+const std::vector<std::string> kFieldValues = {"0,5", "1,034", "120", "0,0087"};
 
 std::string Describe(const SsipMessage& m, const std::map<int, std::string>& names,
                      std::chrono::steady_clock::time_point start) {
@@ -138,18 +139,18 @@ class DeskTest : public ::testing::Test {
         std::chrono::seconds(30));
   }
 
-  // Orca's messages after its first after that hold value without its last
-  // character, as a word of its own.
-  std::vector<std::string> OrcaSaysClipped(size_t after, const std::string& value) {
-    std::vector<std::string> clipped;
+  // The texts of Orca's messages from its from-th to before its to-th that
+  // hold word as a word of its own.
+  std::vector<std::string> OrcaSaying(size_t from, size_t to, const std::string& word) {
+    std::vector<std::string> texts;
     const std::vector<SsipMessage> orca = desk_.MessagesFrom("orca");
-    for (size_t i = after; i < orca.size(); ++i) {
+    for (size_t i = from; i < std::min(to, orca.size()); ++i) {
       const std::vector<std::string> words = Words(PlainText(orca[i].text));
-      if (std::count(words.begin(), words.end(), value.substr(0, value.size() - 1)) > 0) {
-        clipped.push_back(PlainText(orca[i].text));
+      if (std::count(words.begin(), words.end(), word) > 0) {
+        texts.push_back(PlainText(orca[i].text));
       }
     }
-    return clipped;
+    return texts;
   }
 
   // The words of text cut at spaces, a full stop at the end left out.
@@ -224,18 +225,37 @@ TEST_P(OrcaX11Test, ReadsAcrossAPageTurnWithKeysEchoedAndEveryAnswerAndValueHear
   // Three answers while stopped, then the settings dialog walked.
   for (int i = 0; i < 3; ++i) Ask(XK_i);
   const size_t orca_before = desk_.MessagesFrom("orca").size();
+  // Orca's messages before the key that brought each field, and before Esc.
+  std::vector<size_t> orca_at = {orca_before};
   Ask(XK_o);
-  std::vector<std::string> clipped;
+  std::vector<std::string> misheard;
   for (size_t field = 0; field < kFieldValues.size(); ++field) {
-    if (field > 0) Ask(XK_Tab, {XK_Shift_L});
+    if (field > 0) {
+      orca_at.push_back(desk_.MessagesFrom("orca").size());
+      Ask(XK_Tab, {XK_Shift_L});
+    }
     if (!orca) continue;
     const std::string& value = kFieldValues[field];
-    if (!OrcaSaysWhole(orca_before, value)) clipped.push_back(value + ": never heard whole");
-    for (const std::string& text : OrcaSaysClipped(orca_before, value)) {
-      clipped.push_back(value + " as \"" + text + "\"");
+    if (!OrcaSaysWhole(orca_before, value)) misheard.push_back(value + ": never heard whole");
+    for (const std::string& text :
+         OrcaSaying(orca_before, SIZE_MAX, value.substr(0, value.size() - 1))) {
+      misheard.push_back(value + " as \"" + text + "\"");
     }
   }
+  orca_at.push_back(desk_.MessagesFrom("orca").size());
   Ask(XK_Escape);
+  // Each value said once, with its field's name: a value said before the
+  // name as well keeps the listener waiting for the name, and a key pressed
+  // meanwhile cuts the name.
+  for (size_t field = 0; orca && field < kFieldValues.size(); ++field) {
+    const std::vector<std::string> texts =
+        OrcaSaying(orca_at[field], orca_at[field + 1], kFieldValues[field]);
+    if (texts.size() == 1) continue;
+    std::string all;
+    for (const std::string& text : texts) all += " \"" + text + "\"";
+    misheard.push_back(kFieldValues[field] + " said " + std::to_string(texts.size()) +
+                       " times:" + all);
+  }
 
   // An answer cut by other speech is said again: the attempts of one answer
   // are the same text sent again after one not heard whole. An answer the
@@ -273,9 +293,9 @@ TEST_P(OrcaX11Test, ReadsAcrossAPageTurnWithKeysEchoedAndEveryAnswerAndValueHear
                               << Transcript();
   EXPECT_GE(book.heard, 40u);
   EXPECT_EQ(whole, answers.size()) << Transcript();
-  std::string all_clipped;
-  for (const std::string& c : clipped) all_clipped += c + "\n";
-  EXPECT_TRUE(clipped.empty()) << all_clipped << Transcript();
+  std::string all_misheard;
+  for (const std::string& c : misheard) all_misheard += c + "\n";
+  EXPECT_TRUE(misheard.empty()) << all_misheard << Transcript();
   if (orca) {
     EXPECT_GE(echoes, 6u) << "Orca echoed the keys\n" << Transcript();
   }

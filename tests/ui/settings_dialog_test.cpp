@@ -9,7 +9,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "fakes/fakes.h"
 #include "storage/settings_file.h"
@@ -239,6 +242,52 @@ TEST_F(SettingsDialogTest, TextColourTurnsGreenThenBackToTheSystemColour) {
   EXPECT_EQ(text_colours_[0], QColor(0, 255, 0));
   EXPECT_EQ(text_colours_[1], system);
   EXPECT_EQ(label->palette().color(QPalette::WindowText), system);
+}
+
+// A screen reader reads out a selection a field makes before its focus is
+// told (the toolkit tells it once the field has taken the focus) as a change
+// of its own, before the field's name, unless the field makes it again after:
+// every field reached with Tab or Shift+Tab does. A click on "Пробел" leaves
+// its caret where it fell.
+TEST_F(SettingsDialogTest, EveryFieldReachedByAKeySelectsItsNumberAgainOnceFocused) {
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog_));
+  // Each field as it takes the focus (true) or makes a selection (false);
+  // watched while told lives.
+  std::vector<std::pair<QObject*, bool>> told;
+  QObject watching;
+  QObject::connect(qApp, &QApplication::focusChanged, &watching,
+                   [&told](QWidget*, QWidget* now) { told.emplace_back(now, true); });
+  for (QLineEdit* box : dialog_->findChildren<QLineEdit*>()) {
+    QObject::connect(box, &QLineEdit::selectionChanged, &watching,
+                     [&told, box] { told.emplace_back(box, false); });
+  }
+  std::vector<QLineEdit*> reached;
+  for (const auto& [key, modifiers] :
+       {std::pair{Qt::Key_Backtab, Qt::ShiftModifier}, std::pair{Qt::Key_Tab, Qt::NoModifier}}) {
+    for (int step = 0; step < 6; ++step) {
+      told.clear();
+      QTest::keyClick(dialog_->windowHandle(), key, modifiers);
+      QCoreApplication::processEvents();
+      auto* box = qobject_cast<QLineEdit*>(dialog_->focusWidget());
+      ASSERT_NE(box, nullptr);
+      reached.push_back(box);
+      EXPECT_EQ(box->selectedText(), box->text()) << box->toolTip().toStdString();
+      bool focused = false;
+      bool selected_after = false;
+      for (const auto& [object, focus] : told) {
+        if (object != box) continue;
+        if (focus) focused = true;
+        if (!focus) selected_after = focused;
+      }
+      EXPECT_TRUE(selected_after) << box->toolTip().toStdString();
+    }
+  }
+  EXPECT_EQ(std::count(reached.begin(), reached.end(), Space()), 2);
+
+  QTest::mouseClick(Space(), Qt::LeftButton, {}, QPoint(Space()->width() - 4, 8));
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(Space()->hasFocus());
+  EXPECT_FALSE(Space()->hasSelectedText());
 }
 
 TEST_F(SettingsDialogTest, FocusSelectsTheWholeNumberSoTypingReplacesIt) {
