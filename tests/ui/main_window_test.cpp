@@ -68,6 +68,14 @@ class MainWindowTest : public ::testing::Test {
     keys_.heard.erase(keys_.heard.begin());
   }
 
+  // A window shown and active on the first page of LongBook.
+  std::unique_ptr<MainWindow> ShowLongPage() {
+    WriteBook(LongBook());
+    auto window = StartWindow();
+    ShowActive(*window);
+    return window;
+  }
+
   static QPlainTextEdit& Text1(MainWindow& window) { return *window.controls().Text1; }
 
   testing::TempAppDir dir_;
@@ -157,9 +165,7 @@ TEST_F(MainWindowTest, TheReadingMarkStandsForTheCaretUntilTheCaretMoves) {
 // that end in view; when the listener has scrolled away in the middle of a
 // word, the next step scrolls back towards it.
 TEST_F(MainWindowTest, TheEstimateMarksTheRestOfTheWordInView) {
-  WriteBook(LongBook());
-  auto window = StartWindow();
-  ShowActive(*window);
+  auto window = ShowLongPage();
   MainForm& form = window->form();
   TextBox& box = *window->controls().Text1;
   QScrollBar& scroll = *box.verticalScrollBar();
@@ -198,9 +204,7 @@ TEST_F(MainWindowTest, TheEstimateMarksTheRestOfTheWordInView) {
 // near the other, or the voice jumps there: a single move of the mark brings
 // the whole word into view, however many screens away it was.
 TEST_F(MainWindowTest, OneMoveOfTheMarkBringsAFarWordIntoView) {
-  WriteBook(LongBook());
-  auto window = StartWindow();
-  ShowActive(*window);
+  auto window = ShowLongPage();
   MainForm& form = window->form();
   TextBox& box = *window->controls().Text1;
   QScrollBar& scroll = *box.verticalScrollBar();
