@@ -58,6 +58,8 @@ class Utf8PieceConverter {
   // were kept back, but for those at the end that a next piece could
   // continue; last says that none follows, and converts them all.
   void Convert(size_t n, bool last);
+  // The CP1251 text converted so far.
+  std::string_view Written() const { return {text_.data(), written_}; }
   // The CP1251 text, whole once the last piece is converted.
   std::string Take();
 

@@ -8,6 +8,7 @@
 #include "base/cp1251.h"
 #include "core/line_reach.h"
 #include "core/line_splitter.h"
+#include "core/noted_lines.h"
 #include "base/files.h"
 
 namespace chtets {
@@ -225,16 +226,45 @@ bool ReadReachable(FileReader& file, std::string& bytes, LineReach& reach) {
   }
 }
 
-// The lines that reach finds in a file of size bytes go to lines, laid out
-// as the line store keeps them, with room for as many as such a file has.
-void NoteLines(LineReach& reach, size_t size, FoundLines& lines) {
+// Makes lines ready for the lines of a file of size bytes, laid out as the
+// line store keeps them, with room for as many as such a file has.
+void NoteLines(FoundLines& lines, size_t size) {
   const size_t expected = std::min(static_cast<size_t>(kFileLines.max_lines), size / 32);
   // The last line and the warning line come after those a CR ends.
   lines.table.reserve(expected + 3);
   lines.table.push_back({0, 0});
   lines.first_bytes.reserve(expected);
+}
+
+// The lines that reach finds in a file of size bytes go to lines.
+void NoteLines(LineReach& reach, size_t size, FoundLines& lines) {
+  NoteLines(lines, size);
   reach.NoteLinesIn(&lines.table, &lines.first_bytes);
 }
+
+// Notes the lines of a text converted a piece at a time as each piece is
+// converted, while its CP1251 form is still in the cache: the lines that end
+// at the CRs the conversion noted in ends, as NoteLinesIn of line_reach.h
+// notes those of a single-byte text.
+class ConvertedLines {
+ public:
+  ConvertedLines(const LineEnds& ends, FoundLines& lines) : ends_(ends), lines_(lines) {}
+
+  // Notes the lines of the CRs noted since the last call; text is the text
+  // converted so far.
+  void Note(std::string_view text) {
+    const std::vector<size_t>& crs = ends_.crs;
+    AddNotedLines(crs.data() + noted_, crs.size() - noted_, text.data(), next_, lines_.table,
+                  &lines_.first_bytes);
+    noted_ = crs.size();
+  }
+
+ private:
+  const LineEnds& ends_;
+  FoundLines& lines_;
+  size_t noted_ = 0;  // the CRs whose lines are noted
+  NextLine next_;
+};
 
 // A text much smaller than the room made for it gets a string of its own
 // size, so that the room is let go.
@@ -294,6 +324,9 @@ bool ReadDecodedText(const std::string& path, int16_t encoding, DecodedText& dec
   ends.crs.reserve(std::min(ends.limit, file.size() / 32 + 1));
   const size_t mark = bytes.substr(0, kUtf8Mark.size()) == kUtf8Mark ? kUtf8Mark.size() : 0;
   Utf8PieceConverter utf8(std::move(bytes), &ends, mark);
+  NoteLines(lines, file.size());
+  ConvertedLines converted(ends, lines);
+  converted.Note(utf8.Written());
   size_t offset = kPiece;
   while (true) {
     const ptrdiff_t k = file.Read(utf8.Room(), kPiece);
@@ -305,10 +338,15 @@ bool ReadDecodedText(const std::string& path, int16_t encoding, DecodedText& dec
       last = true;
     }
     utf8.Convert(got, last);
+    converted.Note(utf8.Written());
     if (last) break;
     offset += got;
   }
-  decoded = {.text = utf8.Take(), .encoding = encoding, .ends = std::move(ends)};
+  decoded = {.text = utf8.Take(),
+             .encoding = encoding,
+             .ends = std::move(ends),
+             .lines = std::move(lines.table),
+             .first_bytes = std::move(lines.first_bytes)};
   FitRoom(decoded.text, kRoomPastText);
   decoded.line_cut = reach.line_too_long();
   return true;

@@ -15,6 +15,7 @@
 
 #include "core/line_splitter.h"
 #include "core/line_store.h"
+#include "core/noted_lines.h"
 
 namespace chtets::line_blocks {
 
@@ -63,14 +64,10 @@ size_t CountCrs(const char* p, size_t n, size_t cr_at) {
 class FoundCrs {
  public:
   // The lines go to table (none when it is null), bytes holding the file
-  // from its first byte; next_line and after_cr say where the next begins.
+  // from its first byte; next says where the next begins.
   FoundCrs(std::vector<LineStore::Piece>* table, std::string* first_bytes, const char* bytes,
-           size_t& next_line, bool& after_cr)
-      : table_(table),
-        first_bytes_(first_bytes),
-        bytes_(bytes),
-        next_line_(next_line),
-        after_cr_(after_cr) {}
+           NextLine& next)
+      : table_(table), first_bytes_(first_bytes), bytes_(bytes), next_(next) {}
   ~FoundCrs() { Flush(); }
   FoundCrs(const FoundCrs&) = delete;
   FoundCrs& operator=(const FoundCrs&) = delete;
@@ -94,33 +91,10 @@ class FoundCrs {
   const size_t* Full() const { return kept_ + (kKept - kBlock); }
   void Wrote(const size_t* end) { n_ = static_cast<size_t>(end - kept_); }
 
-  // The lines the CRs kept end go to the table. The byte after a CR is
-  // looked at (for an LF) once the next CR is found, so it is always read.
+  // The lines the CRs kept end go to the table.
   void Flush() {
     if (table_ == nullptr || n_ == 0) return;
-    const size_t lines = static_cast<size_t>(kFileLines.max_lines);
-    const size_t taken = table_->size() - std::min(table_->size(), size_t{1});
-    const size_t room = lines - std::min(lines, taken);
-    // Kept in locals: the table's pieces are of the same type as the CRs.
-    size_t start = next_line_;
-    bool after_cr = after_cr_;
-    const char* const bytes = bytes_;
-    const size_t* const crs = kept_;
-    const size_t n = std::min(n_, room);
-    std::vector<LineStore::Piece>& table = *table_;
-    const size_t firsts = first_bytes_ != nullptr ? first_bytes_->size() : 0;
-    if (first_bytes_ != nullptr) first_bytes_->resize(firsts + n);
-    char* const first = first_bytes_ != nullptr ? first_bytes_->data() + firsts : nullptr;
-    for (size_t k = 0; k < n; ++k) {
-      const size_t cr = crs[k];
-      if (after_cr && bytes[start] == '\n') ++start;
-      table.push_back({start, cr - start});
-      if (first != nullptr) first[k] = bytes[start];
-      start = cr + 1;
-      after_cr = true;
-    }
-    next_line_ = start;
-    after_cr_ = after_cr;
+    AddNotedLines(kept_, n_, bytes_, next_, *table_, first_bytes_);
     n_ = 0;
   }
 
@@ -129,8 +103,7 @@ class FoundCrs {
   std::vector<LineStore::Piece>* table_;
   std::string* first_bytes_;
   const char* bytes_;
-  size_t& next_line_;
-  bool& after_cr_;
+  NextLine& next_;
   size_t kept_[kKept];
   size_t n_ = 0;
 };

@@ -121,7 +121,7 @@ bool LineReach::ScanUnits(std::string_view bytes, size_t base) {
     if (end - line_start_ > kLongestFileLine) break;
     scanned_ = end;
   }
-  FoundCrs found(table_, first_bytes_, bytes.data(), next_line_, after_cr_);
+  FoundCrs found(table_, first_bytes_, bytes.data(), next_line_);
   // Kept in locals while the blocks go by.
   size_t crs_count = crs_;
   size_t line_start = line_start_;

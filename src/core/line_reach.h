@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/line_store.h"
+#include "core/noted_lines.h"
 
 namespace chtets {
 
@@ -78,10 +79,8 @@ class LineReach {
   bool done_ = false;
   std::vector<LineStore::Piece>* table_ = nullptr;
   std::string* first_bytes_ = nullptr;
-  // Where the line after the last one noted begins, but for an LF there
-  // when it follows a CR.
-  size_t next_line_ = 0;
-  bool after_cr_ = false;
+  // Where the line after the last one noted begins.
+  NextLine next_line_;
 };
 
 }  // namespace chtets

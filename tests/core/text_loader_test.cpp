@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/chapter_finder.h"
 #include "core/code_page.h"
 #include "base/cp1251.h"
 #include "core/line_splitter.h"
@@ -300,7 +301,7 @@ TEST_F(TextLoaderTest, DosConversionAgreesWithTheTableForEveryCode) {
 // The headings of a book in any single-byte code page are found on loading
 // as in its Windows form: told by their first characters in CP1251 (after
 // the LF of a CR LF, after spaces), not by the bytes of the file.
-TEST_F(TextLoaderTest, ChaptersOfABookAreFoundInEachSingleBytePage) {
+TEST_F(TextLoaderTest, ChaptersOfABookAreFoundInEveryEncoding) {
   const std::vector<std::string> headed = {
       "ЧАСТЬ ПЕРВАЯ", "", "Глава 1", "Текст главы.", "   Глава вторая", "Когда-то.", "* * *",
       "XII.", "\tТом 2", "Книга последняя", "Гость пришёл.", "", "Х"};
@@ -327,7 +328,8 @@ TEST_F(TextLoaderTest, ChaptersOfABookAreFoundInEachSingleBytePage) {
     std::string bytes;
   } kPages[] = {{kEncodingWin, win},
                 {kEncodingDos, page(OemToAnsiInPlace)},
-                {kEncodingKoi8r, page(Koi8rToAnsiInPlace)}};
+                {kEncodingKoi8r, page(Koi8rToAnsiInPlace)},
+                {kEncodingUtf8, Cp1251ToUtf8(win)}};
   std::vector<std::pair<std::string, int>> expected = {
       {"ЧАСТЬ ПЕРВАЯ", 1}, {"Глава 1", 3}, {"Глава вторая", 5}, {"* * *", 7},
       {"XII.", 8},        {"Том 2", 9},   {"Книга последняя", 10}, {"Х", 13}};
@@ -358,20 +360,33 @@ TEST_F(TextLoaderTest, KnownCodePageIsNotDetectedAgain) {
 }
 
 // Files longer than the piece a UTF-8 text is converted by while it is read
-// load as their whole bytes decode: letters and damaged bytes cut by a
-// piece's end, a mark, a first piece that does not tell UTF-8, and a known
-// encoding.
+// load as their whole bytes decode, to the same lines and chapters: letters
+// and damaged bytes cut by a piece's end, a CR and its LF apart, lone CRs and
+// LFs, a mark, a first piece that does not tell UTF-8, lines past what a file
+// can have, LF line ends, and a known encoding.
 TEST_F(TextLoaderTest, LongFilesLoadAsTheirWholeBytesDecode) {
   const size_t piece = Utf8PieceConverter::kPiece;
   std::string prose;
   while (prose.size() < 3 * piece)
-    prose += "Мой дядя самых честных правил,\r\nКогда не в шутку занемог\r\n";
+    prose += "Мой дядя самых честных правил,\r\nКогда не в шутку занемог\r\nГлава 7\r\n";
   // At each end of a piece in turn: a letter of three bytes, one of two, a
   // damaged byte.
   std::string cut = prose;
   cut.replace(piece - 1, 3, "\xE2\x80\x94");
   cut.replace(2 * piece - 1, 2, "\xD0\xB6");
   cut.replace(3 * piece - 1, 2, "\xD0 ");
+  // The CR of a line end the last byte of a piece, its LF the first of the
+  // next; an empty line there; a heading right after a piece's end.
+  std::string apart = prose;
+  apart.replace(piece - 1, 2, "\r\n");
+  apart.replace(2 * piece - 2, 4, "\r\r\n\r");
+  apart.replace(3 * piece, 9, "Глава 9\r");
+  std::string lone;
+  while (lone.size() < 3 * piece) lone += "Глава 2\rжил-был\n\rкот\n\n\r\r\nТом 1\r";
+  std::string many;
+  for (int i = 0; i < kFileLines.max_lines + 5; ++i) many += i % 1000 == 0 ? "Часть 3\r\n" : "ж\r\n";
+  std::string lf_ends;
+  while (lf_ends.size() < 2 * piece) lf_ends += "Когда не в шутку занемог,\nГлава 4\n";
   const struct {
     const char* what;
     std::string bytes;
@@ -379,6 +394,10 @@ TEST_F(TextLoaderTest, LongFilesLoadAsTheirWholeBytesDecode) {
     int16_t decoded;
   } kCases[] = {
       {"cut letters", cut, kEncodingDetect, kEncodingUtf8},
+      {"a CR and its LF apart", apart, kEncodingDetect, kEncodingUtf8},
+      {"lone CRs and LFs", lone, kEncodingDetect, kEncodingUtf8},
+      {"more lines than a file has", many, kEncodingUtf8, kEncodingUtf8},
+      {"LF line ends", lf_ends, kEncodingDetect, kEncodingUtf8},
       {"a mark", "\xEF\xBB\xBF" + cut, kEncodingDetect, kEncodingUtf8},
       {"ASCII before the letters", std::string(piece + 5, 'a') + "\r\n" + cut, kEncodingDetect,
        kEncodingUtf8},
@@ -398,6 +417,12 @@ TEST_F(TextLoaderTest, LongFilesLoadAsTheirWholeBytesDecode) {
     const int32_t n = StoreLines(whole.text, lines, kFileLines);
     ASSERT_EQ(st.LineCount, n) << c.what;
     for (int32_t i = 1; i <= n; ++i) ASSERT_EQ(st.Lines[i], lines[i]) << c.what << ", line " << i;
+    const ChapterList chapters = FindChapters(lines, n);
+    ASSERT_EQ(st.Book.chapters.size(), chapters.size()) << c.what;
+    for (size_t k = 0; k < chapters.size(); ++k) {
+      ASSERT_EQ(st.Book.chapters[k].line, chapters[k].line) << c.what << ", chapter " << k;
+      ASSERT_EQ(st.Book.chapters[k].title, chapters[k].title) << c.what << ", chapter " << k;
+    }
   }
 }
 
