@@ -48,12 +48,21 @@ class CrBatch {
   }
 
 #if defined(__x86_64__)
-  // The same with AVX-512: eight at once without a branch, which the CRs
-  // of a text (a line or two a block) would mispredict.
+  // The same with AVX-512: up to eight at once without a branch on where
+  // they are, which the CRs of a text (a line or two a block) would
+  // mispredict.
   __attribute__((target(CHTETS_AVX512), always_inline)) size_t* AddWideBlock(size_t* at,
                                                                              unsigned long long crs,
                                                                              size_t offset) {
     const auto count = static_cast<size_t>(__builtin_popcountll(crs));
+    if (count <= 2) {
+      // Most blocks of prose or verse: two places written whatever the
+      // count, a block without a CR writing past them (a count of trailing
+      // zeros of 0 is 64), with no branch on the count and no vector.
+      at[0] = offset + _tzcnt_u64(crs);
+      at[1] = offset + _tzcnt_u64(_blsr_u64(crs));
+      return Room(at + count);
+    }
     if (count > 8) return AddBlock(at, crs, offset);
     const __m512i places = _mm512_maskz_compress_epi8(
         crs, _mm512_set_epi8(63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46,

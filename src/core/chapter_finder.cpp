@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/cp1251.h"
+#include "core/cp1251_letters.h"
 
 namespace chtets {
 namespace {
@@ -19,20 +20,20 @@ enum Kind { kVolume, kPart, kChapter, kStars, kKinds };
 
 char Lower(char ch) {
   const auto c = static_cast<unsigned char>(ch);
-  if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDF)) return static_cast<char>(c + 0x20);
-  if (c == 0xA8) return static_cast<char>(0xB8);  // Ё
+  if (c == kCapitalYo) return static_cast<char>(kSmallYo);
+  if ((c >= 'A' && c <= 'Z') || IsCapitalCyrillic(c)) return static_cast<char>(c + 0x20);
   return ch;
 }
 
 bool IsUpper(char ch) {
   const auto c = static_cast<unsigned char>(ch);
-  return (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDF) || c == 0xA8;
+  return (c >= 'A' && c <= 'Z') || IsCapitalCyrillic(c);
 }
 
 bool IsLetterOrDigit(char ch) {
   const auto c = static_cast<unsigned char>(ch);
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0xC0 ||
-         c == 0xA8 || c == 0xB8;
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+         IsCyrillicLetter(c);
 }
 
 std::string_view Trim(std::string_view s) {

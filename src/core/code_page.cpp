@@ -245,24 +245,25 @@ void NoteLines(LineReach& reach, size_t size, FoundLines& lines) {
 // Notes the lines of a text converted a piece at a time as each piece is
 // converted, while its CP1251 form is still in the cache: the lines that end
 // at the CRs the conversion noted in ends, as NoteLinesIn of line_reach.h
-// notes those of a single-byte text.
+// notes those of a single-byte text. The CRs are taken out of ends once
+// their lines are noted (so that ends stays small, in the cache too); ends
+// then keeps as many fewer as it lost.
 class ConvertedLines {
  public:
-  ConvertedLines(const LineEnds& ends, FoundLines& lines) : ends_(ends), lines_(lines) {}
+  ConvertedLines(LineEnds& ends, FoundLines& lines) : ends_(ends), lines_(lines) {}
 
   // Notes the lines of the CRs noted since the last call; text is the text
   // converted so far.
   void Note(std::string_view text) {
-    const std::vector<size_t>& crs = ends_.crs;
-    AddNotedLines(crs.data() + noted_, crs.size() - noted_, text.data(), next_, lines_.table,
-                  &lines_.first_bytes);
-    noted_ = crs.size();
+    std::vector<size_t>& crs = ends_.crs;
+    AddNotedLines(crs.data(), crs.size(), text.data(), next_, lines_.table, &lines_.first_bytes);
+    ends_.limit -= crs.size();
+    crs.clear();
   }
 
  private:
-  const LineEnds& ends_;
+  LineEnds& ends_;
   FoundLines& lines_;
-  size_t noted_ = 0;  // the CRs whose lines are noted
   NextLine next_;
 };
 
@@ -321,7 +322,7 @@ bool ReadDecodedText(const std::string& path, int16_t encoding, DecodedText& dec
   }
   LineEnds ends;
   ends.limit = static_cast<size_t>(kFileLines.max_lines);
-  ends.crs.reserve(std::min(ends.limit, file.size() / 32 + 1));
+  ends.crs.reserve(std::min(ends.limit, kPiece / 32));
   const size_t mark = bytes.substr(0, kUtf8Mark.size()) == kUtf8Mark ? kUtf8Mark.size() : 0;
   Utf8PieceConverter utf8(std::move(bytes), &ends, mark);
   NoteLines(lines, file.size());
@@ -342,9 +343,10 @@ bool ReadDecodedText(const std::string& path, int16_t encoding, DecodedText& dec
     if (last) break;
     offset += got;
   }
+  // The CRs are all in the lines now; where those must be cut again, the
+  // text is searched.
   decoded = {.text = utf8.Take(),
              .encoding = encoding,
-             .ends = std::move(ends),
              .lines = std::move(lines.table),
              .first_bytes = std::move(lines.first_bytes)};
   FitRoom(decoded.text, kRoomPastText);

@@ -36,12 +36,14 @@ struct DecodedText {
   std::string text;
   int16_t encoding = 0;
   // The CRs of text that the conversion found, as many as a file's lines
-  // need (kFileLines); none where it found none on its way.
+  // need (kFileLines); none where it found none on its way, or where they
+  // are in lines already.
   LineEnds ends{};
-  // The lines of a single-byte text as they were found while it was read
-  // (every line a CR ends; NoteLinesIn of line_reach.h), laid out as the
-  // line store keeps them, for StoreLines of line_splitter.h; empty when
-  // they were not found.
+  // The lines of a text as they were found while it was read (every line a
+  // CR ends, as NoteLinesIn of line_reach.h notes them; in a single-byte
+  // text, and in UTF-8 converted as it was read), laid out as the line store
+  // keeps them, for StoreLines of line_splitter.h; empty when they were not
+  // found.
   std::vector<LineStore::Piece> lines{};
   // The first byte of each of those lines, in the text's CP1251 (the CR of
   // an empty one), for FindChapters of chapter_finder.h.

@@ -1,5 +1,7 @@
 #include "core/sentence_ends.h"
 
+#include "core/cp1251_letters.h"
+
 namespace chtets {
 namespace {
 
@@ -9,7 +11,7 @@ bool IsBreak(char c) { return c == ' ' || c == '\r' || c == '\n'; }
 
 bool IsLowerLetter(char ch) {
   const auto c = static_cast<unsigned char>(ch);
-  return (c >= 'a' && c <= 'z') || c >= 0xE0 || c == 0xB8;  // а..я, ё
+  return (c >= 'a' && c <= 'z') || IsSmallCyrillic(c);
 }
 
 // Skips spaces, line ends and braced commands from k; sets line_end when a

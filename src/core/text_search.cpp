@@ -5,6 +5,8 @@
 #include <functional>
 #include <vector>
 
+#include "core/cp1251_letters.h"
+
 namespace chtets {
 namespace {
 
@@ -14,8 +16,8 @@ constexpr std::array<char, 256> MakeFold() {
   std::array<char, 256> fold{};
   for (int c = 0; c < 256; ++c) {
     int f = c;
-    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDF)) f = c + 0x20;
-    if (c == 0xA8 || c == 0xB8) f = 0xE5;  // Ё, ё
+    if ((c >= 'A' && c <= 'Z') || IsCapitalCyrillic(c)) f = c + 0x20;
+    if (c == kCapitalYo || c == kSmallYo) f = 0xE5;  // "е"
     if (c == '\t' || c == '\r' || c == '\n') f = ' ';
     fold[static_cast<size_t>(c)] = static_cast<char>(f);
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/cp1251_letters.h"
 #include "core/main_form.h"
 #include "core/sec_per_line.h"
 #include "base/clock.h"
@@ -58,7 +59,7 @@ void MeasurePage(Reader& r) {
 // A word begins with a letter or a digit of the speech text (lower case).
 bool BeginsWord(const std::string& speech, size_t at) {
   const auto c = static_cast<unsigned char>(speech[at]);
-  return c >= 0xE0 || c == 0xB8 || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+  return IsSmallCyrillic(c) || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
 void FollowWord(Reader& r, int64_t offset) {

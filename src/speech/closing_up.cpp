@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "core/cp1251_letters.h"
 #include "speech/byte_block.h"
 #include "speech/fixed_cost_sum.h"
 #include "speech/speech_chars.h"
@@ -32,7 +33,7 @@ Classes Classify(const char* p) {
   Classes c;
   for (size_t q = 0; q < kBlock; q += sizeof(Bytes)) {
     const Bytes v = LoadBlock(p + q);
-    const Bytes letter = (Bytes)(v >= 0xE0) | (Bytes)(v == 0xB8) | (Bytes)((Bytes)(v - 'a') < 26);
+    const Bytes letter = SmallCyrillicBytes(v) | (Bytes)((Bytes)(v - 'a') < 26);
     const Bytes digit = (Bytes)((Bytes)(v - '0') < 10);
     const Bytes mark = (Bytes)(v == '.') | (Bytes)(v == ';') | (Bytes)(v == '!') | (Bytes)(v == '?') |
                        (Bytes)(v == ':') | (Bytes)(v == 0x85);
@@ -138,12 +139,10 @@ LoneLetters SpacesAndCyrillic(const char* p) {
   for (size_t q = 0; q < kBlock; q += sizeof(Bytes)) {
     const Bytes v = LoadBlock(p + q);
     c.spaces |= uint64_t{BitsOf((Bytes)(v == ' '))} << q;
-    c.cyrillic |= uint64_t{BitsOf((Bytes)(v >= 0xE0) | (Bytes)(v == 0xB8))} << q;
+    c.cyrillic |= uint64_t{BitsOf(SmallCyrillicBytes(v))} << q;
   }
   return c;
 }
-
-bool IsCyrillic(char c) { return static_cast<unsigned char>(c) >= 0xE0 || c == '\xB8'; }
 
 }  // namespace
 
@@ -167,8 +166,8 @@ void JoinSpacedLetters(std::string& s, std::vector<int32_t>& from) {
     const uint64_t space_after = c.spaces >> 1 | uint64_t{space_at(i + kBlock)} << 63;
     const uint64_t lone = (c.spaces << 1 | space_before) & c.cyrillic & space_after;
     // The letter after the block, and the characters on either side of it.
-    const bool lone_next = i + kBlock < n && (c.spaces >> 63) != 0 && IsCyrillic(s[i + kBlock]) &&
-                           space_at(i + kBlock + 1);
+    const bool lone_next = i + kBlock < n && (c.spaces >> 63) != 0 &&
+                           IsSmallCyrillic(s[i + kBlock]) && space_at(i + kBlock + 1);
     // The space between two lone letters goes.
     const uint64_t drops = (lone << 1 | lone_before) & (lone >> 1 | uint64_t{lone_next} << 63);
     for (uint64_t left = drops; left != 0; left &= left - 1) {

@@ -1,6 +1,7 @@
 // Roman numerals: in headings, before "век", after a name, alone on a line.
 
 #include "base/cp1251.h"
+#include "core/cp1251_letters.h"
 #include "speech/rule_text.h"
 
 namespace chtets::rules {
@@ -279,7 +280,7 @@ bool AloneOnLine(std::string_view page, size_t at) {
     // "Глава четвертаяI. II. III": the line's numerals begin glued to its
     // heading.
     const auto c = static_cast<unsigned char>(page[p - 1]);
-    if ((c >= 0xE0 || c == 0xB8) && page[p] >= 'C' && page[p] <= 'X' && RomanLetter(page[p])) break;
+    if (IsSmallCyrillic(c) && page[p] >= 'C' && page[p] <= 'X' && RomanLetter(page[p])) break;
     return false;
   }
   p = at;
@@ -306,7 +307,7 @@ bool GluedNumeralRule(const RuleText& t, size_t i, Rewrite& r) {
   if (value == 0) return false;
   for (size_t k = 0; k < split; ++k) {
     const auto c = static_cast<unsigned char>(w[k]);
-    if (!(c >= 0xE0 || c == 0xB8) || page[first + k] != w[k]) return false;
+    if (!IsSmallCyrillic(c) || page[first + k] != w[k]) return false;
   }
   if (!AloneOnLine(page, first + split)) return false;
   r.Keep(i, 0, static_cast<uint32_t>(split));

@@ -3,13 +3,13 @@
 #include <cstring>
 
 #include "base/cp1251.h"
+#include "core/cp1251_letters.h"
 #include "speech/speech_chars.h"
 
 namespace chtets::rules {
 namespace {
 
 bool IsAsciiLetter(unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
-bool IsCyrillicSmall(unsigned char c) { return c >= 0xE0 || c == 0xB8; }
 
 // A letter of any alphabet CP1251 holds, or a digit: what a word glued to
 // another would be made of.
@@ -35,7 +35,7 @@ struct ShapeTable {
     for (int b = 0; b < 256; ++b) {
       const auto c = static_cast<unsigned char>(b);
       bits[b] = static_cast<uint8_t>(
-          (c >= '0' && c <= '9' ? kDigits : 0) | (IsCyrillicSmall(c) ? kCyrillicSmall : 0) |
+          (c >= '0' && c <= '9' ? kDigits : 0) | (IsSmallCyrillic(c) ? kCyrillicSmall : 0) |
           (c >= 'a' && c <= 'z' ? kLatinSmall : 0) |
           (IsWordCharacter(static_cast<char>(c)) ? kWordCharacters : 0));
     }
@@ -141,7 +141,7 @@ uint32_t RuleText::JoinedTail(size_t i) const {
   if (last < 2 || before >= last - 1 || static_cast<size_t>(last) >= page_.size()) return 0;
   for (int32_t k = before + 1; k < last; ++k)
     if (page_[k] != ' ') return 0;
-  if (Lower(page_[last]) != chars_[t.end - 1] || !IsCyrillicSmall(chars_[t.end - 1])) {
+  if (Lower(page_[last]) != chars_[t.end - 1] || !IsSmallCyrillic(chars_[t.end - 1])) {
     return 0;
   }
   return t.end - t.begin - 1;

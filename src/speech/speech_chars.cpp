@@ -1,14 +1,14 @@
 #include "speech/speech_chars.h"
 
 #include "base/cp1251.h"
+#include "core/cp1251_letters.h"
 
 namespace chtets {
 namespace {
 
 constexpr unsigned char kEllipsis = 0x85;  // "…" in CP1251
 
-bool IsCyrillic(unsigned char c) { return c >= 0xE0 || c == 0xB8; }  // "а" to "я", "ё"
-bool IsLetter(unsigned char c) { return IsCyrillic(c) || (c >= 'a' && c <= 'z'); }
+bool IsLetter(unsigned char c) { return IsSmallCyrillic(c) || (c >= 'a' && c <= 'z'); }
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 bool IsSentenceMark(unsigned char c) {
