@@ -10,6 +10,7 @@
 #include "base/cp1251_forms.h"
 #include "base/nearest_form.h"
 #include "base/russian_utf8_blocks.h"
+#include "base/string_room.h"
 
 namespace chtets {
 namespace {
@@ -287,11 +288,11 @@ Utf8PieceConverter::Utf8PieceConverter(std::string head, LineEnds* ends, size_t 
 char* Utf8PieceConverter::Room() { return reinterpret_cast<char*>(buffer_.get()) + kCutBytes; }
 
 void Utf8PieceConverter::Convert(size_t n, bool last) {
-  // Made ready before each piece, so that what the conversion writes is
-  // still in the cache; never made shorter, so each byte is made ready once.
-  // The bytes kept back stand right before the new ones.
+  // Made long enough before each piece, its new bytes left for the
+  // conversion to write (not zeroed first, so each is written once); never
+  // made shorter. The bytes kept back stand right before the new ones.
   const size_t bytes = kept_ + n;
-  text_.resize(std::max(text_.size(), written_ + bytes + kRoom));
+  GrowForWriting(text_, std::max(text_.size(), written_ + bytes + kRoom));
   Pass(buffer_.get() + kCutBytes - kept_, bytes, last);
 }
 
