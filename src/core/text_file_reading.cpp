@@ -9,6 +9,7 @@
 
 #include "base/cp1251.h"
 #include "base/files.h"
+#include "base/string_room.h"
 #include "core/code_page.h"
 #include "core/line_reach.h"
 #include "core/line_splitter.h"
@@ -46,16 +47,24 @@ size_t NextPiece(const std::string& bytes) {
   return room > 0 ? std::min(room, kPiece) : kPiece;
 }
 
+// Reads up to piece bytes of file onto the end of bytes, the room made for
+// them not zeroed first (the read writes it); returns how many were read,
+// or -1 on a read error (bytes then as they were).
+ptrdiff_t ReadOnto(FileReader& file, std::string& bytes, size_t piece) {
+  const size_t done = bytes.size();
+  GrowForWriting(bytes, done + piece);
+  const ptrdiff_t n = file.Read(bytes.data() + done, piece);
+  bytes.resize(done + (n < 0 ? 0 : static_cast<size_t>(n)));
+  return n;
+}
+
 // Reads on into bytes, a piece at a time, until reach has what the lines
 // need (bytes then end there) or the file ends; false on a read error.
 bool ReadReachable(FileReader& file, std::string& bytes, LineReach& reach) {
   while (true) {
-    const size_t done = bytes.size();
     const size_t piece = NextPiece(bytes);
-    bytes.resize(done + piece);
-    const ptrdiff_t n = file.Read(bytes.data() + done, piece);
+    const ptrdiff_t n = ReadOnto(file, bytes, piece);
     if (n < 0) return false;
-    bytes.resize(done + static_cast<size_t>(n));
     if (reach.Scan(bytes)) {
       bytes.resize(reach.reached());
       return true;
@@ -134,10 +143,7 @@ bool ReadDecodedText(const std::string& path, int16_t encoding, DecodedText& dec
   static_assert(kRoomPastText >= Utf8PieceConverter::kRoom);
   bytes.reserve(std::min(file.size(), kLargestRoomMade) + kRoomPastText);
   const size_t first = std::min(kPiece, bytes.capacity());
-  bytes.resize(first);
-  const ptrdiff_t n = file.Read(bytes.data(), first);
-  if (n < 0) return false;
-  bytes.resize(static_cast<size_t>(n));
+  if (ReadOnto(file, bytes, first) < 0) return false;
   const bool whole = bytes.size() < first;
   const bool piece = bytes.size() == kPiece;
   if (encoding == kEncodingDetect && piece) {
@@ -211,12 +217,9 @@ bool ReadTextFileBytes(const std::string& path, std::string& bytes) {
   bytes.clear();
   bytes.reserve(std::min(file.size(), kLargestRoomMade) + 64);
   while (true) {
-    const size_t done = bytes.size();
     const size_t piece = NextPiece(bytes);
-    bytes.resize(done + piece);
-    const ptrdiff_t n = file.Read(bytes.data() + done, piece);
+    const ptrdiff_t n = ReadOnto(file, bytes, piece);
     if (n < 0) return false;
-    bytes.resize(done + static_cast<size_t>(n));
     size_t needed = 0;
     bool all = true;
     for (LineReach& reach : reaches) {
