@@ -94,7 +94,7 @@ class FoundCrs {
   // The lines the CRs kept end go to the table.
   void Flush() {
     if (table_ == nullptr || n_ == 0) return;
-    AddNotedLines(kept_, n_, bytes_, next_, *table_, first_bytes_);
+    AddNotedFileLines(kept_, n_, bytes_, next_, *table_, first_bytes_);
     n_ = 0;
   }
 

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "core/noted_lines.h"
+
 namespace chtets {
 
 const char* const kTextCutWarning = "{wait 10}.Attention! Text is not completed?";
@@ -80,24 +82,16 @@ bool SplitAtCr(std::string_view text, size_t max_lines, CrFinder& crs, std::vect
                std::string* firsts) {
   const char* const data = text.data();
   const size_t size = text.size();
-  size_t start = 0;
-  // The CRs noted go by without a search; the byte after each is looked at
-  // for an LF, asked for some lines ahead since the text was converted a
-  // while ago and has left the cache.
-  constexpr ptrdiff_t kAhead = 16;
-  auto cr = crs.NotedFrom(0);
+  // The CRs noted go by without a search.
+  const auto noted = crs.NotedFrom(0);
   const auto noted_end = crs.NotedEnd();
-  size_t room = max_lines - std::min(max_lines, lines.size());
-  while (cr != noted_end && room > 0) {
-    if (noted_end - cr > kAhead) __builtin_prefetch(data + cr[kAhead]);
-    lines.push_back({start, *cr - start});
-    if (firsts != nullptr) firsts->push_back(data[start]);
-    --room;
-    start = *cr + 1;
-    if (start < size && data[start] == '\n') ++start;
-    ++cr;
-  }
-  crs.Passed(cr);
+  const auto n = static_cast<size_t>(noted_end - noted);
+  NextLine next;
+  const size_t before = lines.size();
+  if (n > 0) AddNotedLines(&*noted, n, data, next, lines, firsts, max_lines);
+  crs.Passed(noted + static_cast<ptrdiff_t>(lines.size() - before));
+  size_t start = next.start;
+  if (next.after_cr && start < size && data[start] == '\n') ++start;
   while (start < size) {
     if (lines.size() >= max_lines) return true;
     const size_t next = crs.Next(start);

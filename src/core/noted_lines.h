@@ -19,16 +19,15 @@ struct NextLine {
 
 // Puts after table's entries the lines that the n CRs at crs end in text
 // (its bytes from the first on), as CutLines of line_splitter.h cuts them,
-// up to kFileLines.max_lines lines after table's entry 0; the first byte of
+// but no more than table can take to hold `most` entries; the first byte of
 // each (the CR of an empty one) goes to first_bytes when it is given. next
 // says where the first of them begins, and then where the one after the last
 // begins. The byte after a CR is looked at (for an LF) only once the next CR
 // is given, so it need not be in text yet.
 inline void AddNotedLines(const size_t* crs, size_t n, const char* text, NextLine& next,
-                          std::vector<LineStore::Piece>& table, std::string* first_bytes) {
-  const size_t lines = static_cast<size_t>(kFileLines.max_lines);
-  const size_t taken = table.size() - std::min(table.size(), size_t{1});
-  n = std::min(n, lines - std::min(lines, taken));
+                          std::vector<LineStore::Piece>& table, std::string* first_bytes,
+                          size_t most) {
+  n = std::min(n, most - std::min(most, table.size()));
   if (n == 0) return;
   // Written through pointers held in locals, the table made ready at once:
   // a byte written through the string could be any object's, the table's
@@ -44,7 +43,11 @@ inline void AddNotedLines(const size_t* crs, size_t n, const char* text, NextLin
   }
   size_t start = next.start;
   bool after_cr = next.after_cr;
+  // The lines' starts are asked for some lines ahead: a text converted
+  // whole has left the cache by the time its lines are cut.
+  constexpr size_t kAhead = 16;
   for (size_t k = 0; k < n; ++k) {
+    if (k + kAhead < n) __builtin_prefetch(text + crs[k + kAhead]);
     const size_t cr = crs[k];
     if (after_cr && text[start] == '\n') ++start;
     piece[k] = {start, cr - start};
@@ -53,6 +56,14 @@ inline void AddNotedLines(const size_t* crs, size_t n, const char* text, NextLin
     after_cr = true;
   }
   next = {start, after_cr};
+}
+
+// AddNotedLines for a file's lines as a table laid out as the line store
+// keeps them holds them: kFileLines.max_lines after its entry 0.
+inline void AddNotedFileLines(const size_t* crs, size_t n, const char* text, NextLine& next,
+                              std::vector<LineStore::Piece>& table, std::string* first_bytes) {
+  AddNotedLines(crs, n, text, next, table, first_bytes,
+                static_cast<size_t>(kFileLines.max_lines) + 1);
 }
 
 }  // namespace chtets

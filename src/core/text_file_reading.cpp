@@ -103,7 +103,8 @@ class ConvertedLines {
   // converted so far.
   void Note(std::string_view text) {
     std::vector<size_t>& crs = ends_.crs;
-    AddNotedLines(crs.data(), crs.size(), text.data(), next_, lines_.table, &lines_.first_bytes);
+    AddNotedFileLines(crs.data(), crs.size(), text.data(), next_, lines_.table,
+                      &lines_.first_bytes);
     ends_.limit -= crs.size();
     crs.clear();
   }
