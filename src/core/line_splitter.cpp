@@ -86,12 +86,12 @@ bool SplitAtCr(std::string_view text, size_t max_lines, CrFinder& crs, std::vect
   const auto noted = crs.NotedFrom(0);
   const auto noted_end = crs.NotedEnd();
   const auto n = static_cast<size_t>(noted_end - noted);
-  NextLine next;
+  NextLine after_noted;
   const size_t before = lines.size();
-  if (n > 0) AddNotedLines(&*noted, n, data, next, lines, firsts, max_lines);
+  if (n > 0) AddNotedLines(&*noted, n, data, after_noted, lines, firsts, max_lines);
   crs.Passed(noted + static_cast<ptrdiff_t>(lines.size() - before));
-  size_t start = next.start;
-  if (next.after_cr && start < size && data[start] == '\n') ++start;
+  size_t start = after_noted.start;
+  if (after_noted.after_cr && start < size && data[start] == '\n') ++start;
   while (start < size) {
     if (lines.size() >= max_lines) return true;
     const size_t next = crs.Next(start);
