@@ -25,6 +25,11 @@ namespace {
 // is read, and the string grows if that is more.
 constexpr size_t kLargestRoomMade = size_t{512} << 20;
 
+// Room past a file's bytes for the UTF-8 conversion's needs and for the
+// warning line of a text cut short, so that neither copies the text.
+constexpr size_t kRoomPastText = 64;
+static_assert(kRoomPastText >= Utf8PieceConverter::kRoom);
+
 // How the line ends of the file whose first bytes are head are to be found
 // while it is read in encoding.
 LineReach ReachOf(std::string_view head, int16_t encoding) {
@@ -138,10 +143,6 @@ bool ReadDecodedText(const std::string& path, int16_t encoding, DecodedText& dec
   // it is read, as far as its lines go.
   constexpr size_t kPiece = Utf8PieceConverter::kPiece;
   std::string bytes;
-  // Room past the file's bytes for the conversion's needs and for the
-  // warning line of a text cut short, so that neither copies the text.
-  constexpr size_t kRoomPastText = 64;
-  static_assert(kRoomPastText >= Utf8PieceConverter::kRoom);
   bytes.reserve(std::min(file.size(), kLargestRoomMade) + kRoomPastText);
   const size_t first = std::min(kPiece, bytes.capacity());
   if (ReadOnto(file, bytes, first) < 0) return false;
@@ -216,7 +217,7 @@ bool ReadTextFileBytes(const std::string& path, std::string& bytes) {
   // Bytes, and UTF-16 in either byte order: read until each has its lines.
   LineReach reaches[] = {LineReach(false, false), LineReach(true, false), LineReach(true, true)};
   bytes.clear();
-  bytes.reserve(std::min(file.size(), kLargestRoomMade) + 64);
+  bytes.reserve(std::min(file.size(), kLargestRoomMade) + kRoomPastText);
   while (true) {
     const size_t piece = NextPiece(bytes);
     const ptrdiff_t n = ReadOnto(file, bytes, piece);
@@ -233,7 +234,7 @@ bool ReadTextFileBytes(const std::string& path, std::string& bytes) {
     }
     if (static_cast<size_t>(n) < piece) break;
   }
-  FitRoom(bytes, 64);
+  FitRoom(bytes, kRoomPastText);
   return true;
 }
 

@@ -19,6 +19,15 @@
 namespace chtets {
 namespace {
 
+// Stores the lines of decoded as a file's lines 1 to n of lines and returns
+// n; first_bytes gets the first bytes of the lines stored, as StoreLines
+// gives them (for FindChapters).
+int32_t StoreDecoded(DecodedText& decoded, LineStore& lines, std::string& first_bytes) {
+  first_bytes = std::move(decoded.first_bytes);
+  return StoreLines(std::move(decoded.text), lines, kFileLines, &decoded.ends, decoded.line_cut,
+                    &decoded.lines, &first_bytes);
+}
+
 // Reads the text file at path into lines 1 to n of the store, converted to
 // CP1251 from TextEncoding (detected first when it is not yet known), and
 // returns n; -1 when the file cannot be read.
@@ -34,9 +43,7 @@ int32_t ReadLines(ReaderState& st, const std::string& path, DecodedText* given,
     return -1;
   }
   st.TextEncoding = decoded.encoding;
-  first_bytes = std::move(decoded.first_bytes);
-  return StoreLines(std::move(decoded.text), st.Lines, kFileLines, &decoded.ends,
-                    decoded.line_cut, &decoded.lines, &first_bytes);
+  return StoreDecoded(decoded, st.Lines, first_bytes);
 }
 
 // True when the lines hold NUL bytes and nothing else (what a copy that
@@ -153,9 +160,8 @@ void SwitchCodePage(ReaderState& st, BytesReader read_bytes) {
   st.TextEncoding = NextEncoding(st.TextEncoding, bytes);
   if (read) {
     DecodedText decoded = DecodeReachable(std::move(bytes), st.TextEncoding);
-    std::string first_bytes = std::move(decoded.first_bytes);
-    StoreLines(std::move(decoded.text), st.Lines, kFileLines, &decoded.ends, decoded.line_cut,
-               &decoded.lines, &first_bytes);
+    std::string first_bytes;
+    StoreDecoded(decoded, st.Lines, first_bytes);
     // Headings read in the wrong encoding were none.
     st.Book.chapters = FindChapters(st.Lines, st.LineCount, first_bytes);
   }
